@@ -77,7 +77,8 @@ constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 |
                                     1 << 12 | 1 << 14 | 1 << 16 | 1 << 18 | 1 << 19;
 // The profile's editor-made table of the game types the shipped map plays:
 // ten-minute matches of ten players (two for a duel), open at every level,
-// each with its settings record where one ships.
+// each with its settings record where one ships. Custom rooms offer the
+// arena's own types (not the clan wars) and survival.
 std::vector<GameTypeConfig> ShippedGameTypes() {
   struct Row {
     GameType type;
@@ -98,8 +99,10 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
     config.gametype = row.type;
     config.gameMaxTime = 600;
     config.playersMax = row.type == GameType::duel ? 2 : 10;
-    // Survival's yard is opened through a custom room.
-    if (row.type == GameType::survival) config.userAvailFlags = 1;
+    const bool clanWar = row.type == GameType::clanwarBomb || row.type == GameType::clanwarBlitz;
+    const bool arena = (kArenaGameTypes >> static_cast<int>(row.type) & 1) != 0;
+    if (row.type == GameType::survival || (arena && !clanWar && row.type != GameType::battleroyale))
+      config.userAvailFlags = 1;
     if (row.record != nullptr)
       config.config = engine::Records::Shared<GameTypeConfigObj>(std::string("config/gametypes/") + row.record + ".json");
     table.push_back(std::move(config));

@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/app/BlockingScreens.h"
-#include "game/app/IPlatformPayments.h"
+#include "game/app/IPlatform.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -70,14 +70,14 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   }
   // Payments go to the platform's store.
   void InitPayments() override {
-    if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get()))
+    if (IPlatform* store = Vexel::SN.get())
       store->InitPayments();
     else
       std::printf("vexel: the platform object sells nothing\n");
   }
   bool isPriceReady() override { return !Vexel::SN || Vexel::SN->isPriceReady(); }
   void EnableWebPayment(const std::optional<std::string>& address) override {
-    if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get())) store->EnableWebPaymentHack();
+    if (IPlatform* store = Vexel::SN.get()) store->EnableWebPaymentHack();
     if (address && Vexel::SN) Vexel::SN->set_WebPaymentAddress(*address);
   }
   void LoadScene(std::string_view name) override {

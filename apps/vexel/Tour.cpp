@@ -407,6 +407,19 @@ std::vector<ReachRow> ReadReachTable(const std::string& path) {
   return rows;
 }
 
+std::vector<std::string> ReachRow::through() const {
+  std::vector<std::string> types;
+  constexpr std::string_view kThrough = "through: ";
+  if (!state.starts_with(kThrough)) return types;
+  std::string_view rest = std::string_view(state).substr(kThrough.size());
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    if (std::string t = Trimmed(rest.substr(0, comma)); !t.empty()) types.push_back(std::move(t));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return types;
+}
+
 std::vector<std::string> CreatedGameTypes() {
   std::vector<std::string> out;
   for (const engine::CreatedType& t : engine::CreatedComponentTypes()) {
@@ -430,7 +443,9 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   const std::set<std::string> made(created.begin(), created.end());
   std::string line;
   for (const ReachRow& row : ReadReachTable(options.reachTable)) {
-    if (made.count(row.type)) continue;
+    const std::vector<std::string> through = row.through();
+    if (made.count(row.type) || std::any_of(through.begin(), through.end(), [&](const std::string& t) { return made.count(t) > 0; }))
+      continue;
     result.neverCreated.push_back(row);
     line += (line.empty() ? "" : ", ") + row.type + (row.state.empty() ? "" : " (" + row.state + ")");
   }

@@ -14,12 +14,15 @@ namespace vexel::app {
 
 // A row of the reach table: a type of game/, where the running client creates
 // it, and either nothing (the tour creates it), "issue N" (a known gap that
-// issue places) or "not reachable: <reason>".
+// issue places), "not reachable: <reason>", "by chance: <reason>" or
+// "through: A, B" (a base only ever made as one of the types named).
 struct ReachRow {
   std::string type;
   std::string where;
   std::string state;
   bool expected() const { return state.empty(); }  // the tour must create it
+  // The types named by a "through: " state; empty for any other state.
+  std::vector<std::string> through() const;
 };
 // The table's rows; empty (printed) when the file does not read.
 std::vector<ReachRow> ReadReachTable(const std::string& path);

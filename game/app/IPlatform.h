@@ -3,14 +3,15 @@
 // logged-in player's identity and login data, money texts, social calls, the
 // back-end address, the language, the adverts switch. Exactly one object
 // implements it and stands in Vexel::SN; it registers itself when created.
-// Payments (IPlatformPayments) and the social progress (SocialProgress) are
-// interfaces of their own. Main thread only.
+// Its payment members are grouped in IPlatformPayments; the social progress
+// (SocialProgress) is an interface of its own. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "game/app/FriendRecord.h"
+#include "game/app/IPlatformPayments.h"
 #include "game/app/PlatformTypes.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Texture;
 
 namespace vexel {
 
-class IPlatform : public engine::Behaviour {
+class IPlatform : public engine::Behaviour, public IPlatformPayments {
  public:
   virtual bool isMobile() const = 0;
   virtual platformType platform() const = 0;

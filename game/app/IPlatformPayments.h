@@ -1,8 +1,8 @@
 #pragma once
 // The platform's store as the shop screens and the start-up load reach it:
-// the catalogue, purchases and their price texts. The phone platform
-// implements it beside IPlatform; callers find it on Vexel::SN. Main thread
-// only. (IPlatform.isPriceReady says whether the store has answered.)
+// the catalogue, purchases and their price texts; a part of IPlatform, so
+// callers find it on Vexel::SN. Main thread only. (IPlatform.isPriceReady
+// says whether the store has answered.)
 #include <optional>
 #include <string>
 

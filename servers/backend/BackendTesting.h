@@ -159,20 +159,15 @@ inline auto ForwardTo(int port) {
 }
 
 // A mobile player logged in at `backend` (request 1; anything that posts
-// signed fields): its id and session token, {0, ""} on failure.
+// signed fields), a new one named `name` when it is not empty: its id and
+// session token, {0, ""} on failure.
 template <class Backend>
-std::pair<int, std::string> LoginPlayer(Backend& backend, const std::string& uid) {
-  const std::string answer = backend.Post({{"age", "0"},
-                                           {"b", "1079"},
-                                           {"pt", "Android"},
-                                           {"requestCode", "1"},
-                                           {"secret", "c2VjcmV0LW9mLSIgKyB1aWQ="},
-                                           {"session_key", ""},
-                                           {"sex", "0"},
-                                           {"sn", "mobile"},
-                                           {"snt", "mobile"},
-                                           {"uid", uid},
-                                           {"v", "2.7.0"}});
+std::pair<int, std::string> LoginPlayer(Backend& backend, const std::string& uid, const std::string& name = "") {
+  Fields fields{{"age", "0"},  {"b", "1079"},    {"pt", "Android"}, {"requestCode", "1"},
+                {"secret", "c2VjcmV0LW9mLSIgKyB1aWQ="}, {"session_key", ""}, {"sex", "0"},
+                {"sn", "mobile"}, {"snt", "mobile"}, {"uid", uid}, {"v", "2.7.0"}};
+  if (!name.empty()) fields.insert(fields.begin() + 2, {"newname", name});  // the fields stay in order
+  const std::string answer = backend.Post(fields);
   auto segments = ReadSegments(answer);
   if (!segments || segments->size() != 2) return {0, ""};
   const nlohmann::json params = nlohmann::json::parse((*segments)[1].text, nullptr, false);

@@ -29,9 +29,9 @@ std::map<std::string, app::ReachRow> TableByType() {
   for (app::ReachRow& row : app::ReadReachTable(app::DefaultReachTable())) {
     EXPECT_TRUE(rows.count(row.type) == 0) << row.type << " is listed twice";
     EXPECT_TRUE(row.expected() || row.state.starts_with("issue ") || row.state.starts_with("not reachable: ") ||
-                row.state.starts_with("by chance: "))
-        << row.type << ": a state is empty, \"issue N\", \"not reachable: <reason>\" or \"by chance: <reason>\", not \""
-        << row.state << "\"";
+                row.state.starts_with("by chance: ") || !row.through().empty())
+        << row.type << ": a state is empty, \"issue N\", \"not reachable: <reason>\", \"by chance: <reason>\" or "
+        << "\"through: <types>\", not \"" << row.state << "\"";
     rows.emplace(row.type, std::move(row));
   }
   return rows;
@@ -44,8 +44,11 @@ TEST(ReachTable, ListsEveryConcreteComponentTypeOfGameAndNothingElse) {
   for (const auto& [type, file] : declared)
     EXPECT_TRUE(rows.count(type)) << type << " (" << file << ") is not in the reach table; add the row\n"
                                   << type << " | <where the client creates it> | <state>";
-  for (const auto& [type, row] : rows)
+  for (const auto& [type, row] : rows) {
     EXPECT_TRUE(declared.count(type)) << type << " is in the reach table but game/ declares no such component";
+    for (const std::string& sub : row.through())
+      EXPECT_TRUE(rows.count(sub)) << type << " is made as " << sub << ", which the reach table does not list";
+  }
 }
 
 class Tour : public ::testing::Test {
@@ -72,6 +75,12 @@ TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) 
   std::vector<std::string> gaps;
   for (const auto& [type, row] : TableByType()) {
     if (row.state.starts_with("by chance: ")) continue;  // made or not as the tour's matches go
+    if (const std::vector<std::string> through = row.through(); !through.empty()) {
+      // A base: one of the types it is made as must be created.
+      EXPECT_TRUE(std::any_of(through.begin(), through.end(), [&](const std::string& t) { return made.count(t) > 0; }))
+          << type << " is made only as " << row.state.substr(9) << ", and the run created none of them";
+      continue;
+    }
     if (row.expected()) {
       EXPECT_TRUE(made.count(type)) << type << " was never created (the table says: " << row.where << ")";
     } else {

@@ -145,6 +145,8 @@ void BattleroyaleBotScript::NonTargetMovement() {
     if (engine::Transform* loot = _loot.get()) {
       if (loot->gameObject().activeInHierarchy()) {
         _PFMS->WalkingFollowTarget(loot->position());
+        // The yaw is absolute, so it comes from the world-frame velocity: an
+        // angle of the bot's own frame would add its heading twice and spin it.
         const engine::Vector3 v = _PFMS->velocity();
         ps->rotationYmouseX = engine::Mathf::Atan2(v.x, v.z) * engine::Mathf::Rad2Deg;
         return;

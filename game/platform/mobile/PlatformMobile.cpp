@@ -261,9 +261,7 @@ void PlatformMobile::InitADS() {
     engine::Log::Warning("the advert SDK did not start: " + error.message);
     if (self) self->OnAdsInitFailed();
   };
-#ifndef NDEBUG
   sdk::ads::Mediation::SetMetaData("is_test_suite", "enable");  // the console's "adsdebug"
-#endif
   sdk::ads::Mediation::Initialize(settings.adsAppKey, std::nullopt);
 }
 

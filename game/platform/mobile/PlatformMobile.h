@@ -19,7 +19,6 @@
 #include "engine/core/Routine.h"
 #include "game/app/IPlatform.h"
 #include "game/app/IPlatformLogins.h"
-#include "game/app/IPlatformPayments.h"
 #include "game/app/PackNameConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/platform/mobile/MobileBase.h"
@@ -34,7 +33,6 @@ namespace vexel {
 
 class PlatformMobile : public IPlatform,
                        public IPlatformLogins,
-                       public IPlatformPayments,
                        public SocialProgress,
                        public sdk::store::IStoreListener {
  public:

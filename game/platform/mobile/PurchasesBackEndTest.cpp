@@ -43,7 +43,7 @@ struct PlatformHost : LoadParamsHost {
       phone->EnableWebPaymentHack();
       phone->set_WebPaymentAddress(web);
     }
-    if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get())) store->InitPayments();
+    if (IPlatform* store = Vexel::SN.get()) store->InitPayments();
   }
   bool isPriceReady() override { return Vexel::SN && Vexel::SN->isPriceReady(); }
   void LoadScene(std::string_view) override {}

@@ -14,7 +14,6 @@
 
 #include "engine/core/Object.h"
 #include "game/app/IPlatform.h"
-#include "game/app/IPlatformPayments.h"
 #include "game/data/PackBox.h"
 #include "game/platform/SocialNetBase.h"
 #include "game/platform/SocialProgress.h"
@@ -22,7 +21,7 @@
 
 namespace vexel {
 
-class PlatformWeb : public IPlatform, public IPlatformPayments, public SocialProgress {
+class PlatformWeb : public IPlatform, public SocialProgress {
  public:
   std::string _locale = "ru_RU";
   std::string _playerUID;

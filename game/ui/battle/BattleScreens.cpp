@@ -311,6 +311,7 @@ void BuildBattleMenus(Maker& m, SceneObject& root, SceneObject& menu, UIHUD& hud
   exit.AddComponent<engine::ui::Panel>().set_depth(1200);
   auto& exitMenu = exit.AddComponent<ExitMenu>();
   engine::Ref<ExitMenu> e = &exitMenu;
+  exitMenu._competitiveAdvice = &m.Label(exit, "competitive_advice", 0, 80, false).gameObject();
   m.Button(exit, "exitButton", "jump", -100, 0, [e] {
     if (e) e->OnExitButton();
   });

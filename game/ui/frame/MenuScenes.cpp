@@ -155,7 +155,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.offerTile = std::make_shared<engine::Template>("offer_tile", [](SceneObject& t) {
     Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
   });
-  menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [] {}).gameObject();
+  menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [m] { m->onGameModeClick(); }).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
   menu.vkLink = &Child(home, "vkLink", false);
   menu.instaLink = &Child(home, "instaLink", false);
@@ -253,6 +253,8 @@ void BuildEmptyScene() {
   screen.restartButton = &Button(o, "restart", 0, -180, [e] { e->onRestartClick(); });
   screen.restartButton->gameObject().SetActive(false);
   screen.SocialButtons = &Child(o, "social", false);
+  // The keep-alive answer: back to the menu, or a restart when the last request failed.
+  Button(o, "imhere", 0, -260, [e] { e->onImhere(std::string()); });
 }
 
 void BuildReloginScene() {

@@ -25,6 +25,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/BackendTesting.h"
 #include "game/data/DataLinks.h"
+#include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/ui/frame/FrameLinks.h"
@@ -104,6 +105,16 @@ struct FakePlatform : IPlatform, IPlatformLogins {
   void ShowRateApp() override { calls.push_back("ShowRateApp"); }
   void openURL(const std::string& url) override { calls.push_back("openURL(" + url + ")"); }
   void ProgressAchievement(const std::string& id, float) override { calls.push_back("ProgressAchievement(" + id + ")"); }
+  // The store sells nothing.
+  void InitPayments() override {}
+  void BuyPack(const PackInfo&) override { calls.push_back("BuyPack"); }
+  void BuyVIP(int, engine::SceneObject*, const std::string&) override { calls.push_back("BuyVIP"); }
+  void ShowPayment(int, engine::SceneObject*, const std::string&) override { calls.push_back("ShowPayment"); }
+  std::string MoneyValueStr(int) const override { return {}; }
+  std::string MoneyNameItem(FastInventar) const override { return {}; }
+  std::string MoneyNameFor(const std::string&, int) const override { return {}; }
+  std::optional<std::string> MoneyNameForPack(const PackInfo&) const override { return std::nullopt; }
+  void EnableWebPaymentHack() override {}
 };
 
 // Every MenuHooks entry, recording its calls as "name" or "name(args)" and

@@ -59,7 +59,9 @@ void NameDialog::Build(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<NameDialog>();
   NameDialog* self = &d;
   d.nickname = &AddInput(dialog, "nickname");
+  d.nickname->transform().set_localPosition(engine::Vector3(0, 40, 0));
   d.applyBtn = &AddButton(dialog, "apply", [self] { self->onApply(); });
+  d.applyBtn->transform().set_localPosition(engine::Vector3(0, -60, 0));
 }
 
 void NameDialog::OnEnable() {
@@ -109,7 +111,8 @@ void PasswordDialog::Build(engine::SceneObject& dialog) {
   PasswordDialog* self = &d;
   d.label = &Tools::AddWidget<engine::ui::Label>(dialog, "label", 5);
   d.input = &AddInput(dialog, "input");
-  AddButton(dialog, "ok", [self] { self->OnClick(); });
+  d.input->transform().set_localPosition(engine::Vector3(0, 40, 0));
+  AddButton(dialog, "ok", [self] { self->OnClick(); }).transform().set_localPosition(engine::Vector3(0, -60, 0));
 }
 
 void PasswordDialog::Show(const online::RoomsInfo& room) {
@@ -152,7 +155,8 @@ void PromocodeDialog::Build(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<PromocodeDialog>();
   PromocodeDialog* self = &d;
   d.input = &AddInput(dialog, "input");
-  AddButton(dialog, "button", [self] { self->onClickOk(); });
+  d.input->transform().set_localPosition(engine::Vector3(0, 40, 0));
+  AddButton(dialog, "button", [self] { self->onClickOk(); }).transform().set_localPosition(engine::Vector3(0, -60, 0));
 }
 
 void PromocodeDialog::OnEnable() {
@@ -170,8 +174,8 @@ void PromocodeDialog::onClickOk() {
 void RateappDialog::Build(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<RateappDialog>();
   RateappDialog* self = &d;
-  AddButton(dialog, "NObutton", [self] { self->onRateClick(0); });
-  AddButton(dialog, "YESbutton", [self] { self->onRateClick(1); });
+  AddButton(dialog, "NObutton", [self] { self->onRateClick(0); }).transform().set_localPosition(engine::Vector3(-120, -60, 0));
+  AddButton(dialog, "YESbutton", [self] { self->onRateClick(1); }).transform().set_localPosition(engine::Vector3(120, -60, 0));
 }
 
 void RateappDialog::onRateClick(int index) {

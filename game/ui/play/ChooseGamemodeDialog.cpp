@@ -37,6 +37,9 @@ ChooseGamemodeDialog& ChooseGamemodeDialog::Build(engine::SceneObject& parent) {
   d.spectatorToggle = &play::AddToggle(o, "spectatorToggle");
   d.privateToggle->onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onToggle", [self] { self->onToggle(); }));
   play::AddButton(o, "create", [self] { self->onCreateClick(); });
+  play::Lay(o, {{"gametype", 0, 160}, {"gametype_left", -300, 160}, {"gametype_right", 300, 160},
+                {"map", 0, 80}, {"map_left", -300, 80}, {"map_right", 300, 80}, {"passwordBox", 0, 0},
+                {"privateToggle", -300, 0}, {"spectatorToggle", 300, 0}, {"create", 0, -120}});
   return d;
 }
 

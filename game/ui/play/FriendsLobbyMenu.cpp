@@ -108,6 +108,9 @@ void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
     if (ref) ref->gameObject().SetActive(true);
   });
   menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
+  play::Lay(tab, {{"find", -200, 250}, {"find_button", 150, 250}, {"filter_all", -375, 180},
+                  {"filter_playlist", -200, 180}, {"filter_teams", -25, 180}, {"filter_shooter", 150, 180},
+                  {"container", 0, 80}, {"quick_create", 100, -250}, {"create", 300, -250}});
 }
 
 void FriendsLobbyMenu::OnEnable() {
@@ -225,6 +228,11 @@ void NewServerDialog::Build(engine::SceneObject& tab) {
   play::AddButton(tab, "botsToggle", [self] { self->bots = !self->bots; });
   play::AddButton(tab, "create", [self] { self->onCreateClick(); });
   play::AddButton(tab, "create_private", [self] { self->CreatePrivateGame(); });
+  play::Lay(tab, {{"nameInput", 0, 230}, {"passwordBox", 0, 170}, {"privateToggle", -300, 100},
+                  {"spectatorToggle", -100, 100}, {"botsToggle", 150, 100}, {"gametype", 0, 20},
+                  {"gametype_left", -300, 20}, {"gametype_right", 300, 20}, {"map", 0, -60},
+                  {"map_left", -300, -60}, {"map_right", 300, -60}, {"create", -150, -200},
+                  {"create_private", 150, -200}});
 }
 
 std::vector<GameType> NewServerDialog::CustomTypes() {

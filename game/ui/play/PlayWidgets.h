@@ -1,9 +1,14 @@
 #pragma once
-// The few widgets the play flow's builders make: a named button and a text input.
+// The few widgets the play flow's builders make: a named button and a text
+// input, and the layout that keeps a screen's controls apart.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
@@ -38,6 +43,22 @@ inline engine::ui::Toggle& AddToggle(engine::SceneObject& parent, const std::str
   w.SetDimensions(60, 60);
   engine::ui::Tools::AddWidgetCollider(w.gameObject());
   return w.gameObject().AddComponent<engine::ui::Toggle>();
+}
+
+// Puts the named children of `parent` at their places (UI units from its
+// centre), so that no control covers another; a name it lacks is a builder's fault.
+struct Place {
+  std::string_view name;
+  float x, y;
+};
+inline void Lay(engine::SceneObject& parent, std::initializer_list<Place> places) {
+  for (const Place& p : places) {
+    engine::SceneObject* child = nullptr;
+    for (engine::Transform* t : parent.transform().children())
+      if (t->gameObject().name() == p.name) child = &t->gameObject();
+    if (child) child->transform().set_localPosition(engine::Vector3(p.x, p.y, 0));
+    else engine::Log::Error("Lay: " + parent.name() + " has no control " + std::string(p.name));
+  }
 }
 
 }  // namespace vexel::play

@@ -55,6 +55,12 @@ bool ValidRegion(int code) { return code >= 0 && code <= 14 && code != static_ca
 
 bool Competitive(GameType type) { return type == GameType::bomb || type == GameType::teamsBlitz; }
 
+// A button of the panel's size at its place.
+void Small(engine::ui::Button& button, float x, float y) {
+  if (auto* w = button.GetComponent<engine::ui::Widget>()) w->SetDimensions(100, 40);  // the collider follows
+  button.transform().set_localPosition(engine::Vector3(x, y, 0));
+}
+
 void Drop(const std::string& word, int sender, const std::string& why) {
   engine::Log::Warning("SquadPanel: dropped \"" + word + "\" from " + std::to_string(sender) + ": " + why);
 }
@@ -67,17 +73,24 @@ SquadPanel* SquadPanel::Home() {
   return home->squadPanel->GetComponent<SquadPanel>();
 }
 
+// The panel stands left of the home screen's character, clear of its drag
+// area and of the battle-pass and free-case buttons: a column of rows, each a
+// name and its kick (or invite) button, the exit and copy buttons below.
 SquadPanel& SquadPanel::Build(engine::SceneObject& object) {
+  object.transform().set_localPosition(engine::Vector3(-180, 0, 0));
   auto& panel = object.AddComponent<SquadPanel>();
   SquadPanel* self = &panel;
   panel.titleLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(object, "title", 5);
   engine::SceneObject& grid = engine::ui::Tools::AddChild(object, "grid");
   for (size_t i = 0; i < 5; ++i) {
     engine::SceneObject& row = engine::ui::Tools::AddChild(grid, "squad_item" + std::to_string(i));
+    row.transform().set_localPosition(engine::Vector3(0, 140.0f - 60.0f * static_cast<float>(i), 0));
     auto& cell = row.AddComponent<chat::SquadItem>();
     engine::Ref<chat::SquadItem> ref(&cell);
     if (i == 4) row.AddComponent<chat::SquadInviteItem>();
     auto& nick = engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nick", 5);
+    nick.SetDimensions(140, 40);
+    nick.transform().set_localPosition(engine::Vector3(-70, 0, 0));
     cell.nickLabel = &nick;
     if (i < 4) {
       // The member's name opens the member's profile.
@@ -86,11 +99,12 @@ SquadPanel& SquadPanel::Build(engine::SceneObject& object) {
           engine::ui::Callback("nick", [ref] { if (ref) ref->OnLabelClick(); }));
     }
     cell.deleteBtn = &play::AddButton(row, i == 4 ? "invite" : "kick", [ref] { if (ref) ref->Kick(); });
+    Small(*cell.deleteBtn, 50, 0);
     row.SetActive(false);
     panel.squadItem.push_back(ref);
   }
-  play::AddButton(object, "exit_squad", [self] { self->onExitClick(); });
-  play::AddButton(object, "copy_id", [self] { self->CopyIDToBuffer(); });
+  Small(play::AddButton(object, "exit_squad", [self] { self->onExitClick(); }), -70, -170);
+  Small(play::AddButton(object, "copy_id", [self] { self->CopyIDToBuffer(); }), 50, -170);
   return panel;
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "game/app/IPlatform.h"
-#include "game/app/IPlatformPayments.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/data/PackBox.h"
@@ -24,8 +23,8 @@ namespace {
 
 // The platform's store on Vexel::SN, or null (said once).
 IPlatformPayments* Store() {
-  auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get());
-  if (store == nullptr) engine::Log::WarningOnce("the platform object sells nothing: no store on Vexel.SN");
+  IPlatformPayments* store = Vexel::SN.get();
+  if (store == nullptr) engine::Log::WarningOnce("the platform object sells nothing: no platform on Vexel.SN");
   return store;
 }
 
