@@ -29,6 +29,7 @@
 #include "game/net/online/ProfileNetwork.h"
 #include "game/platform/PlatformLinks.h"
 #include "game/platform/SocialProgress.h"
+#include "game/platform/mobile/LocHlp.h"
 #include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
 #include "game/platform/mobile/UserConsentManager.h"
@@ -201,6 +202,8 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   auto& platform = platformObject.AddComponent<PlatformMobile>();
   platform.phpServer = ss.phpServer;
   platform.assetPath = ss.assetPaths;
+  // Beside it, the start scene's holder of the UI root for its bindings.
+  platformObject.AddComponent<LocHlp>().ui = Plex2UI::instance;
   bool consented = false, guest = false;
   // A scene load may take the loader away before it finishes.
   const engine::Ref<LoadParamsScript> loader(&lps);

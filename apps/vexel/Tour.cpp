@@ -87,7 +87,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"}},
       {{"loadout", "WeaponShopMenu2"}},
-      {{"invite", "dialog_squadZR"}},
+      {{"invite", "dialog_squadZR"}, {"dialog_squadZR/invite", "squad_panel"}, {"exit_squad", "createSquadBtns"}},
       {{"ChatNew/open", "ChatNew", ChatOpened}, {"friendsToggle", "ChatNew/table1"}, {"clanToggle", "ChatNew/table2"}},
       {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}, {"toggleBundles", "Bundles"}, {"toggleCases", "Cases"},
        {"toggleBlackMarket", "BlackMarket"}, {"toggleWeaponExp", "WeaponExp"}, {"toggleCurrency", "Currency"},

@@ -14,6 +14,8 @@
 #include "game/data/TaskBox.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/MenuTesting.h"
 
 namespace vexel {
@@ -80,6 +82,34 @@ TEST_F(Home, AFinishedTaskMarksOnceUntilTheTasksAreUpgraded) {
   EXPECT_FALSE(HotMarker::IsNeedWarnByMarker("achievment"));
   Vexel::SendMonoMessage("UpgradeTasks");
   EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("achievment"));
+}
+
+// The signs on the home screen's buttons and the arsenal's tab button follow the marks.
+TEST_F(Home, TheButtonsSignsShowWhileAPathBelowThemIsMarked) {
+  HotMarker::Reset();
+  Load();
+  const auto sign = [&](std::string_view button) {
+    engine::SceneObject* b = Plex2UI::FindObject(button);
+    engine::SceneObject* hot = b ? engine::ui::testing::FindByName(*b, "hot") : nullptr;
+    return hot != nullptr && hot->activeSelf();
+  };
+  const struct {
+    const char* mark;
+    const char* button;
+  } cases[] = {{"clan_menu/chat", "clan"},
+               {"contract", "tasks"},
+               {"epicshop_menu/free", "shop"},
+               {"inventory_menu/slot1/Arsenal_menu/pistol/w012", "btn_ARSENAL_ZR"}};
+  for (const auto& c : cases) {
+    // The marks the screen set by itself (tasks, gifts) are cleared first.
+    const auto marks = HotMarker::_hotMarked();
+    for (const auto& [path, on] : marks) HotMarker::ToggleMark(path, false);
+    EXPECT_FALSE(sign(c.button)) << c.button;
+    HotMarker::ToggleMark(c.mark, true);
+    EXPECT_TRUE(sign(c.button)) << c.mark;
+    HotMarker::ToggleMark(c.mark, false);
+    EXPECT_FALSE(sign(c.button)) << c.mark;
+  }
 }
 
 TEST_F(Home, PackTilesStopAtTheStarterPack) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Transform.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+
 namespace vexel {
 namespace {
 
@@ -52,6 +56,19 @@ int HotMarker::AddOnBecomeHot(MoveDelegate handler) {
 
 void HotMarker::RemoveOnBecomeHot(int id) {
   std::erase_if(T().handlers, [id](const auto& h) { return h.first == id; });
+}
+
+HotMarker& HotMarker::Place(engine::SceneObject& control, std::string patch, std::vector<std::string> optional) {
+  auto& sign = engine::ui::Tools::AddWidget<engine::ui::Widget>(control, "hot", 8);
+  sign.SetDimensions(20, 20);
+  sign.transform().set_localPosition(engine::Vector3(70, 20, 0));
+  sign.gameObject().SetActive(false);
+  auto& marker = control.AddComponent<HotMarker>();
+  marker.marker = &sign.gameObject();
+  marker.patch = std::move(patch);
+  marker._optionalPathes = std::move(optional);
+  marker.Show();
+  return marker;
 }
 
 void HotMarker::Reset() {

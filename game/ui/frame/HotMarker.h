@@ -31,6 +31,9 @@ class HotMarker : public engine::Behaviour {
   static void RemoveOnBecomeHot(int id);
   // Forgets every mark and handler (tests).
   static void Reset();
+  // A sign at the top right of `control` that shows while `patch` (or one of
+  // `optional`) is marked: what the screens' builders put on their buttons.
+  static HotMarker& Place(engine::SceneObject& control, std::string patch, std::vector<std::string> optional = {});
 
   bool NeedMark() const;
   std::string GetPathWithPrefix(std::optional<std::string_view> path) const;

@@ -21,6 +21,7 @@
 #include "game/ui/frame/Empty.h"
 #include "game/ui/frame/ExitMenu.h"
 #include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -142,7 +143,8 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.rightMenuButtons->cellHeight = 80;
   MenuHooks::Call(MenuHooks::hooks().buildFreeKit, "buildFreeKit", home);
   Button(right, "news", 0, 0, [m] { m->onNewsClick(); });
-  Button(right, "tasks", 0, -80, [m] { m->onTasksClick(); });
+  HotMarker::Place(Button(right, "tasks", 0, -80, [m] { m->onTasksClick(); }).gameObject(), "tasks_menu",
+                   {"achievment", "contract"});
   Button(right, "daily", 0, -160, [m] { m->onDailyClick(); });
   MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
   MenuHooks::Call(MenuHooks::hooks().buildOnlineCounter, "buildOnlineCounter", home);
@@ -178,9 +180,9 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.middleScreenBtns = &Child(home, "middleScreenBtns");
   Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
   menu._customizeLoadoutText = &Label(*menu.middleScreenBtns, "loadout_label", -200, -140);
-  Button(home, "shop", 200, 250, [m] { m->onShopClick(); });
+  HotMarker::Place(Button(home, "shop", 200, 250, [m] { m->onShopClick(); }).gameObject(), "epicshop_menu");
   Button(home, "cases", 200, 180, [m] { m->OpenCaseMenu(); });
-  Button(home, "clan", 200, 110, [m] { m->onClanClick(); });
+  HotMarker::Place(Button(home, "clan", 200, 110, [m] { m->onClanClick(); }).gameObject(), "clan_menu");
   Button(home, "rating", 200, 40, [m] { m->onRatingClick(); });
   Button(home, "drag_area", 0, 0, [m] { m->OnDragClick(); });
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });

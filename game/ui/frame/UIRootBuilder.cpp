@@ -13,6 +13,7 @@
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/HeadTab.h"
 #include "game/ui/frame/LoadingMenu.h"
 #include "game/ui/frame/MessageBox.h"
@@ -200,6 +201,8 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
                        .gameObject()
                        .AddComponent<engine::ui::Toggle>();
     head.btn.emplace_back(&toggle);
+    // The arsenal's items mark their paths under "inventory_menu".
+    if (TabNames()[static_cast<size_t>(i)] == "ARSENAL_ZR") HotMarker::Place(toggle.gameObject(), "inventory_menu");
   }
   head.toolbar = &toolbar;
   head.BurgerButton = &MakeButton(header, "BurgerButton", -420, 260);
