@@ -10,6 +10,8 @@
 #include "game/ui/arsenal/market/ItemSellDialog.h"
 #include "game/ui/arsenal/market/MarketItemInteractionDialog.h"
 #include "game/ui/frame/MessageBox.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
@@ -325,6 +327,28 @@ TEST_F(Screens, CraftGivesTheCopiesBackWhenTheAnswerNamesNoSkin) {
   EXPECT_EQ(w.gps->WeaponsSkinsCount[kUrban], 4);
   EXPECT_EQ(w.gps->WeaponsSkinsCount[30], 1);
   EXPECT_EQ(w.gps->playerMoney, 750);
+}
+
+TEST_F(Screens, AFailedCraftPutsBackTheSetupItsCopiesEmptied) {
+  auto* craft = Plex2UI::Find<CraftMenu>(CraftMenu::kName);
+  ASSERT_NE(craft, nullptr);
+  craft->gameObject().SetActive(true);
+  const WSkinDescObj* urban = WeaponSkins::Get(kUrban);
+  ASSERT_TRUE(urban && urban->weaponParams);
+  const int weapon = urban->weaponParams->id;
+  w.gps->WeaponsSkinsCount.Set(kUrban, 10);
+  w.gps->SetSetup(weapon, 0, kUrban);
+  w.gps->playerMoney = 1000;
+  craft->Show(kUrban);
+  w.world.Step();
+  const auto cells = craft->grid->gameObject().GetComponentsInChildren<CraftItem>();
+  ASSERT_GE(cells.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) cells[i]->checkmark->set_value(true);
+  craft->onCraftButton();
+  EXPECT_EQ(w.gps->Setup(weapon, 0), -1) << "no copy left to wear while the craft waits";
+  craft->onCrafted(nlohmann::json::parse("{}"));
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[kUrban], 10);
+  EXPECT_EQ(w.gps->Setup(weapon, 0), kUrban) << "the refused craft gives the skin back on its weapon";
 }
 
 // The showcase of one row: three skins with listings, one without.
