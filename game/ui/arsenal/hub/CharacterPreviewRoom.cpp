@@ -47,13 +47,14 @@ CharacterPreviewRoom& CharacterPreviewRoom::Build(engine::SceneObject& tab) {
   room._skinName = &name;
   // The drag area leaves the head panel and the toggles free.
   auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 1);
-  drag.SetDimensions(600, 420);
+  drag.SetDimensions(600, 360);
+  drag.transform().set_localPosition({0, 60, 0});
   Tools::AddWidgetCollider(drag.gameObject());
   room._dragObj = &drag.gameObject();
   for (size_t k = 0; k < room._teamColorPreviewToggles.size(); ++k) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(tab, "team" + std::to_string(k), 5);
     box.SetDimensions(80, 80);
-    box.transform().set_localPosition({-60.0f + 120.0f * static_cast<float>(k), -270, 0});
+    box.transform().set_localPosition({-60.0f + 120.0f * static_cast<float>(k), -150, 0});
     Tools::AddWidgetCollider(box.gameObject());
     auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
     toggle.group = 75;

@@ -20,7 +20,7 @@ InvMenu& InvMenu::Build(engine::SceneObject& tab) {
   auto button = [&](const char* name, float x, const char* handler, std::function<void()> click) {
     auto& w = Tools::AddWidget<engine::ui::Widget>(tab, name, 6);
     w.SetDimensions(260, 90);
-    w.transform().set_localPosition({x, -200, 0});
+    w.transform().set_localPosition({x, -100, 0});
     Tools::AddWidgetCollider(w.gameObject());
     w.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(self, handler, std::move(click)));
   };

@@ -36,6 +36,7 @@
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/cases/UnboxAnswer.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/MoneyCounter.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
@@ -125,6 +126,8 @@ CaseMenu& CaseMenu::Build(engine::SceneObject& tab) {
       &market::PlaceButton(tab, "btnAds", 0, -260, self, "WatchAdsAndOpenCase", [self] { self->onOpenBtn(); })
            .gameObject();
   m._advertisementButton->SetActive(false);
+  MoneyCounter::Build(tab, -540, 200);
+  RubyCounter::Build(tab, -540, 150);
   m._openTimerLabel = &market::PlaceLabel(tab, "openTimer", 0, -300);
   m._adsUnavailableLabel = &market::PlaceLabel(tab, "adsUnavailable", 0, -300);
   return m;

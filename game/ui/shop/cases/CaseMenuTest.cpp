@@ -341,6 +341,20 @@ TEST_F(CaseFlow, ACaseSoldForPlatformMoneyBuysItsPackThroughTheStore) {
   Shop::links().buyPack = nullptr;
 }
 
+TEST_F(CaseFlow, TheCaseScreenShowsBothBalances) {
+  OpenScreen(kSilverCase);
+  auto label = [&](std::string_view counter) {
+    engine::SceneObject* o = engine::ui::testing::FindByName(screen->gameObject(), counter);
+    engine::SceneObject* l = o ? engine::ui::testing::FindByName(*o, "label") : nullptr;
+    return l ? l->GetComponent<engine::ui::Label>()->text() : std::string("none");
+  };
+  EXPECT_EQ(label("moneyCounter"), "1000");
+  EXPECT_EQ(label("rubyCounter"), "10.00");
+  w.gps->playerMoney = 700;
+  w.world.Step();
+  EXPECT_EQ(label("moneyCounter"), "700");
+}
+
 TEST_F(CaseFlow, TheProfilesCaseOpeningShowsTheScreen) {
   w.is->CheckAndOpenCase(kKeyCase);
   screen = CaseMenu::Find();

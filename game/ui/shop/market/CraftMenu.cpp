@@ -19,6 +19,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/widgets/MarketAnswers.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/MoneyCounter.h"
 
 namespace vexel {
 
@@ -55,6 +56,7 @@ CraftMenu& CraftMenu::Build(engine::SceneObject& tab) {
   price.text = &market::PlaceLabel(w.gameObject(), "price", 0, 0);
   price.set_isGold(true);
   m.priceBtn = &price;
+  MoneyCounter::Build(tab, -540, -250);  // the craft is paid in silver
   return m;
 }
 

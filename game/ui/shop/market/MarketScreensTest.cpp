@@ -394,7 +394,8 @@ TEST_F(Showcase, SortsByEachButtonInBothDirections) {
   EXPECT_EQ(Shown(), (std::vector<int>{kViper, kFingerless, kUrban}));  // newest first
   view->OnButtonClick(0);
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kFingerless, kViper}));  // pressed again: oldest first
-  EXPECT_FLOAT_EQ(view->_arrows[0]->transform().localRotation().eulerAngles().z, 180.0f);
+  ASSERT_NE(view->Arrow(0), nullptr) << "the button's link names its arrow";
+  EXPECT_FLOAT_EQ(view->Arrow(0)->transform().localRotation().eulerAngles().z, 180.0f);
   view->OnButtonClick(1);
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kViper, kFingerless}));  // cheapest first
   view->OnButtonClick(1);
