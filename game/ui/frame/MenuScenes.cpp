@@ -228,6 +228,8 @@ MenuRoom BuildMenuRoom() {
 
 void BuildMainMenuScene() {
   MenuRoom room = BuildMenuRoom();
+  // Before the screens, which take the rooms when they wake.
+  MenuHooks::Call(MenuHooks::hooks().buildPreviewRooms, "buildPreviewRooms", *room.root);
   MainMenu* shell = nullptr;
   UIRootBuilder::Build([&](SceneObject& o) -> Plex2Menu& {
     auto& menu = o.AddComponent<MainMenu>();
@@ -239,7 +241,6 @@ void BuildMainMenuScene() {
   if (shell && shell->head && shell->head->home)
     FillHome(*shell->head->home, *room.homeCamera, *room.cam, *room.squadPosition);
   if (shell) MenuHooks::Call(MenuHooks::hooks().buildChatWindow, "buildChatWindow", shell->gameObject());
-  MenuHooks::Call(MenuHooks::hooks().buildPreviewRooms, "buildPreviewRooms", *room.root);
 }
 
 void BuildEmptyScene() {

@@ -87,6 +87,13 @@ TEST_F(MenuCells, ItemIconNamesAndTintsByKindAndStaysInsideItsTables) {
     EXPECT_EQ(icon.nameLabel->text(), c.name);
     EXPECT_EQ(icon.rareSprite->color(), Rare(c.rare)) << static_cast<int>(c.fi.Type) << "/" << c.fi.Num;
   }
+  // A copy of a catalogue skin is named as that skin.
+  auto tiger = std::make_shared<WSkinDescObj>();
+  tiger->id = 1;
+  w.skin(5).baseObj = tiger;
+  icon.set_fi(FastInventar(InventarType::weaponSkin, 5));
+  EXPECT_EQ(icon.itemname, "Tiger");
+  w.skin(5).baseObj = nullptr;
   // Spec items and avatars keep the name they had, with the standard tint.
   for (InventarType kind : {InventarType::spec, InventarType::avatar}) {
     icon.set_fi(FastInventar(InventarType::weapons, 1));

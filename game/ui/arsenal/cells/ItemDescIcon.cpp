@@ -45,7 +45,9 @@ void ItemDescIcon::set_fi(FastInventar fi) {
       break;
     case InventarType::weaponSkin: {
       const auto& names = Localize::weaponSkinNames;
-      itemname = names && n >= 0 && n < static_cast<int>(names->size()) ? (*names)[static_cast<size_t>(n)] : "Skin";
+      // A custom or StatTrak copy is named as the catalogue skin it copies.
+      const int base = WeaponSkins::GetBaseSkinid(n);
+      itemname = names && base >= 0 && base < static_cast<int>(names->size()) ? (*names)[static_cast<size_t>(base)] : "Skin";
       const WSkinDescObj* skin = n >= 0 && n < WeaponSkins::Length() ? WeaponSkins::Get(n) : nullptr;
       rare = RareOf(skin);
       break;

@@ -2,12 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "game/data/InventoryScript.h"
+#include "game/ui/arsenal/hub/CharacterPreviewRoom.h"
+#include "game/ui/arsenal/hub/InvMenu.h"
+#include "game/ui/arsenal/hub/MenuCharScript.h"
 #include "game/ui/arsenal/hub/MenuPlayerFolow.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
 #include "game/ui/arsenal/hub/RenderTextureRoom.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
 namespace {
@@ -39,9 +45,16 @@ void InstallArsenalHubLinks() {
     if (!menu || Plex2UI::currentMenu() != &menu->gameObject()) return nullptr;
     return menu->roomCamera();
   };
-  MenuHooks::hooks().buildPreviewRooms = [](engine::SceneObject& menuRoom) { RenderTextureRoom::Build(menuRoom); };
+  UIRootBuilder::Register(CharacterPreviewRoom::kName, [](engine::SceneObject& tab) { CharacterPreviewRoom::Build(tab); });
+  UIRootBuilder::Register(InvMenu::kName, [](engine::SceneObject& tab) { InvMenu::Build(tab); });
+  MenuHooks::hooks().buildPreviewRooms = [](engine::SceneObject& menuRoom) {
+    RenderTextureRoom::Build(menuRoom);
+    WeaponsRoom::Build(menuRoom);
+    for (int set = 0; set < 3; ++set) MenuWeaponStand::Build(menuRoom, set);
+  };
   InventoryScript::links().addMenuPlayerFolow = [](engine::SceneObject& model) {
     if (!model.GetComponent<MenuPlayerFolow>()) model.AddComponent<MenuPlayerFolow>();
+    if (!model.GetComponent<MenuCharScript>()) model.AddComponent<MenuCharScript>();
   };
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/ui/EventListener.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -35,7 +37,38 @@ std::vector<int> PlayerClothes() {
 
 }  // namespace
 
+CharacterPreviewRoom& CharacterPreviewRoom::Build(engine::SceneObject& tab) {
+  using engine::ui::Tools;
+  auto& room = tab.AddComponent<CharacterPreviewRoom>();
+  room._characterCamera = &Tools::AddChild(tab, "camera").AddComponent<engine::Camera>();
+  room._characterCamera->gameObject().SetActive(false);
+  auto& name = Tools::AddWidget<engine::ui::Label>(tab, "skinName", 4);
+  name.transform().set_localPosition({0, 280, 0});
+  room._skinName = &name;
+  // The drag area leaves the head panel and the toggles free.
+  auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 1);
+  drag.SetDimensions(600, 360);
+  drag.transform().set_localPosition({0, 60, 0});
+  Tools::AddWidgetCollider(drag.gameObject());
+  room._dragObj = &drag.gameObject();
+  for (size_t k = 0; k < room._teamColorPreviewToggles.size(); ++k) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, "team" + std::to_string(k), 5);
+    box.SetDimensions(80, 80);
+    box.transform().set_localPosition({-60.0f + 120.0f * static_cast<float>(k), -150, 0});
+    Tools::AddWidgetCollider(box.gameObject());
+    auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
+    toggle.group = 75;
+    room._teamColorPreviewToggles[k] = &toggle;
+  }
+  return room;
+}
+
 void CharacterPreviewRoom::OnEnable() {
+  if (engine::Transform* character = Character(); character && _characterCamera) {
+    engine::Transform& eye = _characterCamera->transform();
+    eye.set_position(character->position() + engine::Vector3(0, kCameraHeight, -kCameraDistance));
+    eye.set_rotation(engine::Quaternion::identity);
+  }
   if (_dragObj)
     dragHandler_ = engine::ui::EventListener::Get(*_dragObj).onDrag.Set(
         [this](engine::SceneObject*, engine::Vector2 delta) { OnDrag(delta); });

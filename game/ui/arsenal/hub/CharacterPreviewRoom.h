@@ -14,7 +14,13 @@ namespace vexel {
 
 class CharacterPreviewRoom : public engine::Behaviour {
  public:
+  static constexpr const char* kName = "CharacterPreviewRoom";
   static constexpr float kRestYaw = -20.0f;
+  // Where the tab's camera stands from the character, looking at it.
+  static constexpr float kCameraHeight = 1.1f, kCameraDistance = 3.0f;
+
+  // The tab's camera, skin name, drag area and the two team-colour toggles.
+  static CharacterPreviewRoom& Build(engine::SceneObject& tab);
 
   engine::Ref<engine::Camera> _characterCamera;
   engine::Ref<engine::ui::Label> _skinName;

@@ -8,7 +8,11 @@ namespace vexel {
 
 class InvMenu : public engine::Behaviour {
  public:
+  static constexpr const char* kName = "INVENTORY_MENU_ZR";
   engine::Ref<engine::Camera> camera;
+
+  // The tab's room camera and its two buttons.
+  static InvMenu& Build(engine::SceneObject& tab);
 
   void OnEnable() override;
   void onArsenalClick();

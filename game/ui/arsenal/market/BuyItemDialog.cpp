@@ -10,6 +10,7 @@
 #include "engine/ui/Tools.h"
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -23,6 +24,7 @@ BuyItemDialog& BuyItemDialog::Build(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<BuyItemDialog>();
   BuyItemDialog* self = &d;
   d.title = &market::PlaceLabel(dialog, "title", 0, 160);
+  d.tx = &market::Place<engine::ui::TextureWidget>(dialog, "tx", -300, 60, 120, 120, 5);
   auto& field = market::Place(dialog, "count", 0, 40, 200, 60, 6);
   engine::ui::Tools::AddWidgetCollider(field.gameObject());
   d.cnt = &field.gameObject().AddComponent<engine::ui::Input>();
@@ -55,6 +57,7 @@ bool BuyItemDialog::PricedInGold() const {
 void BuyItemDialog::OnEnable() {
   const GameParamsScript* gps = Vexel::GPS.get();
   if (title) title->set_text(Localize::At(Localize::gameItemsNames, itemId));
+  if (tx) tx->set_mainTexture(itemId >= 0 ? Vexel::RM->gameItemsTex.Item(itemId) : nullptr);
   _changing = true;
   if (slider) slider->set_value(0);
   _changing = false;

@@ -8,6 +8,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextureWidget.h"
 #include "game/ui/shop/widgets/PriceButton.h"
 
 namespace vexel {
@@ -18,6 +19,7 @@ class BuyItemDialog : public engine::Behaviour {
 
   int itemId = -1;
   engine::Ref<engine::ui::Label> title;
+  engine::Ref<engine::ui::TextureWidget> tx;
   engine::Ref<engine::ui::Input> cnt;
   engine::Ref<engine::ui::Slider> slider;
   engine::Ref<PriceButton> btn;

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
 #include "engine/ui/Tools.h"
 #include "game/app/IPlatform.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -21,6 +24,7 @@ RentItemDialog& RentItemDialog::Build(engine::SceneObject& dialog) {
   RentItemDialog* self = &d;
   d.title = &market::PlaceLabel(dialog, "title", 0, 160);
   d.desc = &market::PlaceLabel(dialog, "desc", 0, 110);
+  d.tx = &market::Place<engine::ui::TextureWidget>(dialog, "tx", -300, 60, 120, 120, 5);
   const char* names[kTerms] = {"term_day", "term_week", "term_unlimit"};
   for (int t = 0; t < kTerms; ++t) {
     auto& b = market::Place(dialog, names[t], -250 + 250 * t, -60, 220, 80, 6);
@@ -46,6 +50,7 @@ PriceValue RentItemDialog::TermPrice(int term) const {
 }
 
 void RentItemDialog::OnEnable() {
+  StartRoutine(PictureRoutine());
   const char* termNames[kTerms] = {"is_one_day", "is_one_week", "is_unlimit"};
   for (int t = 0; t < kTerms && t < static_cast<int>(buttons.size()); ++t) {
     engine::SceneObject* b = buttons[static_cast<size_t>(t)].get();
@@ -59,6 +64,16 @@ void RentItemDialog::OnEnable() {
     }
   }
   if (title) title->set_text(Localize::At(Localize::specItemsName, itemId));
+}
+
+engine::Routine RentItemDialog::PictureRoutine() {
+  while (!Vexel::ASS2) co_await engine::WaitForSeconds(2);
+  const auto& pictures = Vexel::RM->specItemsInvTex;
+  if (!tx) co_return;
+  if (itemId >= 0 && static_cast<size_t>(itemId) < pictures.size())
+    tx->set_mainTexture(pictures[static_cast<size_t>(itemId)]);
+  else
+    engine::Log::Warning("RentItemDialog: no picture of special item " + std::to_string(itemId));
 }
 
 void RentItemDialog::onBuyClick(engine::SceneObject& clicked) {

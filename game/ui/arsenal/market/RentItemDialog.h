@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureWidget.h"
 #include "game/data/PriceValue.h"
 #include "game/ui/shop/widgets/PriceButton.h"
 
@@ -18,6 +20,7 @@ class RentItemDialog : public engine::Behaviour {
 
   int itemId = -1;
   std::vector<engine::Ref<engine::SceneObject>> buttons;  // a day, a week, for good
+  engine::Ref<engine::ui::TextureWidget> tx;
   engine::Ref<engine::ui::Label> title, desc;
 
   static RentItemDialog& Build(engine::SceneObject& dialog);
@@ -25,6 +28,10 @@ class RentItemDialog : public engine::Behaviour {
   // A click on a term button; the term is its index among `buttons`.
   void onBuyClick(engine::SceneObject& clicked);
   PriceValue TermPrice(int term) const;
+
+ private:
+  // The item's picture once the packs' pictures are loaded, asked again every 2 s.
+  engine::Routine PictureRoutine();
 };
 
 }  // namespace vexel

@@ -119,6 +119,7 @@ void WModsProgressMenu::FillGrid() {
 }
 
 void WModsProgressMenu::OnEnable() {
+  WeaponsRoom::PlaceCamera(_camera.get());
   SetRoomCamera(_camera.get());
   StartRoutine(RedrawLine());
   RedrawExpCards();

@@ -224,6 +224,7 @@ void WeaponsMenu::Start() {
 
 void WeaponsMenu::OnEnable() {
   Instance = this;  // of the two tabs, the one shown hears its cells
+  WeaponsRoom::PlaceCamera(camera.get());
   SetRoomCamera(camera.get());
   ItemsUpdate();
   WeaponsUpdate();

@@ -37,6 +37,30 @@ engine::SceneObject* Live(const std::map<int, engine::Ref<engine::SceneObject>>&
 
 }  // namespace
 
+MenuWeaponStand& MenuWeaponStand::Build(engine::SceneObject& parent, int setNumber) {
+  engine::SceneObject& o = engine::SceneObject::Create("stand" + std::to_string(setNumber), &parent.transform());
+  o.SetActive(false);  // woken once its spots are set
+  o.transform().set_localPosition(engine::Vector3(1.2f * static_cast<float>(setNumber - 1), 0, 2.5f));
+  auto& stand = o.AddComponent<MenuWeaponStand>();
+  stand._setNumber = setNumber;
+  constexpr int kPerRow = 10;
+  for (int w = 0; w < WeaponCount(); ++w) {
+    engine::SceneObject& spot = engine::SceneObject::Create("weapon" + std::to_string(w), &o.transform());
+    spot.transform().set_localPosition(
+        engine::Vector3(0.1f * static_cast<float>(w % kPerRow) - 0.45f, 0.8f + 0.3f * static_cast<float>(w / kPerRow), 0));
+    auto& index = spot.AddComponent<IndexItem>();
+    index.index = w;
+    stand._weaponsPositions.emplace_back(&index);
+  }
+  for (int k = 0; k < 2; ++k) {
+    engine::SceneObject& spot = engine::SceneObject::Create("item" + std::to_string(k), &o.transform());
+    spot.transform().set_localPosition(engine::Vector3(0.3f * static_cast<float>(k) - 0.15f, 0.4f, -0.3f));
+    stand._itemsPositions.emplace_back(&spot.transform());
+  }
+  o.SetActive(true);
+  return stand;
+}
+
 void MenuWeaponStand::Awake() {
   if (!Vexel::ASS3 && Vexel::RM->packs.require) Vexel::RM->packs.require("Assets3");
   Stands.push_back(this);
@@ -196,6 +220,7 @@ void MenuWeaponStand::ChangeWeaponSkin(int w, Setup& setup) {
   if (_setup[1] == -1) _setup[1] = -2;
   engine::SceneObject* object = Live(_weaponsCached, w);
   if (!object) return;
+  WeaponsRoom::DressShowcase(*object, w, setup[0], _defaultMeshes, _additionalMeshes);
   ShowModificationParts(*object, _setup, setup[0]);
   object->BroadcastMessage("BreloqueVelocityMul", engine::Value(10.0f), engine::SendMessageOptions::DontRequireReceiver);
   object->BroadcastMessage("PrepareMenu", engine::Value(w), engine::SendMessageOptions::DontRequireReceiver);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
 #include "game/data/FastInventar.h"
 
 namespace vexel {
@@ -36,6 +38,13 @@ class MenuWeaponStand : public engine::Behaviour {
   std::array<int, 5> _loadoutIndexes{-1, -1, -1, -1, -1};
   std::map<int, engine::Ref<engine::SceneObject>> _itemsCached, _weaponsCached;
   Setup _setup{-2, -2, -2, -2, -2, -2, -2};
+  // Each weapon's own display meshes while a skin's replace them, and the skins' attachment models.
+  std::map<int, std::vector<std::shared_ptr<engine::Mesh>>> _defaultMeshes;
+  std::map<int, engine::Ref<engine::SceneObject>> _additionalMeshes;
+
+  // A stand of set `setNumber` under `parent`: one spot per weapon of the
+  // catalogue in a rack, and the two item spots before it.
+  static MenuWeaponStand& Build(engine::SceneObject& parent, int setNumber);
 
   void Awake() override;
   void OnDestroy() override;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/LayerMask.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/app/ResourceManager.h"
+#include "game/combat/WeaponParts.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/backend/ServerScript.h"
@@ -141,6 +145,30 @@ TEST_F(Stand, TheWeaponAskedForLastKeepsTheSlot) {
   EXPECT_FALSE(Weapon(1)->activeSelf());
   EXPECT_TRUE(Weapon(2)->activeSelf());
   EXPECT_EQ(stand->_loadoutIndexes[0], 2);
+}
+
+TEST_F(Stand, TheStandsWeaponWearsItsSkinAndGetsItsOwnLookBackWithout) {
+  auto plain = std::make_shared<engine::Material>("plain");
+  Vexel::RM->charWeaponsGO.Preset(1, std::make_shared<engine::Template>("rigged1", [plain](engine::SceneObject& o) {
+    auto& rig = o.AddComponent<WeaponCameraFollow>();
+    engine::SceneObject& part = engine::SceneObject::Create("part", &o.transform());
+    part.AddComponent<engine::MeshFilter>();
+    part.AddComponent<engine::MeshRenderer>().set_sharedMaterial(plain);
+    rig.Skin.emplace_back(&part);
+  }));
+  Vexel::RM->weaponSkins.Preset(3, std::make_shared<engine::Material>("skin3"));
+  auto shader = [&] {
+    auto* rig = Weapon(1)->GetComponent<WeaponCameraFollow>();
+    return rig->Skin[0]->GetComponent<engine::Renderer>()->sharedMaterial()->shader;
+  };
+  stand->UpdateWeapon(1, {3, -1, -1, -1, -1, -1, -1}, 0);
+  w.world.StepFrames(3);
+  ASSERT_NE(Weapon(1), nullptr);
+  EXPECT_EQ(shader(), "skin3");
+  stand->UpdateWeapon(1, {-1, -1, -1, -1, -1, -1, -1}, 0);
+  w.world.StepFrames(3);
+  EXPECT_EQ(shader(), "plain");
+  Vexel::RM->weaponSkins.Clear();
 }
 
 }  // namespace

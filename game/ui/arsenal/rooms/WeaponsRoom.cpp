@@ -67,6 +67,19 @@ std::shared_ptr<engine::Template> WeaponsRoom::WeaponDisplayModel(const engine::
   return model.get() == &weapon ? nullptr : model;
 }
 
+WeaponsRoom& WeaponsRoom::Build(engine::SceneObject& parent) {
+  engine::SceneObject& o = engine::SceneObject::Create("WeaponsRoom", &parent.transform());
+  o.transform().set_localPosition(engine::Vector3(0, -50, 0));
+  return o.AddComponent<WeaponsRoom>();
+}
+
+void WeaponsRoom::PlaceCamera(engine::Camera* camera) {
+  if (camera == nullptr || !Instance) return;
+  const engine::Vector3 at = Instance->transform().position();
+  camera->transform().set_position(at + engine::Vector3(0, kViewHeight, -kViewDistance));
+  camera->transform().set_rotation(engine::Quaternion::identity);
+}
+
 void WeaponsRoom::Awake() {
   Instance = this;
   _cachedObjects.clear();
@@ -253,24 +266,7 @@ void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object, int id) {
     if (k < 0 || !object) return;
     object->SetActive(true);
   }
-  ResourceManager* rm = Vexel::RM;
-  std::shared_ptr<engine::Material> source;
-  if (CurrentWeaponSkinId < 0) {
-    std::shared_ptr<engine::Template> weapon = rm && k >= 0 ? rm->charWeaponsGO.Item(k) : nullptr;
-    std::shared_ptr<engine::Template> model = weapon && displayModel ? displayModel(*weapon) : nullptr;
-    if (model)
-      if (auto* r = model->Prototype().GetComponentInChildren<engine::MeshRenderer>(true)) source = r->sharedMaterial();
-  } else if (rm) {
-    source = rm->weaponSkins.Item(CurrentWeaponSkinId);
-  }
-  // A copy, so that the template's material stays as it is.
-  auto material = source ? std::make_shared<engine::Material>(*source) : nullptr;
-  if (auto* rig = object->GetComponentInChildren<WeaponCameraFollow>()) {
-    if (CurrentWeaponSkinId < 0)
-      ChangeNonSkinGO(k, *rig, material);
-    else
-      ChangeSkinGO(k, *rig, material);
-  }
+  DressShowcase(*object, k, CurrentWeaponSkinId, _defaultMeshes, _optionalWeaponsAttachmentsMeshes);
   ActivateModifications(*object);
   object->BroadcastMessage("BreloqueVelocityMul", engine::Value(breloqueMul),
                            engine::SendMessageOptions::DontRequireReceiver);
@@ -280,10 +276,26 @@ void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object, int id) {
   object->SetActive(true);
 }
 
-void WeaponsRoom::ChangeSkinGO(int weaponId, WeaponCameraFollow& rig,
-                               const std::shared_ptr<engine::Material>& material) {
-  ApplyShowcaseSkin(CurrentWeaponSkinId, weaponId, weaponId, rig, material, _defaultMeshes,
-                    _optionalWeaponsAttachmentsMeshes);
+void WeaponsRoom::DressShowcase(engine::SceneObject& object, int weaponId, int skinId, MeshesByWeapon& defaultMeshes,
+                                AttachmentsByKey& attachments) {
+  ResourceManager* rm = Vexel::RM;
+  std::shared_ptr<engine::Material> source;
+  if (skinId < 0) {
+    std::shared_ptr<engine::Template> weapon = rm && weaponId >= 0 ? rm->charWeaponsGO.Item(weaponId) : nullptr;
+    std::shared_ptr<engine::Template> model = weapon && displayModel ? displayModel(*weapon) : nullptr;
+    if (model)
+      if (auto* r = model->Prototype().GetComponentInChildren<engine::MeshRenderer>(true)) source = r->sharedMaterial();
+  } else if (rm) {
+    source = rm->weaponSkins.Item(skinId);
+  }
+  // A copy, so that the template's material stays as it is.
+  auto material = source ? std::make_shared<engine::Material>(*source) : nullptr;
+  auto* rig = object.GetComponentInChildren<WeaponCameraFollow>();
+  if (rig == nullptr) return;
+  if (skinId < 0)
+    ChangeNonSkinGO(weaponId, *rig, material, defaultMeshes, attachments);
+  else
+    ApplyShowcaseSkin(skinId, weaponId, weaponId, *rig, material, defaultMeshes, attachments);
 }
 
 void WeaponsRoom::ApplyShowcaseSkin(int skinId, int weaponId, int attachmentKey, WeaponCameraFollow& rig,
@@ -339,15 +351,15 @@ void WeaponsRoom::ApplyShowcaseSkin(int skinId, int weaponId, int attachmentKey,
 }
 
 void WeaponsRoom::ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig,
-                                  const std::shared_ptr<engine::Material>& material) {
-  auto own = _defaultMeshes.find(weaponId);
+                                  const std::shared_ptr<engine::Material>& material, MeshesByWeapon& defaultMeshes,
+                                  AttachmentsByKey& attachments) {
+  auto own = defaultMeshes.find(weaponId);
   engine::SceneObject* attachment = nullptr;
-  if (auto it = _optionalWeaponsAttachmentsMeshes.find(weaponId); it != _optionalWeaponsAttachmentsMeshes.end())
-    attachment = it->second.get();
+  if (auto it = attachments.find(weaponId); it != attachments.end()) attachment = it->second.get();
   for (size_t i = 0; i < rig.Skin.size(); ++i) {
     engine::SceneObject* part = rig.Skin[i].get();
     if (!part) continue;
-    if (own != _defaultMeshes.end() && i < own->second.size()) SetPartMesh(*part, own->second[i]);
+    if (own != defaultMeshes.end() && i < own->second.size()) SetPartMesh(*part, own->second[i]);
     WeaponScript::TryDestroyShaderColorModeComponent(*part);
     if (attachment) attachment->SetActive(false);
     SetPartMaterial(*part, material);

@@ -14,6 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -46,6 +47,14 @@ class WeaponsRoom : public engine::Behaviour {
   // A weapon's own display meshes, kept while a skin with meshes replaces them.
   std::map<int, std::vector<std::shared_ptr<engine::Mesh>>> _defaultMeshes;
   std::map<int, engine::Ref<engine::SceneObject>> _optionalWeaponsAttachmentsMeshes;
+
+  // Where a screen's camera stands to see the room's model, from the room's position.
+  static constexpr float kViewDistance = 1.4f, kViewHeight = 0.1f;
+
+  // The room of the menu scene under `parent`, away from the menu's own room.
+  static WeaponsRoom& Build(engine::SceneObject& parent);
+  // Puts a screen's camera before the model of the room created last, looking at it.
+  static void PlaceCamera(engine::Camera* camera);
 
   void Awake() override;
 
@@ -80,6 +89,10 @@ class WeaponsRoom : public engine::Behaviour {
   static void ApplyShowcaseSkin(int skinId, int weaponId, int attachmentKey, WeaponCameraFollow& rig,
                                 const std::shared_ptr<engine::Material>& material, MeshesByWeapon& defaultMeshes,
                                 AttachmentsByKey& attachments);
+  // Dresses a showcase weapon's rig: skin `skinId` (its material copied), or
+  // below 0 the weapon's own meshes and material, the attachment hidden.
+  static void DressShowcase(engine::SceneObject& object, int weaponId, int skinId, MeshesByWeapon& defaultMeshes,
+                            AttachmentsByKey& attachments);
 
  private:
   int CurrentId(ItemPreviewType kind) const;
@@ -87,8 +100,8 @@ class WeaponsRoom : public engine::Behaviour {
   void InstantiateObject(int id, ItemPreviewType kind);
   // Dresses `object`, the model just loaded for `id`, else the current one.
   void ChangeWeaponSkin(engine::SceneObject* object, int id);
-  void ChangeSkinGO(int weaponId, WeaponCameraFollow& rig, const std::shared_ptr<engine::Material>& material);
-  void ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig, const std::shared_ptr<engine::Material>& material);
+  static void ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig, const std::shared_ptr<engine::Material>& material,
+                              MeshesByWeapon& defaultMeshes, AttachmentsByKey& attachments);
   void CustomizeGloves(engine::SceneObject* object, int id);
   void FillSetup(int weaponId, int slot, int upgradeId);
   engine::Routine WeaponRoutine();

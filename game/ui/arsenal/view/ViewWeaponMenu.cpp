@@ -107,6 +107,7 @@ void ViewWeaponMenu::Awake() {
 }
 
 void ViewWeaponMenu::OnEnable() {
+  WeaponsRoom::PlaceCamera(camera.get());
   SetRoomCamera(camera.get());
   if (roomWeapon) roomWeapon->transform().set_localRotation(engine::Quaternion::Euler(0.0f, newWpnRotation, 0.0f));
 }

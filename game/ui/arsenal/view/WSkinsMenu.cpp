@@ -257,6 +257,7 @@ void WSkinsMenu::Awake() {
 
 void WSkinsMenu::OnEnable() {
   Instance = this;
+  WeaponsRoom::PlaceCamera(camera.get());
   RoomCamera(camera.get());
   const WeaponsRoom* room = WeaponsRoom::Instance.get();
   if (room != nullptr && room->CurrentWeaponId() >= 0) _currentWeaponId = room->CurrentWeaponId();

@@ -24,6 +24,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
 #include "game/data/RareCaseConfigObj.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponSkins.h"
@@ -35,6 +36,8 @@
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/cases/UnboxAnswer.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/MoneyCounter.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
 
@@ -123,6 +126,8 @@ CaseMenu& CaseMenu::Build(engine::SceneObject& tab) {
       &market::PlaceButton(tab, "btnAds", 0, -260, self, "WatchAdsAndOpenCase", [self] { self->onOpenBtn(); })
            .gameObject();
   m._advertisementButton->SetActive(false);
+  MoneyCounter::Build(tab, -540, 200);
+  RubyCounter::Build(tab, -540, 150);
   m._openTimerLabel = &market::PlaceLabel(tab, "openTimer", 0, -300);
   m._adsUnavailableLabel = &market::PlaceLabel(tab, "adsUnavailable", 0, -300);
   return m;
@@ -192,6 +197,12 @@ void CaseMenu::ShowButtons() {
     Show(caseCountLabel, false);
     Show(btn.get(), false);
     if (btnPay) btnPay->gameObject().SetActive(false);
+    if (FreeCaseLeft().count() > 0) {
+      Show(_openTimerLabel, true);
+      Show(_adsUnavailableLabel, false);
+      Show(_advertisementButton.get(), false);
+      return;
+    }
     const bool ready = XADS::IsReady(kRewardedVideo);
     Show(_openTimerLabel, false);
     Show(_adsUnavailableLabel, !ready);
@@ -310,8 +321,17 @@ void CaseMenu::DoBuyCase() {
   } else if (btnPay->isGold()) {
     DoBuyCaseBucks();
   } else {
-    engine::Log::Warning("CaseMenu: case " + std::to_string(fi.Num) + " is sold for platform money only");
+    BuyForRealMoney();
   }
+}
+
+void CaseMenu::BuyForRealMoney() {
+  const PackBox::Pack pack = PackBox::FindPackOfItem(fi);
+  if (!pack || pack->id == 0) {
+    engine::Log::Warning("CaseMenu: no pack sells case " + std::to_string(fi.Num));
+    return;
+  }
+  if (const auto* buy = Shop::Hook(Shop::links().buyPack, "buyPack")) (*buy)(*pack);
 }
 
 void CaseMenu::DoBuyCaseRubin() {
@@ -527,8 +547,40 @@ engine::Routine CaseMenu::StripRoutine() {
 }
 
 void CaseMenu::Update() {
+  if (previewRoot && previewRoot->activeSelf()) StepFreeCase();
   if (!spinRoot || !spinRoot->activeSelf() || !spinner || width <= 0) return;
   StepSpin();
+}
+
+std::chrono::seconds CaseMenu::FreeCaseLeft() {
+  const ServerScript* ss = Vexel::SS.get();
+  return ss != nullptr ? FreeCaseItem::NextOpenTime() - ss->getUTC() : std::chrono::seconds(0);
+}
+
+void CaseMenu::StepFreeCase() {
+  const CaseDescObj* c = Case();
+  if (c == nullptr || c->PriceCaseType != Cases::freeCase) {
+    Show(_advertisementButton.get(), false);
+    Show(_openTimerLabel, false);
+    Show(_adsUnavailableLabel, false);
+    return;
+  }
+  if (_advertisementButton && _advertisementButton->activeSelf()) return;
+  const long long left = FreeCaseLeft().count();
+  if (left > 0) {
+    Show(_openTimerLabel, true);
+    Show(_adsUnavailableLabel, false);
+    // Whole minutes past 59 on purpose: a wait over an hour reads "62:05".
+    if (_openTimerLabel) _openTimerLabel->set_text(engine::Format("{0:00}:{1:00}", left / 60, left % 60));
+  } else if (XADS::IsReady(kRewardedVideo)) {
+    Show(_openTimerLabel, false);
+    Show(_adsUnavailableLabel, false);
+    Show(_advertisementButton.get(), true);
+    Enable(_advertisementButton.get(), true);
+  } else {
+    Show(_openTimerLabel, false);
+    Show(_adsUnavailableLabel, true);
+  }
 }
 
 void CaseMenu::StepSpin() {

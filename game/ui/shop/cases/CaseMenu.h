@@ -5,6 +5,7 @@
 // free case after a rewarded video. The opening is paid locally, sent as
 // request 910, and its prize is shown on a roulette strip that stops on it,
 // then in the weapon view. A failed opening gives the payment back.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ class CaseMenu : public engine::Behaviour, public IMarketItemList {
   void DoBuyCase();
   void DoBuyCaseRubin();
   void DoBuyCaseBucks();
+  // A case priced in platform money: the pack that sells it, through the store.
+  void BuyForRealMoney();
   void WatchAdsAndOpenCase();
   void DoOpenCase();
   void onItemClick(MarketItem& cell) override;
@@ -101,6 +104,9 @@ class CaseMenu : public engine::Behaviour, public IMarketItemList {
   int Owned() const;
   void WakeUp();
   void ShowButtons();
+  // The free case's countdown, or the video button once the wait is over.
+  void StepFreeCase();
+  static std::chrono::seconds FreeCaseLeft();
   void SelectItemsForMenu();
   void PrepareSpin();
   engine::Routine StripRoutine();

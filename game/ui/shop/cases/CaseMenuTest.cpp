@@ -44,6 +44,8 @@
 #include "game/ui/shop/cases/CaseButtonIcon.h"
 #include "game/data/CaseBox.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/app/ResourceManager.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
@@ -300,6 +302,57 @@ TEST_F(CaseFlow, TheFreeCaseOpensAfterAWatchedVideoThroughTheGrantThenTheOpening
   EXPECT_EQ(w.gps->playerMoney, 1000);
   XADS::Reset();
   FreeCaseItem::Reset();
+}
+
+TEST_F(CaseFlow, AWaitingFreeCaseCountsDownInWholeMinutesThenOffersTheVideo) {
+  constexpr int kFreeCase = 18;
+  sdk::ads::Mediation::Reset();
+  XADS::Reset();
+  FreeCaseItem::Reset();
+  FreeCaseItem::SetNextOpenTime(ss->getUTC() + std::chrono::seconds(3725));
+  OpenScreen(kFreeCase);
+  EXPECT_FALSE(Shown("btnAds")) << "no video while the case waits";
+  EXPECT_FALSE(Shown("adsUnavailable"));
+  ASSERT_TRUE(Shown("openTimer"));
+  const std::string text = screen->_openTimerLabel->text();
+  EXPECT_TRUE(text == "62:05" || text == "62:04") << text;
+  FreeCaseItem::SetNextOpenTime(ss->getUTC() - std::chrono::seconds(1));
+  w.world.Step();
+  EXPECT_FALSE(Shown("openTimer")) << "the wait is over";
+  EXPECT_TRUE(Shown("adsUnavailable")) << "no video is loaded";
+  FreeCaseItem::Reset();
+}
+
+TEST_F(CaseFlow, ACaseSoldForPlatformMoneyBuysItsPackThroughTheStore) {
+  std::vector<int> bought;
+  Shop::links().buyPack = [&](const PackInfo& p) { bought.push_back(p.id); };
+  auto pack = std::make_shared<PackInfo>();
+  pack->id = 77;
+  pack->type = static_cast<int>(PackType::hidden);
+  pack->items = {FastInventar(InventarType::items, kSilverCase)};
+  PackBox::packs = std::vector<PackBox::Pack>{pack};
+  w.gps->inventarItemPrice1[kSilverCase] = PriceValue(5, true);
+  OpenScreen(kSilverCase);
+  ASSERT_TRUE(Click("btnBucks"));
+  EXPECT_EQ(bought, std::vector<int>{77});
+  EXPECT_EQ(w.gps->playerMoney, 1000) << "the store takes the money, not the profile";
+  EXPECT_EQ(ss->queuedCount(), 0u);
+  PackBox::packs.reset();
+  Shop::links().buyPack = nullptr;
+}
+
+TEST_F(CaseFlow, TheCaseScreenShowsBothBalances) {
+  OpenScreen(kSilverCase);
+  auto label = [&](std::string_view counter) {
+    engine::SceneObject* o = engine::ui::testing::FindByName(screen->gameObject(), counter);
+    engine::SceneObject* l = o ? engine::ui::testing::FindByName(*o, "label") : nullptr;
+    return l ? l->GetComponent<engine::ui::Label>()->text() : std::string("none");
+  };
+  EXPECT_EQ(label("moneyCounter"), "1000");
+  EXPECT_EQ(label("rubyCounter"), "10.00");
+  w.gps->playerMoney = 700;
+  w.world.Step();
+  EXPECT_EQ(label("moneyCounter"), "700");
 }
 
 TEST_F(CaseFlow, TheProfilesCaseOpeningShowsTheScreen) {

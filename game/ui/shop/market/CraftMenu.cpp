@@ -1,6 +1,7 @@
 #include "game/ui/shop/market/CraftMenu.h"
 
 #include <algorithm>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -18,6 +19,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/widgets/MarketAnswers.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/MoneyCounter.h"
 
 namespace vexel {
 
@@ -54,6 +56,7 @@ CraftMenu& CraftMenu::Build(engine::SceneObject& tab) {
   price.text = &market::PlaceLabel(w.gameObject(), "price", 0, 0);
   price.set_isGold(true);
   m.priceBtn = &price;
+  MoneyCounter::Build(tab, -540, -250);  // the craft is paid in silver
   return m;
 }
 
@@ -138,7 +141,7 @@ void CraftMenu::onCraftButton() {
     taken_.push_back(id);
     _uniqueItemsIds.insert(id);
   }
-  for (int id : _uniqueItemsIds) gps->CheckWeaponItemSetupValidity(id);
+  cleared_ = CheckSetups(*gps, _uniqueItemsIds);
   engine::Ref<CraftMenu> self(this);
   // A failed request gives the copies back as a refusal would.
   ss->RequestAuto(static_cast<int>(ServerRequestCode::MarketCraft),
@@ -155,6 +158,37 @@ void CraftMenu::onCraftButton() {
                   30);
 }
 
+CraftMenu::Cleared CraftMenu::CheckSetups(GameParamsScript& gps, const std::set<int>& skins) {
+  const auto setups = gps.weaponsCurrentSkin;
+  const auto sets = gps.FastInventarABC;
+  const std::vector<int> clothes = gps.playerCharConfig[0].clothes;
+  for (int id : skins) gps.CheckWeaponItemSetupValidity(id);
+  Cleared cleared;
+  for (size_t w = 0; w < setups.size(); ++w)
+    for (size_t k = 0; k < setups[w].size(); ++k)
+      if (setups[w][k] != gps.weaponsCurrentSkin[w][k])
+        cleared.setups.push_back({static_cast<int>(w), static_cast<int>(k), setups[w][k]});
+  for (size_t a = 0; a < sets.size(); ++a)
+    for (size_t k = 0; k < sets[a].size(); ++k)
+      if (!(sets[a][k] == gps.FastInventarABC[a][k])) cleared.sets.push_back({{a, k}, {sets[a][k], gps.FastInventarABC[a][k]}});
+  const std::vector<int>& worn = gps.playerCharConfig[0].clothes;
+  for (size_t k = 0; k < clothes.size() && k < worn.size(); ++k)
+    if (clothes[k] != worn[k]) cleared.clothes.push_back({k, clothes[k]});
+  return cleared;
+}
+
+void CraftMenu::PutBack(GameParamsScript& gps, const Cleared& cleared) {
+  for (const auto& [w, k, skin] : cleared.setups)
+    if (gps.Setup(w, k) == -1) gps.SetSetup(w, k, skin);
+  for (const auto& [at, change] : cleared.sets) {
+    FastInventar& slot = gps.FastInventarABC[at[0]][at[1]];
+    if (slot == change[1]) slot = change[0];
+  }
+  std::vector<int>& worn = gps.playerCharConfig[0].clothes;
+  for (const auto& [k, dress] : cleared.clothes)
+    if (k < worn.size() && worn[k] == -1) worn[k] = dress;
+}
+
 void CraftMenu::onCrafted(const nlohmann::json& answer) {
   GameParamsScript* gps = Vexel::GPS.get();
   const std::vector<int> taken = std::move(taken_);
@@ -166,9 +200,11 @@ void CraftMenu::onCrafted(const nlohmann::json& answer) {
     // A refused craft, or no skin this client can show: the copies come back.
     engine::Log::Error("CraftMenu: the craft answer names no skin; the copies are given back");
     for (int id : taken) gps->WeaponsSkinsCount.Set(id, gps->WeaponsSkinsCount[id] + 1);
+    PutBack(*gps, std::exchange(cleared_, {}));
     Vexel::SendMonoMessage("WeaponsUpdate");
     return;
   }
+  cleared_ = {};
   if (result.m1) gps->playerMoney = *result.m1;
   gps->WeaponsSkinsCount.Set(crafted, gps->WeaponsSkinsCount[crafted] + 1);
   Vexel::SendMonoMessage("WeaponsUpdate");

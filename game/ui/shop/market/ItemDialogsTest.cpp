@@ -5,7 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/UITesting.h"
+#include "engine/render/Material.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/TryConvert.h"
+#include "game/app/Vexel.h"
 #include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/arsenal/market/RentItemDialog.h"
 #include "game/ui/shop/market/MarketTesting.h"
@@ -114,6 +118,26 @@ TEST_F(ItemDialogs, RentTermsArePaidInTheirOwnCurrency) {
   ASSERT_TRUE(Click(d.gameObject(), "term_week"));
   Settle();
   EXPECT_EQ(w.gps->playerMoney, 750) << "the back end's balance: 1000 less 250";
+}
+
+TEST_F(ItemDialogs, BothDialogsShowTheItemsPicture) {
+  auto item = std::make_shared<engine::Texture>("tx", 1, 1);
+  Vexel::RM->gameItemsTex.Preset(3, item);
+  EXPECT_EQ(Show<BuyItemDialog>(3).tx->mainTexture(), item);
+  Vexel::RM->gameItemsTex.Clear();
+
+  // The special items' pictures come with the second pack: the dialog waits for it.
+  RentItemDialog& d = Show<RentItemDialog>(2);
+  EXPECT_EQ(d.tx->mainTexture(), nullptr);
+  engine::SceneObject& pack = w.world.Spawn("Assets2");
+  pack.SetActive(false);
+  auto& holder = pack.AddComponent<AssetsScript2>();
+  holder.specItemsInvTex = {nullptr, nullptr, std::make_shared<engine::Texture>("tx", 1, 1)};
+  pack.SetActive(true);
+  w.world.StepSeconds(2.1);
+  EXPECT_EQ(d.tx->mainTexture(), holder.specItemsInvTex[2]);
+  engine::Object::Destroy(&pack);
+  w.world.Step();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
+#include "game/ui/arsenal/cells/WeaponSlotBtn.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -33,7 +34,8 @@ MarketGroupViewMenu& MarketGroupViewMenu::Build(engine::SceneObject& tab) {
     auto& b = market::PlaceButton(tab, names[i], -100.0f + 200.0f * static_cast<float>(i), 300, self, "OnButtonClick",
                                   [self, i] { self->OnButtonClick(i); });
     m._sortingButtons.emplace_back(&b);
-    m._arrows.emplace_back(&market::Place<engine::ui::Sprite>(b.gameObject(), "arrow", 70, 0, 20, 20, 7).gameObject());
+    b.gameObject().AddComponent<XrefItem>().index =
+        &market::Place<engine::ui::Sprite>(b.gameObject(), "arrow", 70, 0, 20, 20, 7).gameObject();
   }
   market::PlaceButton(tab, "filter", 500, 300, self, "onFilterClick", [self] { self->onFilterClick(); });
   m._filterGrid = &market::PlaceGrid(tab, "chips", -500, 230, 190, 0);
@@ -105,14 +107,20 @@ int MarketGroupViewMenu::CustomSort(engine::Transform* a, engine::Transform* b) 
   }
 }
 
+engine::SceneObject* MarketGroupViewMenu::Arrow(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= _sortingButtons.size() || !_sortingButtons[static_cast<size_t>(index)])
+    return nullptr;
+  const auto* link = _sortingButtons[static_cast<size_t>(index)]->gameObject().GetComponent<XrefItem>();
+  return link ? dynamic_cast<engine::SceneObject*>(link->index.get()) : nullptr;
+}
+
 void MarketGroupViewMenu::OnButtonClick(int index) {
   if (index < 0 || index >= static_cast<int>(_sortMode.size())) return;
   int& mode = _sortMode[static_cast<size_t>(index)];
   if (index == _sort) mode = mode == 0 ? 1 : 0;
   _sort = index;
-  if (static_cast<size_t>(index) < _arrows.size() && _arrows[static_cast<size_t>(index)])
-    _arrows[static_cast<size_t>(index)]->transform().set_localRotation(
-        engine::Quaternion::Euler(0.0f, 0.0f, mode == 1 ? 180.0f : 0.0f));
+  if (engine::SceneObject* arrow = Arrow(index))
+    arrow->transform().set_localRotation(engine::Quaternion::Euler(0.0f, 0.0f, mode == 1 ? 180.0f : 0.0f));
   if (_grid) _grid->Reposition();
   market::ResetScroll(_scrollView);
 }

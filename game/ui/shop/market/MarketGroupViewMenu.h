@@ -24,10 +24,12 @@ class MarketGroupViewMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Grid> _grid;
   engine::Ref<engine::ui::ScrollView> _scrollView;
   engine::Ref<engine::ui::Label> _nameLabel;
+  // Each carries an XrefItem naming its direction arrow.
   std::vector<engine::Ref<engine::ui::Button>> _sortingButtons;
-  std::vector<engine::Ref<engine::SceneObject>> _arrows;  // one per sort button
   engine::Ref<engine::ui::Grid> _filterGrid;
   int _sort = 0;
+  // The direction arrow the sort button's link names, or null.
+  engine::SceneObject* Arrow(int index) const;
   std::vector<int> _sortMode;
   std::map<int, engine::Ref<MarketItem>> _cachedItems;
   engine::Ref<FiltersMarketMenu> _filtrsMenu;

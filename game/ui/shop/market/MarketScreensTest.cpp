@@ -10,6 +10,8 @@
 #include "game/ui/arsenal/market/ItemSellDialog.h"
 #include "game/ui/arsenal/market/MarketItemInteractionDialog.h"
 #include "game/ui/frame/MessageBox.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
@@ -327,6 +329,28 @@ TEST_F(Screens, CraftGivesTheCopiesBackWhenTheAnswerNamesNoSkin) {
   EXPECT_EQ(w.gps->playerMoney, 750);
 }
 
+TEST_F(Screens, AFailedCraftPutsBackTheSetupItsCopiesEmptied) {
+  auto* craft = Plex2UI::Find<CraftMenu>(CraftMenu::kName);
+  ASSERT_NE(craft, nullptr);
+  craft->gameObject().SetActive(true);
+  const WSkinDescObj* urban = WeaponSkins::Get(kUrban);
+  ASSERT_TRUE(urban && urban->weaponParams);
+  const int weapon = urban->weaponParams->id;
+  w.gps->WeaponsSkinsCount.Set(kUrban, 10);
+  w.gps->SetSetup(weapon, 0, kUrban);
+  w.gps->playerMoney = 1000;
+  craft->Show(kUrban);
+  w.world.Step();
+  const auto cells = craft->grid->gameObject().GetComponentsInChildren<CraftItem>();
+  ASSERT_GE(cells.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) cells[i]->checkmark->set_value(true);
+  craft->onCraftButton();
+  EXPECT_EQ(w.gps->Setup(weapon, 0), -1) << "no copy left to wear while the craft waits";
+  craft->onCrafted(nlohmann::json::parse("{}"));
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[kUrban], 10);
+  EXPECT_EQ(w.gps->Setup(weapon, 0), kUrban) << "the refused craft gives the skin back on its weapon";
+}
+
 // The showcase of one row: three skins with listings, one without.
 struct Showcase : Screens {
   MarketGroupViewMenu* view = nullptr;
@@ -370,7 +394,8 @@ TEST_F(Showcase, SortsByEachButtonInBothDirections) {
   EXPECT_EQ(Shown(), (std::vector<int>{kViper, kFingerless, kUrban}));  // newest first
   view->OnButtonClick(0);
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kFingerless, kViper}));  // pressed again: oldest first
-  EXPECT_FLOAT_EQ(view->_arrows[0]->transform().localRotation().eulerAngles().z, 180.0f);
+  ASSERT_NE(view->Arrow(0), nullptr) << "the button's link names its arrow";
+  EXPECT_FLOAT_EQ(view->Arrow(0)->transform().localRotation().eulerAngles().z, 180.0f);
   view->OnButtonClick(1);
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kViper, kFingerless}));  // cheapest first
   view->OnButtonClick(1);

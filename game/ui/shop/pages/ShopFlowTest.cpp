@@ -6,6 +6,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/ScrollView.h"
+#include "game/ui/arsenal/market/RentItemDialog.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/app/Localize.h"
@@ -313,7 +314,7 @@ TEST_F(ShopFlow, ABundleBoughtForRealMoneyHidesItsCellAndTheKitsTableClosesUp) {
 TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCases) {
   // The shipped catalogue's special item 0 costs 800 for good; item 1 is given 300 here.
   w.gps->specItemsPrice1.assign(5, {});
-  w.gps->specItemsPrice1[0][0] = PriceValue(800);
+  w.gps->specItemsPrice1[0][2] = PriceValue(800);
   w.gps->specItemsPrice1[1][0] = PriceValue(300);
   w.gps->inventarItems[4] = 0;
   Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
@@ -321,7 +322,13 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   auto& menu = *Plex2UI::Find<SpecMenu>(SpecMenu::kName);
   engine::SceneObject& tab = menu.gameObject();
   ASSERT_NE(engine::ui::testing::FindByName(tab, "item0"), nullptr);
+  // A special item is rented for the term chosen in the rent dialog.
   menu.onBuyVexel(FastInventar(InventarType::spec, 0));
+  auto* rent = Plex2UI::FindDialog<RentItemDialog>(RentItemDialog::kName);
+  ASSERT_NE(rent, nullptr);
+  ASSERT_TRUE(rent->gameObject().activeSelf());
+  EXPECT_EQ(rent->itemId, 0);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, rent->gameObject(), "term_unlimit"));
   Settle();
   EXPECT_EQ(w.gps->playerMoney, 200);
   EXPECT_GT(w.gps->inventarSpecItems[0], 0);
@@ -329,6 +336,7 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   ss->secret_token = Login()["token"].get<std::string>();
 
   menu.onBuyVexel(FastInventar(InventarType::spec, 1));  // 300 with 200 left: the bank instead
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, rent->gameObject(), "term_day"));
   w.world.Step();
   EXPECT_EQ(ss->queuedCount(), 0u);
   EXPECT_TRUE(Shop().gameObject().activeInHierarchy());

@@ -26,6 +26,7 @@
 #include "game/ui/arsenal/cells/CellTesting.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/cases/CasesInstall.h"
 #include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
@@ -47,6 +48,7 @@ struct ShopInstalled {
     AdsWatchTimeTracker::Reset();
     InstallShopCaseLinks();
     InstallShopPagesLinks();
+    InstallArsenalMarketLinks();
   }
   ~ShopInstalled() {
     UIRootBuilder::ClearRegistrations();

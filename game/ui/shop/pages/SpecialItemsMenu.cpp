@@ -1,8 +1,5 @@
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 
-#include "game/ui/shop/cases/CasesDialog.h"
-#include "game/ui/shop/cases/RewardedBoxesDialog.h"
-
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Grid.h"
@@ -14,6 +11,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/ui/arsenal/market/BuyItemDialog.h"
+#include "game/ui/arsenal/market/RentItemDialog.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/cases/CasesDialog.h"
@@ -96,6 +94,7 @@ void SpecMenu::Start() {
       t->onChange.Add(engine::ui::Callback(self, "onChangeFilter", [self] { self->onChangeFilter(); }));
     }
   if (!filters.empty() && filters.front()) filters.front()->Set(true, true);
+  rentDialog = Plex2UI::FindDialog<RentItemDialog>(RentItemDialog::kName);
 }
 
 void SpecMenu::onChangeFilter() {
@@ -202,6 +201,13 @@ void SpecMenu::onBuyVexel(FastInventar item) {
       dialog->itemId = item.Num;
       dialog->gameObject().SetActive(true);
     }
+    return;
+  }
+  // The rent dialog offers each term at its own price; without it the item is bought for good.
+  if (RentItemDialog* rent = rentDialog.get()) {
+    rent->gameObject().SetActive(false);
+    rent->itemId = item.Num;
+    rent->gameObject().SetActive(true);
     return;
   }
   if (item.Num < 0 || static_cast<size_t>(item.Num) >= gps->specItemsPrice1.size()) {

@@ -12,6 +12,8 @@
 
 namespace vexel {
 
+class RentItemDialog;
+
 class SpecMenu;
 
 class SpecItem : public UIInventoryItem {
@@ -44,6 +46,7 @@ class SpecMenu : public engine::Behaviour {
                                          InventarType::items};
   int inventoryPageType = -1;
   engine::Ref<SpecItem> _selected;
+  engine::Ref<RentItemDialog> rentDialog;  // found at start
 
   static SpecMenu& Build(engine::SceneObject& tab);
   // One item cell under `container`; `page` (may be null) gets its clicks.

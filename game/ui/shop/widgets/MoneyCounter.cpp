@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/core/MessagesTable.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Tools.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
@@ -18,6 +21,33 @@ void ShowGold() {
 }  // namespace
 
 ENGINE_MESSAGES_TABLE(RubyCounter, ItemsCubesUpdate)
+
+namespace {
+
+// The counter's label and its "+" button, small enough to sit beside a screen's header.
+template <class Counter>
+Counter& BuildCounter(engine::SceneObject& parent, std::string name, float x, float y, const char* handler,
+                      void (Counter::*onAdd)()) {
+  engine::ui::Widget& box = market::Place(parent, name, x, y, 140, 44, 5);
+  auto& counter = box.gameObject().AddComponent<Counter>();
+  Counter* self = &counter;
+  counter.label = &market::Place<engine::ui::Label>(box.gameObject(), "label", -20, 0, 100, 40, 6);
+  engine::ui::Widget& add = market::Place(box.gameObject(), "add", 50, 0, 40, 40, 7);
+  engine::ui::Tools::AddWidgetCollider(add.gameObject());
+  add.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(self, handler, [self, onAdd] { (self->*onAdd)(); }));
+  return counter;
+}
+
+}  // namespace
+
+MoneyCounter& MoneyCounter::Build(engine::SceneObject& parent, float x, float y) {
+  return BuildCounter<MoneyCounter>(parent, "moneyCounter", x, y, "onAddClick", &MoneyCounter::onAddClick);
+}
+
+RubyCounter& RubyCounter::Build(engine::SceneObject& parent, float x, float y) {
+  return BuildCounter<RubyCounter>(parent, "rubyCounter", x, y, "onAddRubyClick", &RubyCounter::onAddRubyClick);
+}
 
 void MoneyCounter::onAddClick() { ShowGold(); }
 

@@ -11,6 +11,8 @@ class MoneyCounter : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Label> label;
 
+  // A counter with its "+" button at (x, y) of `parent`.
+  static MoneyCounter& Build(engine::SceneObject& parent, float x, float y);
   void onAddClick();
   void Start() override;
   void Update() override;
@@ -24,6 +26,7 @@ class RubyCounter : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Label> label;
 
+  static RubyCounter& Build(engine::SceneObject& parent, float x, float y);
   void onAddRubyClick();
   void ItemsCubesUpdate();
   void OnEnable() override { ItemsCubesUpdate(); }
