@@ -231,8 +231,6 @@ TEST_F(Royale, OneLootLayoutAndOneZonePathOnEveryClientTheDriftCappedAtATenthOfT
   }
 }
 
-// A record naming an item the catalogue lacks leaves its points empty instead
-// of filling them with weapons of its group.
 TEST_F(Royale, ThePrecacheLoadsEveryCatalogueWeaponsWorldModel) {
   ModeClient& c = *clients[0];
   c.MakeCurrent();
@@ -253,6 +251,8 @@ TEST_F(Royale, ThePrecacheLoadsEveryCatalogueWeaponsWorldModel) {
   models = saved;
 }
 
+// A record naming an item the catalogue lacks leaves its points empty instead
+// of filling them with weapons of its group.
 TEST_F(Royale, ARecordOfAnUnknownItemLeavesItsPointsEmpty) {
   for (auto& c : clients)
     std::static_pointer_cast<BattleRoyaleConfigObj>(c->gps->gameTypeConfig[0].config)->resps[0].item = "NoSuchItem";
