@@ -9,6 +9,7 @@
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Outline.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
@@ -263,6 +264,10 @@ void BuildFirstScene() {
   profile.seasonItems = ShippedSeasons();
   // The editor-made rank limits; the login's "ratingConfig2" may replace them.
   profile.RatingConfig = engine::Records::Load<RatingConfigObj>("config/RatingConfig.json");
+  // The outlines of other characters: one per team, then the gun-game leader's.
+  profile.PlayerHighlighting = {{engine::Color(1, 0.25f, 0.2f, 1), 2, engine::OutlineMode::OutlineAll},
+                                {engine::Color(0.2f, 0.5f, 1, 1), 2, engine::OutlineMode::OutlineAll},
+                                {engine::Color(1, 0.85f, 0, 1), 3, engine::OutlineMode::OutlineAll}};
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

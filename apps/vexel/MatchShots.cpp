@@ -8,10 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/gfx/Gfx.h"
 #include "engine/render/Camera.h"
-#include "engine/render/VirtualCamera.h"
-#include "game/app/Vexel.h"
-#include "game/battle/BattleControllerScript.h"
-#include "game/player/PlayerScript.h"
 #include "game/world/WorldCubes.h"
 
 namespace vexel::app {
@@ -39,27 +35,6 @@ class ShotCamera {
   engine::Camera* camera_;
 };
 
-// Whether a camera shows the player's virtual cameras (one with a brain).
-bool HasOutputCamera() {
-  for (engine::Camera* camera : engine::Camera::allCameras())
-    if (camera->GetComponent<engine::CameraBrain>() != nullptr) return true;
-  return false;
-}
-
-// The local player's view, where the scene has no output camera to show it.
-std::unique_ptr<ShotCamera> PlayerView() {
-  const PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
-  const auto* view = me ? me->gameObject().GetComponentInChildren<engine::VirtualCamera>() : nullptr;
-  if (view == nullptr || HasOutputCamera()) return nullptr;
-  const engine::CameraPose pose = view->State();
-  // Below the player's own overlays (the weapon's camera), which draw over it.
-  auto shot = std::make_unique<ShotCamera>(pose.position, pose.rotation, -100.0f);
-  shot->camera().fieldOfView = pose.fieldOfView;
-  shot->camera().nearClipPlane = pose.nearClipPlane;
-  shot->camera().farClipPlane = pose.farClipPlane;
-  return shot;
-}
-
 }  // namespace
 
 MatchShots::MatchShots(std::string folder) : folder_(std::move(folder)) {
@@ -81,7 +56,6 @@ void MatchShots::Save(const std::string& name) {
 
 void MatchShots::Take(const std::string& name) {
   if (!gfx_) return;
-  const auto view = PlayerView();
   Save(name);
 }
 

@@ -21,8 +21,7 @@ class MatchShots {
   MatchShots(const MatchShots&) = delete;
   MatchShots& operator=(const MatchShots&) = delete;
 
-  // The frame as the player sees it, saved as match-NAME.png (through a
-  // camera of its own at the player's view when no camera of the scene shows it).
+  // The frame as the player sees it (the battle's output camera), saved as match-NAME.png.
   void Take(const std::string& name);
   bool drawing() const { return gfx_ != nullptr; }
   // The map from high above its middle, saved as match-NAME.png.

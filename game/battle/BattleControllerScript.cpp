@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/data/BombConfigObj.h"
@@ -21,6 +22,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelApp.h"
+#include "game/app/VexelQuality.h"
 #include "game/backend/ServerScript.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/data/GameParamsScript.h"
@@ -92,6 +94,7 @@ void BattleControllerScript::LoadMainMenu() {
 }
 
 void BattleControllerScript::Start() {
+  VexelQuality::cachedLevel = engine::QualitySettings::GetQualityLevel();
   // A template's stand-in object carries the component without being a battle.
   if (gameObject().name() == "GameController") return;
   Vexel::Register(Vexel::BCS, this);
@@ -284,8 +287,6 @@ void BattleControllerScript::OnEvent(uint8_t code, const Value& content, int32_t
     if (const PlayerPtr me = DizuvoNetwork::player()) me->SetCustomProperties(&t);
     return;
   }
-  // Nothing in the game raises codes 4 to 199.
-  if (code >= 4) return;
   if (gameTypeController_ != nullptr) gameTypeController_->OnEvent(code, content, senderId);
 }
 
@@ -338,9 +339,6 @@ void BattleControllerScript::Update() {
     if (!_spectator && !_rejoin && _disconnectHandled) EndGame(EndGameType::netError);
   }
   MenuAndCursor();
-  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
-    if (battleVirtualCamera) battleVirtualCamera->priority = 0;
-  }
   if (gameTypeController_ != nullptr) gameTypeController_->BattleUpdate();
   FrameRateSample();
 }
@@ -353,6 +351,9 @@ void BattleControllerScript::OnDestroy() {
   if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
     std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
   DisconnectChannel();
+  OnViewerChanged.clear();
+  // A load that failed or timed out left the listener silent.
+  engine::AudioListener::set_volume(1);
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
   if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;

@@ -378,6 +378,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // without a place, at the local character's, else at the battle camera's.
   engine::SceneObject* CreateSpectator(const engine::Vector3& position, const engine::Quaternion& rotation);
   engine::SceneObject* CreateSpectator();
+  // The spectator, made at the default place when there is none.
+  engine::SceneObject* spectator() { return _spectator ? _spectator.get() : CreateSpectator(); }
   // Moves the battle camera to the mode controller's place for no viewer, when it gives one.
   void SetCameraToNoViewerTransform();
   // The camera that renders the battle: the one its virtual cameras drive
@@ -386,10 +388,14 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // What the battle camera follows; null for the overview camera.
   IBattleViewer* viewer() const { return _viewer; }
   void set_viewer(IBattleViewer* value);
+  // A destroyed viewer at the match's end: forgotten, while the camera keeps its last picture.
+  void ForgetViewer(IBattleViewer* gone) {
+    if (_viewer == gone) _viewer = nullptr;
+  }
   // Raised after each viewer change.
   std::vector<std::function<void(IBattleViewer*)>> OnViewerChanged;
   // The overview camera used while there is no viewer.
-  engine::Ref<BattleVirtualCamera> battleVirtualCamera;
+  engine::Ref<engine::VirtualCamera> battleVirtualCamera;
 
   // Monster bookkeeping of the co-operative modes: the monsters of the scene
   // (refreshed with the players table), the spawn points' respawn tick, the

@@ -17,6 +17,8 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
@@ -25,6 +27,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelQuality.h"
 #include "game/backend/BackendTesting.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
@@ -433,7 +436,7 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   EXPECT_FALSE(bcs.ps);
 
   // The template's spectator claims the battle camera when it starts.
-  auto& overview = a->world.Spawn("overview").AddComponent<BattleVirtualCamera>();
+  auto& overview = a->world.Spawn("overview").AddComponent<engine::VirtualCamera>();
   overview.priority = 30;
   bcs.battleVirtualCamera = &overview;
   ASSERT_NE(spectator, nullptr);
@@ -498,6 +501,56 @@ TEST_F(Battle, ALateJoinerStampsCharactersWithTheTimeItHandlesTheirCachedStamp) 
   PumpAll();
   b->Step(0.1);
   EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+}
+
+// The own character stamps itself for everybody, the room's cache included,
+// when its owner carries a signature; without one it sends nothing.
+TEST_F(Battle, TheOwnCharacterSendsItsStampWhenItsOwnerHasASignature) {
+  SetUpRoom(2);
+  RegisterTestPlayer(*a);
+  RegisterTestPlayer(*b);
+  const auto stamps = [this] {
+    return std::count_if(server.cache().begin(), server.cache().end(),
+                         [](const auto& e) { return e.code == NetworkObject::RPCEVENT; });
+  };
+  const auto before = stamps();
+  // Each battle in turn is the one its characters see.
+  b->Enter().EnterGame();
+  PumpAll();
+  EXPECT_EQ(stamps(), before) << "no signature, no stamp";
+  a->MakeCurrent();
+  Hashtable sig{{Value("sig"), Value("skins")}};
+  DizuvoNetwork::player()->SetCustomProperties(&sig);
+  PumpAll();
+  a->Enter().EnterGame();
+  PumpAll();
+  EXPECT_EQ(stamps(), before + 1);
+}
+
+// At the match's end the followed character's removal leaves the camera where it is.
+TEST_F(Battle, AViewerGoneAtTheEndIsForgottenWithoutACameraChange) {
+  SetUpRoom(2);
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  auto& overview = a->world.Spawn("overview").AddComponent<engine::VirtualCamera>();
+  bcs.battleVirtualCamera = &overview;
+  bcs.EnterGame();
+  a->Step(0.1);
+  ASSERT_NE(bcs.viewer(), nullptr);
+  int changes = 0;
+  bcs.OnViewerChanged.push_back([&](IBattleViewer*) { ++changes; });
+  bcs.set_gameProcess(GameProcess::end);
+  engine::Object::Destroy(&bcs.ps->gameObject());
+  a->Step(0.1);
+  EXPECT_EQ(bcs.viewer(), nullptr);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(overview.priority, 0);
+  // The spectator is made on first read, at the battle camera's place.
+  BattleCameraAt(*a, bcs, {3, 4, 5});
+  engine::SceneObject* watcher = bcs.spectator();
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_EQ(watcher->transform().position(), engine::Vector3(3, 4, 5));
+  EXPECT_EQ(bcs.spectator(), watcher);
 }
 
 // The controller's start tells the back end of the match (request 14) once.
@@ -614,14 +667,12 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   PingedController& bcs = a->Enter();
   bcs.EnterGame();
   ASSERT_TRUE(bcs.ps);
-  bcs.ps->facts.team = 1;
-  bcs.JoinChannel();  // no channel known yet: only marked
+  bcs.ps->SetTeam(1);  // no channel known yet: only marked
   EXPECT_TRUE(calls.empty());
   bcs.ChannelApplyMutes(true, true);  // both muted: nothing
   EXPECT_TRUE(calls.empty());
   bcs.ChannelApplyMutes(false, true);
-  bcs.ps->facts.team = 0;
-  bcs.JoinChannel();
+  bcs.ps->SetTeam(0);
   bcs.JoinChannel();  // the same name again
   EXPECT_EQ(calls, (std::vector<std::string>{"join 1 <R m-1>", "leave 1", "join 1 <R m-0>"}));
   DizuvoNetwork::S().isOfflineMode = true;
@@ -630,10 +681,14 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST_F(Battle, TheLiveGrenadesAreForgottenWithTheBattle) {
+// A load that fails or times out ends the battle while the listener is silent.
+TEST_F(Battle, TheEndedBattleForgetsGrenadesAndViewersAndUnmutesTheListener) {
   SetUpRoom(4);
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
+  engine::AudioListener::set_volume(0);
+  auto watcher = std::make_shared<int>(0);
+  bcs.OnViewerChanged.push_back([watcher](IBattleViewer*) { ++*watcher; });
   struct Still : ActiveGrenadeView {
     int32_t ItemId() const override { return 0; }
     engine::Vector3 Position() const override { return {}; }
@@ -643,6 +698,33 @@ TEST_F(Battle, TheLiveGrenadesAreForgottenWithTheBattle) {
   engine::Object::Destroy(&bcs.gameObject());
   a->Step(0.1);
   EXPECT_TRUE(ActiveGrenades::Grenades.empty());
+  EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+  EXPECT_EQ(watcher.use_count(), 1) << "the viewer's subscribers are dropped";
+}
+
+// A mode controller that records the room events it is given.
+class EventRecorder : public GameTypeControllerBase {
+ public:
+  void OnEvent(uint8_t code, const Value&, int32_t) override { codes.push_back(code); }
+  std::vector<int> codes;
+};
+
+TEST_F(Battle, StartTakesTheQualityLevelAndTheModeHearsEveryEventButTheHubsAndTeams) {
+  SetUpRoom(2);
+  EventRecorder* recorder = nullptr;
+  BattleControllerScript::links().createModeController = [&](engine::SceneObject& host, GameType, int32_t) {
+    recorder = &host.AddComponent<EventRecorder>();
+    return recorder;
+  };
+  const int savedLevel = engine::QualitySettings::GetQualityLevel();
+  engine::QualitySettings::SetQualityLevel(2);
+  VexelQuality::cachedLevel = VexelQuality::LOW;
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(VexelQuality::cachedLevel, 2);
+  engine::QualitySettings::SetQualityLevel(savedLevel);
+  ASSERT_NE(recorder, nullptr);
+  for (uint8_t code : {uint8_t{1}, uint8_t{3}, uint8_t{5}, uint8_t{120}}) bcs.OnEvent(code, Value(0), 0);
+  EXPECT_EQ(recorder->codes, (std::vector<int>{1, 3, 5, 120}));
 }
 
 TEST_F(Battle, PawnListsAndThePlayerList) {
@@ -1103,11 +1185,11 @@ TEST_F(Surrender, ATeamSwitchWithdrawsTheVoteFromTheRoomsCache) {
     client->MakeCurrent();
     PlayerScript* copy = client->bcs->FindPlayerById(switcher);
     ASSERT_NE(copy, nullptr);
-    copy->facts.team = 1;
-    client->bcs->RebuildPlayersTable(true);
-    client->bcs->OnSetTeam(*copy);
+    PlayerBattleView::current = client->bcs->combatView_.get();  // the characters' view of this client's battle
+    copy->SetTeam(1);
   }
   Pump3();
+  EXPECT_EQ(a->bcs->playersInTeam[1], 2) << "the switcher's table is refreshed at once";
   EXPECT_FALSE(a->bcs->IsLocalPlayerVoteToSurrender());
   EXPECT_EQ(votes(), before);
   // Team 1 is now the switcher and c: c's vote alone completes nothing.

@@ -138,6 +138,11 @@ class CombatViewAdapter : public PlayerBattleView {
     return viewer != nullptr ? viewer->character() : nullptr;
   }
   void PlayerSpawned(PlayerScript& character) override { bcs_.PlayerSpawned(character); }
+  engine::Camera* GetCamera() const override { return bcs_.GetCamera(); }
+  void SaveSkinsSignature(const std::string& text) override { bcs_.SaveSkinsSignature(text); }
+  void JoinChannel() override { bcs_.JoinChannel(); }
+  void RefreshPlayersTable() override { bcs_.RefreshPlayersTable(); }
+  void OnSetTeam(PlayerScript& character) override { bcs_.OnSetTeam(character); }
   bool rejoin() const override { return bcs_._rejoin; }
   std::optional<engine::ValueArray> TakeSnapshot(int32_t onlineId) override { return bcs_.TakeReconnectState(onlineId); }
   std::vector<TableRow> playersTable() const override {

@@ -131,20 +131,20 @@ void CharacterViewer::SetView(bool thirdPerson) {
   if (PlayerScript* c = character_.get()) c->SetView(thirdPerson);
 }
 
-BattleVirtualCamera* CharacterViewer::GetCamera() {
+engine::VirtualCamera* CharacterViewer::GetCamera() {
   if (camera_) return camera_.get();
   PlayerScript* c = character_.get();
-  if (c == nullptr) return nullptr;
-  engine::Transform* pivot = c->transform().Find("CameraPivot/MainCamera");
-  engine::SceneObject& holder = pivot != nullptr ? pivot->gameObject() : c->gameObject();
-  camera_ = holder.GetComponent<BattleVirtualCamera>();
-  if (!camera_) camera_ = &holder.AddComponent<BattleVirtualCamera>();
+  engine::Transform* eye = c != nullptr ? c->transform().Find("CameraPivot/MainCamera") : nullptr;
+  camera_ = eye != nullptr ? eye->gameObject().GetComponent<engine::VirtualCamera>() : nullptr;
   return camera_.get();
 }
 
 void CharacterViewer::OnDestroy() {
   character_ = nullptr;
-  if (Vexel::BCS && Vexel::BCS->viewer() == this) Vexel::BCS->set_viewer(nullptr);
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  if (bcs == nullptr || bcs->viewer() != this) return;
+  if (bcs->process() == GameProcess::end) bcs->ForgetViewer(this);
+  else bcs->set_viewer(nullptr);
 }
 
 engine::Camera* BattleControllerScript::GetCamera() const {
@@ -157,11 +157,11 @@ void BattleControllerScript::set_viewer(IBattleViewer* value) {
   if (value == _viewer) return;
   if (_viewer != nullptr) {
     _viewer->SetView(true);
-    if (BattleVirtualCamera* old = _viewer->GetCamera()) old->priority = 0;
+    if (engine::VirtualCamera* old = _viewer->GetCamera()) old->priority = 0;
   }
   _viewer = value;
   if (_viewer != nullptr)
-    if (BattleVirtualCamera* camera = _viewer->GetCamera()) camera->priority = 10;
+    if (engine::VirtualCamera* camera = _viewer->GetCamera()) camera->priority = 10;
   if (battleVirtualCamera) battleVirtualCamera->priority = _viewer != nullptr ? 0 : 30;
   const auto listeners = OnViewerChanged;  // a listener may unsubscribe
   for (const auto& listener : listeners) listener(_viewer);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
 #include "game/player/PointTextScript.h"
@@ -13,8 +15,14 @@ void RegisterBattleScene() {
     BattleHud* hud = nullptr;
     if (BattleControllerScript::HasLink(BattleControllerScript::links().buildUiRoot, "buildUiRoot"))
       hud = BattleControllerScript::links().buildUiRoot();
+    // The output camera renders what the highest virtual camera shows; it cuts,
+    // as the HUD and the weapons project and aim through it.
+    engine::SceneObject& output = engine::SceneObject::Create("BattleOutputCamera");
+    output.set_tag("MainCamera");
+    output.AddComponent<engine::Camera>();
+    output.AddComponent<engine::CameraBrain>().defaultBlend = 0;
     engine::SceneObject& camera = engine::SceneObject::Create("BattleCamera");
-    BattleVirtualCamera& overview = camera.AddComponent<BattleVirtualCamera>();
+    engine::VirtualCamera& overview = camera.AddComponent<engine::VirtualCamera>();
     overview.priority = 30;  // no viewer yet
     auto& controller = engine::SceneObject::Create("BattleController").AddComponent<BattleControllerScript>();
     controller.battleCamera_ = &camera.transform();

@@ -1,28 +1,22 @@
 #pragma once
 // What the battle camera follows: the local character or the spectator. The
-// camera brain shows the virtual camera of the highest priority.
-#include <cstdint>
-
+// battle's camera brain shows the virtual camera of the highest priority.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 class SceneObject;
-}
+class VirtualCamera;
+}  // namespace engine
 
 namespace vexel {
-
-class BattleVirtualCamera : public engine::Behaviour {
- public:
-  int32_t priority = 0;
-};
 
 class IBattleViewer {
  public:
   virtual ~IBattleViewer() = default;
   // First person (false) or the third-person look (true).
   virtual void SetView(bool thirdPerson) = 0;
-  virtual BattleVirtualCamera* GetCamera() = 0;
+  virtual engine::VirtualCamera* GetCamera() = 0;
 };
 
 class PlayerScript;
@@ -33,8 +27,8 @@ class CharacterViewer : public engine::Behaviour, public IBattleViewer {
   static CharacterViewer& Of(PlayerScript& character);
   PlayerScript* character() const { return character_.get(); }
   void SetView(bool thirdPerson) override;
-  // The battle's camera of the character's look pivot.
-  BattleVirtualCamera* GetCamera() override;
+  // The main virtual camera of the character's look pivot.
+  engine::VirtualCamera* GetCamera() override;
 
  protected:
   // A destroyed character is no longer followed.
@@ -42,7 +36,7 @@ class CharacterViewer : public engine::Behaviour, public IBattleViewer {
 
  private:
   engine::Ref<PlayerScript> character_;
-  engine::Ref<BattleVirtualCamera> camera_;
+  engine::Ref<engine::VirtualCamera> camera_;
 };
 
 class Spectator;
@@ -54,7 +48,7 @@ class SpectatorViewer : public engine::Behaviour, public IBattleViewer {
   static SpectatorViewer& Of(Spectator& spectator);
   Spectator* spectator() const { return spectator_.get(); }
   void SetView(bool thirdPerson) override;
-  BattleVirtualCamera* GetCamera() override { return nullptr; }
+  engine::VirtualCamera* GetCamera() override { return nullptr; }
 
  protected:
   void OnDestroy() override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Testing.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -106,23 +108,36 @@ TEST_F(Table, LookupsByViewActorAndPlayer) {
 }
 
 struct Viewer : IBattleViewer {
-  BattleVirtualCamera* camera = nullptr;
+  engine::VirtualCamera* camera = nullptr;
   std::vector<bool> views;
   void SetView(bool thirdPerson) override { views.push_back(thirdPerson); }
-  BattleVirtualCamera* GetCamera() override { return camera; }
+  engine::VirtualCamera* GetCamera() override { return camera; }
 };
 
-TEST_F(Table, ViewerPriorities) {
-  auto& overview = world.Spawn("overview").AddComponent<BattleVirtualCamera>();
+TEST_F(Table, ViewerPrioritiesChooseWhatTheOutputCameraShows) {
+  auto& output = world.Spawn("output");
+  output.AddComponent<engine::Camera>();
+  auto& brain = output.AddComponent<engine::CameraBrain>();
+  brain.defaultBlend = 0;
+  auto& overview = world.Spawn("overview").AddComponent<engine::VirtualCamera>();
+  overview.priority = 30;
   bcs->battleVirtualCamera = &overview;
   Viewer first, second;
-  first.camera = &world.Spawn("first").AddComponent<BattleVirtualCamera>();
-  second.camera = &world.Spawn("second").AddComponent<BattleVirtualCamera>();
+  first.camera = &world.Spawn("first").AddComponent<engine::VirtualCamera>();
+  second.camera = &world.Spawn("second").AddComponent<engine::VirtualCamera>();
+  first.camera->priority = second.camera->priority = 0;
+  first.camera->transform().set_position({1, 0, 0});
+  world.Step();
+  EXPECT_EQ(brain.activeVirtualCamera(), &overview);
+  EXPECT_EQ(bcs->GetCamera(), output.GetComponent<engine::Camera>());
   int changes = 0;
   bcs->OnViewerChanged.push_back([&](IBattleViewer*) { ++changes; });
   bcs->set_viewer(&first);
   EXPECT_EQ(first.camera->priority, 10);
   EXPECT_EQ(overview.priority, 0);
+  world.Step();
+  EXPECT_EQ(brain.activeVirtualCamera(), first.camera);
+  EXPECT_EQ(output.transform().position(), engine::Vector3(1, 0, 0));
   bcs->set_viewer(&first);  // the same viewer: nothing happens
   EXPECT_EQ(changes, 1);
   bcs->set_viewer(&second);
@@ -133,6 +148,8 @@ TEST_F(Table, ViewerPriorities) {
   EXPECT_EQ(second.camera->priority, 0);
   EXPECT_EQ(overview.priority, 30);
   EXPECT_EQ(changes, 3);
+  world.Step();
+  EXPECT_EQ(brain.activeVirtualCamera(), &overview);
 }
 
 TEST_F(Table, ModeBaseDefaults) {

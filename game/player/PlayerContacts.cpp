@@ -237,9 +237,12 @@ void PlayerScript::DamageOther(Pawn& actor) {
   if (PlayerHud* hud = PlayerHud::current) hud->DamageShow();
   AssetBundle4* sounds = Vexel::ASS4.get();
   if (sounds == nullptr || sounds->damageSound.empty()) return;
+  damageSource().PlayOneShot(sounds->damageSound[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sounds->damageSound.size())))]);
+}
+
+engine::AudioSource& PlayerScript::damageSource() {
   auto* source = gameObject().GetComponent<engine::AudioSource>();
-  if (source == nullptr) source = &gameObject().AddComponent<engine::AudioSource>();
-  source->PlayOneShot(sounds->damageSound[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sounds->damageSound.size())))]);
+  return source != nullptr ? *source : gameObject().AddComponent<engine::AudioSource>();
 }
 
 bool PlayerScript::HasNoObstacle(const engine::Vector3& direction) {

@@ -48,6 +48,8 @@ class PlayerBattleView : public CombatBattleView {
   virtual PlayerScript* viewer() const { return nullptr; }
   CombatCharacter* viewerCharacter() const override;
   virtual void PlayerSpawned(PlayerScript&) {}
+  // The own character's instantiation stamp for every client, with the owner's "sig".
+  virtual void SaveSkinsSignature(const std::string& /*text*/) {}
   // A character's team changed: the battle chat channel (per team in team
   // modes), the players table, the surrender vote, and a driven bot's properties.
   virtual void JoinChannel() {}

@@ -17,6 +17,14 @@ namespace {
 
 bool fogCaptured = false;
 
+// The object's own outline, added switched off when it has none.
+engine::Outline& OwnOutline(engine::SceneObject& object) {
+  if (auto* outline = object.GetComponent<engine::Outline>()) return *outline;
+  auto& outline = object.AddComponent<engine::Outline>();
+  outline.set_enabled(false);
+  return outline;
+}
+
 void SetOccludable(const std::vector<engine::Renderer*>& renderers, bool occludable) {
   for (engine::Renderer* r : renderers)
     if (r != nullptr) r->allowOcclusionWhenDynamic = occludable;
@@ -31,9 +39,22 @@ std::vector<engine::Renderer*> PlayerScript::bodyRenderers() {
   return out;
 }
 
+void PlayerScript::TakeOutline() {
+  if (!_highlighting) _highlighting = &OwnOutline(gameObject());
+}
+
+void PlayerScript::TakeRagdollOutline(engine::SceneObject& ragdoll) {
+  if (isLocalPlayer()) return;
+  engine::Outline& outline = OwnOutline(ragdoll);
+  if (const engine::Outline* own = _highlighting.get())
+    outline.LoadProfile({own->OutlineColor, own->OutlineWidth, own->Mode});
+  _ragdollHighlighting = &outline;
+}
+
 void PlayerScript::set_HighlightingFlags(int32_t v) {
   if (v == _highlightingFlags || isLocalPlayer()) return;
   _highlightingFlags = v;
+  TakeOutline();  // a mode may outline a character before its start
   engine::Outline* outline = _highlighting.get();
   if (v != noHighlighting) {
     const GameParamsScript* params = Vexel::GPS.get();

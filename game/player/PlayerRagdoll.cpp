@@ -25,6 +25,7 @@ void PlayerScript::InstantiateOrActivateRagdoll() {
     _ragdoll = engine::Ref<engine::SceneObject>(o);
     _ragdollAutoDestroy = engine::Ref<AutoDestroyScript>(o->GetComponentInChildren<AutoDestroyScript>(true));
     if (AutoDestroyScript* a = _ragdollAutoDestroy.get()) a->setInactive = true;
+    TakeRagdollOutline(*o);
   }
   engine::SceneObject& ragdoll = *_ragdoll;
   ragdoll.SetActive(true);

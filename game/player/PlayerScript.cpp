@@ -231,6 +231,13 @@ void PlayerScript::OnPhotonInstantiate(const Value& value) {
   PhotonView* view = photonView();
   checkIsBot = view != nullptr && view->instantiationData() != nullptr;
   if (checkIsBot && info != nullptr) InstantiationTimestamp = info->timestamp();
+  // Every client, and every later joiner from the room's cache, learns when the own character came.
+  if (!checkIsBot && isLocalPlayer() && view != nullptr && view->isMine()) {
+    const PlayerPtr o = owner();
+    const Value* sig = o ? o->CustomProperties.Find(Value("sig")) : nullptr;
+    if (const std::string* text = sig != nullptr ? sig->AsString() : nullptr)
+      if (PlayerBattleView* battle = Battle()) battle->SaveSkinsSignature(*text);
+  }
 }
 
 void PlayerScript::OnPlayerPhotonDestroy(engine::SceneObject& go) { engine::Object::Destroy(&go); }
@@ -265,6 +272,7 @@ void PlayerScript::Start() {
   correctPlayerRot = transform().rotation();
   rotationXmouseY = 0;
   Init();
+  TakeOutline();
   facts.points = facts.frags = 0;
   const PlayerConfig& config = PlayerConfig::playerConfig();
   runSpeed = config.runSpeed;

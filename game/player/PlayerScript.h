@@ -439,6 +439,8 @@ class PlayerScript : public Pawn,
   // Key-locked map triggers always open.
   bool HaveKeys(int /*red*/, int /*green*/, int /*blue*/, int /*gold*/) const { return true; }
   void DamageOther(Pawn& actor) override;
+  // The hit-confirmation sound's source, added on first use; the gun game plays its calls on it.
+  engine::AudioSource& damageSource();
   bool HasNoObstacle(const engine::Vector3& direction);
   void AEStopJump();
   static void DisableRigid(engine::SceneObject& bones);
@@ -630,6 +632,9 @@ class PlayerScript : public Pawn,
   std::vector<engine::Ref<engine::Renderer>> _ragdollMeshes;
   int32_t HighlightingFlags() const { return _highlightingFlags; }
   void set_HighlightingFlags(int32_t v);
+  // The character's own outline, off until a flag is set; the ragdoll's takes its profile.
+  void TakeOutline();
+  void TakeRagdollOutline(engine::SceneObject& ragdoll);
   // The body renderers an outline draws through walls.
   std::vector<engine::Renderer*> bodyRenderers();
   // The surroundings' fog: 0 the scene's default, 1 under water, 2 in a damage zone.

@@ -40,6 +40,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventCamera.h"
@@ -57,6 +58,8 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
+#include "game/battle/modes/BombController.h"
+#include "game/battle/modes/BombScript.h"
 #include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/modes/GunGameController.h"
@@ -828,8 +831,17 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   battle.mode = "bomb";
   battle.minutes = 0.25;  // 15 s rounds
   battle.backendDb = (dir / "players.sqlite").string();
+  const size_t logged = log.entries().size();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
   ASSERT_TRUE(result.ok);
+  // The back end hears of each match once at its start and once at its end, in
+  // that order: the tutorial's, left on the way, then the bomb match's.
+  std::vector<std::string> reports;
+  const std::vector<engine::LogEntry> entries = log.entries();
+  for (size_t i = logged; i < entries.size(); ++i)
+    for (const char* code : {"14", "15"})
+      if (entries[i].message.starts_with(std::string("backend: request ") + code + " from")) reports.emplace_back(code);
+  EXPECT_EQ(reports, (std::vector<std::string>{"14", "15", "14", "15"}));
   EXPECT_EQ(result.gameType, static_cast<int>(GameType::bomb));
   EXPECT_GT(result.gameSeconds, 30 + 2 * 15) << "longer than twice one round after the warm-up";
   EXPECT_TRUE(result.reportAnswered);
@@ -837,6 +849,45 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   const auto [frags, deaths] = FragsAndDeaths(result);
   EXPECT_GT(deaths, 0);
   EXPECT_EQ(frags, deaths - result.suicides);
+}
+
+// Killed by the bomb's blast, the player sees the match through the output
+// camera from the mode's camera place nearest the bomb.
+TEST_F(AssembledClient, TheBombsVictimSeesTheMatchFromTheModesCameraPlace) {
+  const app::StartupResult started = StartUp();  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "bomb";
+  battle.minutes = 0.25;
+  battle.autopilot = false;
+  bool exploded = false;
+  int framesDead = 0;
+  std::optional<engine::Vector3> shown, place;
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    auto* mode = dynamic_cast<BombController*>(bcs.gameTypeController_);
+    PlayerScript* me = bcs.ps.get();
+    if (mode == nullptr || me == nullptr || shown) return;
+    if (!exploded) {
+      BombScript* bomb = mode->bps.get();
+      if (bomb == nullptr || me->dead || bcs.process() != GameProcess::game) return;
+      bomb->transform().set_position(me->transform().position());
+      bomb->DoExplosion();
+      exploded = true;
+      return;
+    }
+    if (!me->dead || ++framesDead < 5) return;
+    const engine::Transform* at = mode->GetNoViewerCameraTransform();
+    const engine::Camera* output = bcs.GetCamera();
+    ASSERT_NE(at, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(bcs.viewer(), nullptr);
+    place = at->position();
+    shown = output->transform().position();
+  };
+  ASSERT_TRUE(app::PlayOfflineBattle(world, battle).ok);
+  ASSERT_TRUE(exploded);
+  ASSERT_TRUE(shown.has_value()) << "the player died of the blast";
+  EXPECT_LT(engine::Vector3::Distance(*shown, *place), 0.01f);
 }
 
 // The run to the exit has calm monsters and no loss: the standing player never

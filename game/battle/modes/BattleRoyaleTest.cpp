@@ -10,7 +10,9 @@
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/pawn/DamageMessage.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/BattleRoyaleHelper.h"
 #include "game/data/ItemDescObj.h"
 #include "game/battle/modes/BattleroyaleController.h"
@@ -227,6 +229,26 @@ TEST_F(Royale, OneLootLayoutAndOneZonePathOnEveryClientTheDriftCappedAtATenthOfT
     EXPECT_EQ(modes[i]->_zoneDamage, 5.0f) << i;
     EXPECT_NEAR(modes[i]->_centerStep.x, modes[0]->_centerStep.x, 1e-3f);
   }
+}
+
+TEST_F(Royale, ThePrecacheLoadsEveryCatalogueWeaponsWorldModel) {
+  ModeClient& c = *clients[0];
+  c.MakeCurrent();
+  PrefabLoader<engine::Template>& models = Vexel::RM->charWeaponsGO;
+  const PrefabLoader<engine::Template> saved = models;
+  std::vector<int> asked;
+  models = PrefabLoader<engine::Template>([&asked](int id) {
+    asked.push_back(id);
+    return std::make_shared<engine::Template>("weapon", [](engine::SceneObject&) {});
+  });
+  auto& mode = c.Mode<BattleroyaleController>(GameType::battleroyale);
+  mode.Precache();
+  std::vector<int> catalogue;
+  for (int id = 0; id < Vexel::IS->WeaponCount(); ++id)
+    if (Vexel::IS->weaponParams[static_cast<size_t>(id)]) catalogue.push_back(id);
+  ASSERT_FALSE(catalogue.empty());
+  EXPECT_EQ(asked, catalogue);
+  models = saved;
 }
 
 // A record naming an item the catalogue lacks leaves its points empty instead

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/app/RandomExtensions.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelScreen.h"
 #include "game/app/pawn/DamageMessage.h"
@@ -107,6 +108,12 @@ float BattleroyaleController::ZoneRadius() const {
   if (auto* filter = zone->GetComponent<engine::MeshFilter>(); filter != nullptr && filter->sharedMesh)
     halfWidth = filter->sharedMesh->bounds().extents.x;
   return halfWidth * std::fabs(zone->transform().lossyScale().x);
+}
+
+void BattleroyaleController::Precache() {
+  if (!Vexel::RM || !Vexel::IS) return;
+  for (int id = 0; id < Vexel::IS->WeaponCount(); ++id)
+    if (Vexel::IS->weaponParams[static_cast<size_t>(id)]) Vexel::RM->charWeaponsGO.Precache(id);
 }
 
 void BattleroyaleController::BeginGame() {

@@ -59,6 +59,8 @@ class BattleroyaleController : public ShooterController {
   float _nextDamage = 0;
 
   void BeginGame() override;
+  // Any weapon can lie in the loot: every catalogue weapon's world model is loaded before the match.
+  void Precache() override;
   void PlayerSpawned(PlayerScript& character) override;
   engine::Transform* respawnPlace() override { return respawnPlaceForTeamBot(0); }
   engine::Transform* respawnPlaceForTeamBot(int32_t team) override;

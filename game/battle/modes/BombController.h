@@ -105,6 +105,8 @@ class BombController : public TeamShooterController {
   bool canDisarm(IWorldPickup& touched, PlayerScript& ps) override;
   void ActivateByPlayer(IWorldPickup& bomb, PlayerScript& ps) override;
   void OnPlayerTeamChanged(int32_t newTeam) override;
+  // A dead player waits for the next round to change teams.
+  void ChangePlayerTeam(int32_t newTeam) override;
   void OnSpectatorModeStart() override;
 
   void RestartRound();

@@ -646,6 +646,17 @@ TEST_F(BombOne, ASurvivorStartsTheNextRoundWithWhatItCarries) {
   EXPECT_EQ(mode->MakeInventory(FastInventory{})[0], rifle) << "alive: kept";
 }
 
+TEST_F(BombOne, ADeadPlayerKeepsItsTeamUntilTheNextRound) {
+  PlayerScript& me = *characters[0][0];
+  ASSERT_EQ(c->bcs->ps.get(), &me);
+  const int32_t team = me.facts.team;
+  me.dead = true;
+  mode->ChangePlayerTeam(1 - team);
+  c->world.StepSeconds(0.2);
+  EXPECT_EQ(me.facts.team, team) << "dead: it waits for the next round";
+  EXPECT_FALSE(DizuvoNetwork::player()->CustomProperties.Contains(Value("t0")));
+}
+
 // Without the warm-up property the first round start writes the first round
 // mark, so that the compare-and-set of its round end finds it.
 TEST_F(BombOne, ARoomWithoutAWarmUpWritesTheFirstRoundAtItsFirstRoundStart) {

@@ -240,6 +240,12 @@ void BombController::DisableAllHighlighting() {
     if (PlayerScript* c = row->ps.get(); c != nullptr && c->type != 0 && Highlighted(*c)) SetTeamHighlight(*c, false);
 }
 
+void BombController::ChangePlayerTeam(int32_t newTeam) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr || !bcs->ps || bcs->ps->dead) return;
+  GameTypeControllerBase::ChangePlayerTeam(newTeam);
+}
+
 void BombController::OnPlayerTeamChanged(int32_t newTeam) {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/Localize.h"
@@ -135,6 +136,7 @@ bool GunGameController::ValidateDamage(Pawn* /*killer*/, int16_t weaponType, int
 void GunGameController::Update() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || bcs->process() != GameProcess::game || !bcs->ps) return;
+  if (!soundgungame) soundgungame = &bcs->ps->damageSource();
   const int32_t killsInRow = std::max(config ? config->killsInRow : 2, 1);
   const int32_t knifeLevel = static_cast<int32_t>(_wlist.size()) - 1;
   for (const PlayerInfo* row : bcs->playersInfo) {
@@ -145,13 +147,13 @@ void GunGameController::Update() {
     if (hud != nullptr)
       hud->ShowMessage(Localize::Format("ui_leaderhaveknife", row->Name), engine::Color(1, 0, 0, 1),
                        config ? config->knifetime : 0);
-    if (Vexel::ASS4 && Vexel::ASS4->playergetknife) Vexel::PlayClip(Vexel::ASS4->playergetknife, 1, 1);
+    if (Vexel::ASS4 && Vexel::ASS4->playergetknife) soundgungame->PlayOneShot(Vexel::ASS4->playergetknife);
     if (PlayerScript* holder = row->ps.get()) ChangeMaterial(*holder, true);
   }
   if (bcs->playersInfo.empty()) return;
   PlayerScript* leader = bcs->playersInfo.front()->ps.get();
   if (leader != nullptr && leader->facts.frags > 0 && leader != PlayerLeader.get()) {
-    if (Vexel::ASS4 && Vexel::ASS4->gunleaderswich) Vexel::PlayClip(Vexel::ASS4->gunleaderswich, 1, 1);
+    if (Vexel::ASS4 && Vexel::ASS4->gunleaderswich) soundgungame->PlayOneShot(Vexel::ASS4->gunleaderswich);
     LeaderSwitched(*leader);
   }
 }

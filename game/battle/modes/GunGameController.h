@@ -10,6 +10,10 @@
 #include "game/battle/modes/ShooterController.h"
 #include "game/data/FastInventar.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace vexel {
 
 class GunGameConfigObj;
@@ -21,6 +25,8 @@ class GunGameController : public ShooterController {
   int32_t _killcnt = 0;
   static inline std::shared_ptr<GunGameConfigObj> config;
   engine::Ref<PlayerScript> PlayerLeader;
+  // The mode's calls: the local player's hit-confirmation source.
+  engine::Ref<engine::AudioSource> soundgungame;
   int32_t _finalLevel = 0;
   std::map<int32_t, bool> knifeTake;
   std::vector<FastInventar> _wlist;

@@ -3,7 +3,14 @@
 // later joiners) and the checks it must pass, and the damage rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/battle/modes/GunGameController.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Outline.h"
+#include "game/app/AssetBundle4.h"
 #include "game/battle/modes/KnivesController.h"
 #include "game/battle/modes/ModeSteps.h"
 #include "game/battle/modes/testing/ModeClients.h"
@@ -161,9 +168,19 @@ TEST_F(GameEnd, TheLeaderAndTheKnifeHolderAreOutlined) {
   PlayerScript& carl = c.Character("carl", -1);
   int32_t id = 10;
   for (PlayerInfo* row : c.bcs->playersInfo) row->onlineId = row->ps->onlineId = id++;
-  const auto outlined = [](const PlayerScript& p) { return (p.HighlightingFlags() & PlayerScript::leader) != 0; };
+  const engine::Color leaderColour(1, 0.85f, 0, 1);
+  c.gps->PlayerHighlighting = {{engine::Color(1, 0, 0, 1)}, {engine::Color(0, 0, 1, 1)}, {leaderColour, 3}};
+  // The flag, and the outline it switches on with the leader's profile.
+  const auto outlined = [](const PlayerScript& p) {
+    const bool flagged = (p.HighlightingFlags() & PlayerScript::leader) != 0;
+    EXPECT_EQ(flagged, p._highlighting && p._highlighting->enabled()) << p.gameObject().name();
+    return flagged;
+  };
   mode.LeaderSwitched(bob);
   EXPECT_TRUE(outlined(bob));
+  ASSERT_TRUE(bob._highlighting);
+  EXPECT_EQ(bob._highlighting->OutlineColor, leaderColour);
+  EXPECT_EQ(bob._highlighting->OutlineWidth, 3);
   mode.LeaderSwitched(carl);
   EXPECT_TRUE(outlined(carl));
   EXPECT_FALSE(outlined(bob)) << "no longer leads";
@@ -172,13 +189,25 @@ TEST_F(GameEnd, TheLeaderAndTheKnifeHolderAreOutlined) {
   mode.LeaderSwitched(me);
   EXPECT_TRUE(outlined(carl)) << "he holds the knife";
   EXPECT_FALSE(outlined(me)) << "never the own character";
-  // Reaching the knife level outlines the row's character.
+  // Reaching the knife level outlines the row's character; the calls play on the own hit sound's source.
+  auto& sounds = c.world.Spawn("sounds").AddComponent<AssetBundle4>();
+  sounds.playergetknife = std::make_shared<engine::AudioClip>("playergetknife", 1.0f);
+  sounds.gunleaderswich = std::make_shared<engine::AudioClip>("gunleaderswich", 1.0f);
   c.bcs->set_gameProcess(GameProcess::game);
   c.bcs->ps = &me;
   for (PlayerInfo* row : c.bcs->playersInfo)
-    if (row->ps.get() == &bob) row->Frags = 2;
+    if (row->ps.get() == &bob) row->Frags = bob.facts.frags = 2;
+  // Bob leads the table.
+  std::stable_partition(c.bcs->playersInfo.begin(), c.bcs->playersInfo.end(),
+                        [&](const PlayerInfo* row) { return row->ps.get() == &bob; });
   mode.Update();
   EXPECT_TRUE(outlined(bob));
+  ASSERT_TRUE(mode.soundgungame);
+  EXPECT_EQ(mode.soundgungame.get(), &me.damageSource());
+  std::vector<std::string> played;
+  for (const auto& shot : me.damageSource().oneShots()) played.push_back(shot.clip->name());
+  EXPECT_EQ(played, (std::vector<std::string>{"playergetknife", "gunleaderswich"}));
+  engine::Object::Destroy(&sounds.gameObject());
 }
 
 TEST_F(GameEnd, AnEndEventIsRefusedInWarmupOutsideTheGameMalformedOrForKnivesWithoutTheKills) {

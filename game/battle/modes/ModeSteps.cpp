@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"

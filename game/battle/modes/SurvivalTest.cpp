@@ -119,8 +119,10 @@ class SurvivalRoom : public testing::TeamRoom<Survival> {
     grenade->name = "FragGrenade";
     grenade->id = 0;
     grenade->maxUseCnt = {3, 6};
-    c.is->itemDesc = {grenade};
+    c.is->itemDesc = {grenade, Item("Mine", 1, 2), Item("LandMine", 2, 1)};
     c.gps->defaultGrenade = "FragGrenade";
+    c.gps->defaultMine = "Mine";
+    c.gps->defaultLandMine = "LandMine";
     GameTypeConfig row;
     row.gametype = GameType::survival;
     row.config = config;
@@ -169,6 +171,13 @@ class SurvivalRoom : public testing::TeamRoom<Survival> {
     c.MakeCurrent();
     if (late) c.bcs->NO->GetMissionState();
     return c;
+  }
+  static std::shared_ptr<ItemDescObj> Item(const char* name, int32_t id, int32_t uses) {
+    auto item = std::make_shared<ItemDescObj>();
+    item->name = name;
+    item->id = id;
+    item->maxUseCnt = {uses};
+    return item;
   }
   void AddCharacter(size_t client, size_t player) {
     ModeClient& c = *clients[client];
@@ -266,6 +275,9 @@ TEST_F(SurvivalRoom, ThreeClientsShareTheWavesAndWinAfterTheLast) {
   // The mine slot, used now, stays gone however long the wave lasts.
   Place(1, cars[1]->respItems[3]->transform().position());
   Run(0.1f);
+  // Both mines, each as many as one use allows.
+  EXPECT_EQ(characters[1][1]->inventarItems[1], 2);
+  EXPECT_EQ(characters[1][1]->inventarItems[2], 1);
   Place(1, {0, 0, -40});
   Run(3);
   // 10 zombies as 4 on each client, the one boss by the master alone.

@@ -5,6 +5,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/ModeSteps.h"
 #include "game/net/DizuvoNetwork.h"

@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Material.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -85,7 +86,7 @@ void MiniMap::Update() {
   if (IBattleViewer* viewer = bcs->viewer()) {
     if (auto* character = dynamic_cast<CharacterViewer*>(viewer); character && character->character()) {
       reference = &character->character()->transform();
-    } else if (BattleVirtualCamera* camera = viewer->GetCamera()) {
+    } else if (engine::VirtualCamera* camera = viewer->GetCamera()) {
       reference = &camera->transform();
       _viewerIsCharacter = false;
     }
