@@ -44,7 +44,8 @@ const char* Prefix(LogLevel level) {
 void WriteOut(Registry& r, LogLevel level, std::string_view message) {
   const int echoLevel = r.echoLevel.load();
   const bool echo = r.echo.load() && static_cast<int>(level) >= echoLevel;
-  const bool filed = r.filing.load() && static_cast<int>(level) >= std::min(echoLevel, static_cast<int>(LogLevel::Info));
+  const int fileLevel = std::min(echoLevel, static_cast<int>(LogLevel::Info));
+  const bool filed = r.filing.load() && static_cast<int>(level) >= fileLevel;
   if (!echo && !filed) return;
   std::string filtered;
   if (const Log::LineFilter filter = r.filter.load()) {

@@ -65,7 +65,8 @@ TEST(LogOptions, TakesTheLogFlagsAndLeavesTheRest) {
 
 TEST(LogOptions, RefusesBadLevelsAndMissingValues) {
   const std::vector<std::string> bad[] = {
-      {"--log-level", "verbose"}, {"--log-level", "Info"}, {"--log-level="}, {"--log-level"}, {"--port", "1", "--log-file"}};
+      {"--log-level", "verbose"}, {"--log-level", "Info"}, {"--log-level="},
+      {"--log-level"},            {"--port", "1", "--log-file"}};
   for (std::vector<std::string> args : bad) {
     LogOptions options;
     std::string error;
@@ -90,7 +91,8 @@ class LogFile : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  const std::string path_ = (std::filesystem::temp_directory_path() / ("log-test-" + std::to_string(::getpid()))).string();
+  const std::string path_ =
+      (std::filesystem::temp_directory_path() / ("log-test-" + std::to_string(::getpid()))).string();
 };
 
 TEST_F(LogFile, HoldsInfoAndAboveFilteredWhateverIsEchoed) {
