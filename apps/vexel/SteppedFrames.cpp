@@ -1,7 +1,6 @@
 #include "apps/vexel/SteppedFrames.h"
 
 #include "apps/vexel/ProgressLine.h"
-
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
