@@ -1,10 +1,11 @@
 // Writes the generated test maps and their scene records: vexel-maptool
-// [output folder], by default assets/maps of the source tree.
+// [log flags] [output folder], by default assets/maps of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "apps/maptool/MapGen.h"
+#include "engine/base/LogOptions.h"
 
 namespace {
 
@@ -18,7 +19,16 @@ bool Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path out = argc > 1 ? argv[1] : VEXEL_MAPS_DIR;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::string error;
+  if (!engine::TakeLogOptions(args, log, error) || args.size() > 1) {
+    std::fprintf(stderr, "vexel-maptool: %s\nusage: vexel-maptool [output folder]\n%s",
+                 error.empty() ? "one output folder at most" : error.c_str(), engine::LogUsage().c_str());
+    return 2;
+  }
+  if (!engine::ApplyLogOptions(log)) return 1;
+  std::filesystem::path out = args.empty() ? std::filesystem::path(VEXEL_MAPS_DIR) : std::filesystem::path(args[0]);
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {

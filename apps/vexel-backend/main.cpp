@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apps/vexel-backend/CommandLine.h"
+#include "engine/base/LogOptions.h"
 
 namespace {
 volatile std::sig_atomic_t stopping = 0;
@@ -12,12 +13,17 @@ extern "C" void OnSignal(int) { stopping = 1; }
 
 int main(int argc, char** argv) {
   std::string error;
-  auto config = servers::backend::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc),
-                                                   std::getenv("VEXEL_BACKEND_SEED"), error);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::optional<servers::backend::BackendConfig> config;
+  if (engine::TakeLogOptions(args, log, error))
+    config = servers::backend::ParseCommandLine(args, std::getenv("VEXEL_BACKEND_SEED"), error);
   if (!config) {
-    std::fprintf(stderr, "vexel-backend: %s\n%s", error.c_str(), servers::backend::Usage().c_str());
+    std::fprintf(stderr, "vexel-backend: %s\n%s%s", error.c_str(), servers::backend::Usage().c_str(),
+                 engine::LogUsage().c_str());
     return 2;
   }
+  if (!engine::ApplyLogOptions(log)) return 1;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);

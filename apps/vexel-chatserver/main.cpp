@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/vexel-chatserver/CommandLine.h"
+#include "engine/base/LogOptions.h"
 #include "servers/chat/ChatEnetRunner.h"
 
 namespace {
@@ -14,11 +15,16 @@ extern "C" void OnSignal(int) {
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto config = servers::chat::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::optional<servers::chat::ChatServerConfig> config;
+  if (engine::TakeLogOptions(args, log, error)) config = servers::chat::ParseCommandLine(args, error);
   if (!config) {
-    std::fprintf(stderr, "vexel-chatserver: %s\n%s", error.c_str(), servers::chat::Usage().c_str());
+    std::fprintf(stderr, "vexel-chatserver: %s\n%s%s", error.c_str(), servers::chat::Usage().c_str(),
+                 engine::LogUsage().c_str());
     return 2;
   }
+  if (!engine::ApplyLogOptions(log)) return 1;
   if (!config->auth) std::fprintf(stderr, "vexel-chatserver: no --auth-url: any login is taken (development only)\n");
   servers::chat::ChatEnetRunner runner(*config);
   if (!runner.Start()) return 1;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "apps/vexel-roomserver/CommandLine.h"
-#include "engine/base/Log.h"
+#include "engine/base/LogOptions.h"
 
 namespace {
 servers::room::EnetRunner* running = nullptr;
@@ -15,12 +15,16 @@ extern "C" void OnSignal(int) {
 
 int main(int argc, char** argv) {
   std::string error;
-  const std::optional<servers::room::CommandLine> line =
-      servers::room::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::optional<servers::room::CommandLine> line;
+  if (engine::TakeLogOptions(args, log, error)) line = servers::room::ParseCommandLine(args, error);
   if (!line) {
-    std::fprintf(stderr, "vexel-roomserver: %s\n%s", error.c_str(), servers::room::Usage().c_str());
+    std::fprintf(stderr, "vexel-roomserver: %s\n%s%s", error.c_str(), servers::room::Usage().c_str(),
+                 engine::LogUsage().c_str());
     return 2;
   }
+  if (!engine::ApplyLogOptions(log)) return 1;
   servers::room::EnetRunner runner(line->config, line->runner);
   if (!runner.Start()) return 1;
   running = &runner;

@@ -12,6 +12,7 @@
 
 #include "apps/vexel/MatchShots.h"
 #include "apps/vexel/ModeResult.h"
+#include "apps/vexel/ProgressLine.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -375,8 +376,11 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     int score = 0;
     for (const PlayerInfo* row : bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
-    std::printf("vexel: at %.0f s of game time, score %d, %.0f frames per second\n",
-                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
+    char line[128];
+    std::snprintf(line, sizeof line, "vexel: at %.0f s of game time, score %d, %.0f frames per second",
+                  engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score,
+                  stepper.frames() / SecondsSince(began));
+    ProgressLine::Show(line);
   };
   SuicideCount suicides;
   const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;

@@ -78,7 +78,8 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--device", "online-client-" + std::to_string(index),
                                    "--battle", b.mode,
                                    "--minutes", std::to_string(b.minutes),
-                                   "--seed", std::to_string(b.seed)};
+                                   "--seed", std::to_string(b.seed),
+                                   "--log-level", "info"};  // its kept log whole
   if (!b.autopilot) args.push_back("--idle");
   return SpawnMainJob(std::move(args), folder, child.log);
 }

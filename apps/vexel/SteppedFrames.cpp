@@ -1,5 +1,6 @@
 #include "apps/vexel/SteppedFrames.h"
 
+#include "apps/vexel/ProgressLine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
@@ -17,6 +18,12 @@ bool SteppedFrames::Until(const std::function<bool()>& done, double gameSeconds,
                           const std::function<void()>& progress) {
   const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
   const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
+  struct EndProgress {
+    bool shown;
+    ~EndProgress() {
+      if (shown) ProgressLine::End();
+    }
+  } ending{static_cast<bool>(progress)};
   const auto report = [&] {
     if (progress && Clock::now() - lastProgress_ >= std::chrono::seconds(1)) {
       lastProgress_ = Clock::now();

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "apps/vexel/BrowserRun.h"
 #include "apps/vexel/ClientAssembly.h"
@@ -18,6 +20,7 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/Tour.h"
+#include "engine/base/LogOptions.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Application.h"
@@ -26,6 +29,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -44,6 +48,7 @@ double MillisecondsSince(Clock::time_point began) {
 
 // Loads assets/maps/<name> and builds its world; false when the map did not load whole.
 bool BuildMap(const std::string& name) {
+  std::printf("== map %s: load, light, meshes and colliders\n", name.c_str());
   auto bytes = engine::AssetFolder::ReadBytes("maps/" + name);
   if (!bytes) {
     std::printf("vexel: no map \"%s\" in %s/maps\n", name.c_str(), engine::AssetFolder::Root().c_str());
@@ -109,10 +114,8 @@ bool BuildMap(const std::string& name) {
   return status == vexel::WorldCubes::kLoadOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // its lines in order with the log's
+// Every flag of the main job, what it does and its default, for parsing and --help.
+struct Options {
   int frames = 10;
   std::string map = "terrain.map";
   vexel::app::StartupOptions startup;
@@ -124,78 +127,130 @@ int main(int argc, char** argv) {
   std::string onlineResult;
   bool shots = true;
   std::string soundTo;  // empty: the audio device
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--frames" && i + 1 < argc) {
-      frames = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--build-map" && i + 1 < argc) {
-      map = argv[++i];
-    } else if (arg == "--battle" && i + 1 < argc) {
-      battle.mode = argv[++i];
-    } else if (arg == "--map" && i + 1 < argc) {
-      battle.map = argv[++i];
-    } else if (arg == "--minutes" && i + 1 < argc) {
-      battle.minutes = std::atof(argv[++i]);
-    } else if (arg == "--seed" && i + 1 < argc) {
-      battle.seed = std::atoi(argv[++i]);
-    } else if (arg == "--frames-per-second" && i + 1 < argc) {
-      battle.framesPerSecond = std::atof(argv[++i]);
-    } else if (arg == "--online" && i + 1 < argc) {
-      onlineClients = std::atoi(argv[++i]);
-    } else if (arg == "--online-client" && i + 1 < argc) {
-      onlineResult = argv[++i];  // a client of --online: its result for the parent
-    } else if (arg == "--device" && i + 1 < argc) {
-      engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
-    } else if (arg == "--idle") {
-      battle.autopilot = false;  // the local character stands still
-    } else if (arg == "--tour") {
-      tour = true;
-    } else if (arg == "--no-shots") {
-      shots = false;
-    } else if (arg == "--sound-to" && i + 1 < argc) {
-      soundTo = argv[++i];
-    } else if (arg == "--no-battle") {
-      battle.play = false;
-    } else if (arg == "--backend" && i + 1 < argc) {
-      startup.backendUrl = argv[++i];
-    } else if (arg == "--backend-db" && i + 1 < argc) {
-      startup.backendDb = argv[++i];
-    } else if (arg == "--key-store" && i + 1 < argc) {
-      startup.keyStore = argv[++i];
-    } else if (arg == "--no-match") {
-      match.play = false;
-    } else if (arg == "--browser" && i + 1 < argc) {
-      browser.network = argv[++i];
-    } else if (arg == "--name-server" && i + 1 < argc) {
-      match.nameServer = argv[++i];
-    } else if (arg == "--chat-server" && i + 1 < argc) {
-      startup.chatServer = argv[++i];
-    } else {
-      std::fprintf(stderr,
-                   "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
-                   "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F] [--online N] [--idle] [--tour] [--no-shots]\n"
-                   "             [--no-match | --name-server HOST:PORT] [--chat-server HOST:PORT] [--browser NET]\n"
-                   "             [--sound-to FILE.wav]\n"
-                   "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
-                   "  MODE: %s, or all (each in turn, with a summary row each);\n"
-                   "  NAME: a built-in map of the mode;\n"
-                   "  without --name-server a room server runs in-process for the match;\n"
-                   "  without --chat-server a chat server runs in-process for the menu's chat;\n"
-                   "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
-                   "  --idle: the local player stands still instead of playing;\n"
-                   "  --tour: every menu screen through the UI camera and a short match of each mode, then\n"
-                   "  the types of tests/client/ReachTable.txt the run never created;\n"
-                   "  NET (vk, ok, mm, fb): the browser platform against the local API of that network\n"
-                   "  instead of the phone start-up, battle and match\n",
-                   vexel::app::BattleModeNames().c_str());
-      return 2;
-    }
-  }
+  engine::LogOptions log;
+  bool help = false;
+};
 
+struct Flag {
+  const char* name;
+  const char* value;  // "" for a switch
+  const char* what;
+  const char* byDefault;
+  std::function<void(const char*)> set;
+};
+
+std::vector<Flag> Flags(Options& o) {
+  auto& b = o.battle;
+  return {
+      {"--battle", "MODE", "the offline match's game type by name, or all (each in turn)", "shooter",
+       [&](const char* v) { b.mode = v; }},
+      {"--map", "NAME", "a built-in map of the mode", "the mode's first", [&](const char* v) { b.map = v; }},
+      {"--minutes", "M", "caps the match (each round of bomb)", "the mode's length",
+       [&](const char* v) { b.minutes = std::atof(v); }},
+      {"--seed", "N", "the match's random numbers", "1", [&](const char* v) { b.seed = std::atoi(v); }},
+      {"--frames-per-second", "F", "the fixed step of every frame", "50",
+       [&](const char* v) { b.framesPerSecond = std::atof(v); }},
+      {"--idle", "", "the local player stands still instead of the autopilot", "off",
+       [&](const char*) { b.autopilot = false; }},
+      {"--no-battle", "", "skips the offline match", "off", [&](const char*) { b.play = false; }},
+      {"--no-shots", "", "draws no pictures of the match", "off", [&](const char*) { o.shots = false; }},
+      {"--online", "N", "N clients, each a process, play one online room and compare their tables", "off",
+       [&](const char* v) { o.onlineClients = std::atoi(v); }},
+      {"--no-match", "", "skips the online quick play after the offline match", "off",
+       [&](const char*) { o.match.play = false; }},
+      {"--name-server", "HOST:PORT", "the room server to play on", "one in-process",
+       [&](const char* v) { o.match.nameServer = v; }},
+      {"--backend", "URL", "the back end to talk to", "one in-process",
+       [&](const char* v) { o.startup.backendUrl = v; }},
+      {"--backend-db", "PATH", "the in-process back end's players", "vexel-backend.db (scripts/run: in build/run)",
+       [&](const char* v) { o.startup.backendDb = v; }},
+      {"--key-store", "PATH", "the device's key store (the login)", "vexel-keys (scripts/run: in build/run)",
+       [&](const char* v) { o.startup.keyStore = v; }},
+      {"--chat-server", "HOST:PORT", "the chat server of the menu's chat", "one in-process",
+       [&](const char* v) { o.startup.chatServer = v; }},
+      {"--build-map", "FILE", "the map of assets/maps loaded, lit and meshed at the end", "terrain.map",
+       [&](const char* v) { o.map = v; }},
+      {"--frames", "N", "frames of the first scene before the start-up", "10",
+       [&](const char* v) { o.frames = std::max(1, std::atoi(v)); }},
+      {"--tour", "", "walks every menu screen and plays a short match of each mode instead", "off",
+       [&](const char*) { o.tour = true; }},
+      {"--browser", "NET", "the browser start-up of vk, ok, mm or fb instead of the phone's", "off",
+       [&](const char* v) { o.browser.network = v; }},
+      {"--sound-to", "FILE.wav", "records the sound instead of playing it", "the audio device",
+       [&](const char* v) { o.soundTo = v; }},
+      {"--log-level", "LEVEL", "what is printed: error, warning, info or debug", "warning",
+       [&](const char* v) { o.log.level = engine::ParseLogLevel(v).value_or(engine::LogLevel::Warning); }},
+      {"-v", "", "prints the info lines too (--log-level info)", "off",
+       [&](const char*) { o.log.level = engine::LogLevel::Info; }},
+      {"--log-file", "PATH", "also writes the whole log, info and above, to PATH",
+       "none (scripts/run: build/run/vexel.log)",
+       [&](const char* v) { o.log.file = v; }},
+      {"--online-client", "FILE", "used by --online: plays as one of its clients, result to FILE", "off",
+       [&](const char* v) { o.onlineResult = v; }},
+      {"--device", "ID", "used by --online: the device's id, one per client", "this machine's",
+       [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
+      {"--help", "", "prints these flags", "", [&](const char*) { o.help = true; }},
+  };
+}
+
+void PrintHelp(const std::vector<Flag>& flags) {
+  std::printf("usage: vexel [flags]: start-up, offline match, online quick play, then a map\n");
+  for (const Flag& f : flags) {
+    const std::string name = *f.value ? std::string(f.name) + " " + f.value : f.name;
+    const bool shown = *f.byDefault && std::string_view(f.byDefault) != "off";
+    std::printf("  %-26s %s%s%s\n", name.c_str(), f.what, shown ? "; default: " : "", shown ? f.byDefault : "");
+  }
+  std::printf("MODE: %s\n", vexel::app::BattleModeNames().c_str());
+}
+
+// False, with the reason printed, for an unknown flag, a missing value or a bad level.
+bool Parse(int argc, char** argv, Options& options) {
+  const std::vector<Flag> flags = Flags(options);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto flag = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return arg == f.name; });
+    if (flag == flags.end() || (*flag->value && i + 1 >= argc)) {
+      std::fprintf(stderr, "vexel: %s %s (vexel --help lists the flags)\n", arg.c_str(),
+                   flag == flags.end() ? "is no flag" : "needs a value");
+      return false;
+    }
+    if (arg == "--log-level" && !engine::ParseLogLevel(argv[i + 1])) {
+      std::fprintf(stderr, "vexel: --log-level takes error, warning, info or debug, not \"%s\"\n", argv[i + 1]);
+      return false;
+    }
+    flag->set(*flag->value ? argv[++i] : nullptr);
+  }
+  if (options.help) PrintHelp(flags);
+  return true;
+}
+
+// The heading line of a stage; its result block follows.
+void Heading(const std::string& stage) { std::printf("== %s\n", stage.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // its lines in order with the log's
+  Options options;
+  if (!Parse(argc, argv, options)) return 2;
+  if (options.help) return 0;
+  engine::Log::SetLineFilter(&engine::ui::text::StripMarkup);  // UI texts reach the log with their colours
+  if (!engine::ApplyLogOptions(options.log)) return 1;
+  if (!options.log.file.empty()) std::printf("vexel: the whole log: %s\n", options.log.file.c_str());
+  int& frames = options.frames;
+  std::string& map = options.map;
+  vexel::app::StartupOptions& startup = options.startup;
+  vexel::app::BattleOptions& battle = options.battle;
+  vexel::app::MatchOptions& match = options.match;
+  vexel::app::BrowserOptions& browser = options.browser;
+  const int onlineClients = options.onlineClients;
+  const std::string& onlineResult = options.onlineResult;
+
+  Heading(browser.network.empty() ? "start-up: app root, back end, login and profile"
+                                   : "start-up in the browser of " + browser.network);
   engine::World world;
   world.MakeCurrent();
-  engine::AudioOutput::Open(soundTo);
+  engine::AudioOutput::Open(options.soundTo);
   vexel::app::RegisterBuiltInResources(world);
   vexel::app::AssembleClient();
   vexel::app::BuildFirstScene();
@@ -203,10 +258,15 @@ int main(int argc, char** argv) {
   startup.stepSeconds = static_cast<float>(1.0 / std::clamp(battle.framesPerSecond, 1.0, 1000.0));
   vexel::app::SteppedFrames(world, startup.stepSeconds).Frames(frames, 60);
 
-  std::printf("vexel: app root %s\n", vexel::Vexel::OH ? "started and registered" : "missing");
-  std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
-              engine::Time::time(), world.objectCount());
-  if (!vexel::Vexel::OH) return 1;
+  if (!vexel::Vexel::OH) {
+    std::printf("vexel: app root missing\n");
+    return 1;
+  }
+  char rootLine[160];
+  std::snprintf(rootLine, sizeof rootLine,
+                "vexel: app root started and registered; %d frames, %.3f s of game time, %zu scene objects",
+                engine::Time::frameCount(), engine::Time::time(), world.objectCount());
+  engine::Log::Info(rootLine);
   if (!browser.network.empty()) {
     browser.backendDb = startup.backendDb;
     if (!vexel::app::RunBrowserPlatform(world, browser)) return 1;
@@ -215,20 +275,23 @@ int main(int argc, char** argv) {
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
   if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;
-  if (tour) {
+  if (options.tour) {
+    Heading("tour: every menu screen and a short match of each mode");
     vexel::app::TourOptions touring;
     touring.stepSeconds = startup.stepSeconds;
     touring.backendDb = battle.backendDb;
     if (battle.minutes > 0) touring.matchMinutes = battle.minutes;
     return vexel::app::RunTour(world, touring).ok ? 0 : 1;
   }
-  if (shots && onlineResult.empty()) battle.shotsFolder = vexel::app::MatchShots::FolderBeside(startup.backendDb);
+  if (options.shots && onlineResult.empty())
+    battle.shotsFolder = vexel::app::MatchShots::FolderBeside(startup.backendDb);
   if (!onlineResult.empty()) {
     battle.nameServer = match.nameServer;
     const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(world, battle);
     return vexel::app::WriteBattleResult(onlineResult, result) && result.ok ? 0 : 1;
   }
   if (onlineClients > 0) {
+    Heading("online match: " + std::to_string(onlineClients) + " clients of " + battle.mode);
     vexel::app::OnlineClientsOptions online;
     online.clients = onlineClients;
     online.battle = battle;
@@ -240,9 +303,12 @@ int main(int argc, char** argv) {
     online.chatServer = started.localChat ? started.localChat->Address() : startup.chatServer;
     return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
   }
+  if (battle.play)
+    Heading(battle.mode == "all" ? "offline matches of every game type" : "offline match: " + battle.mode);
   const bool played = battle.mode == "all" ? vexel::app::PlayEveryBattle(world, battle)
                                            : vexel::app::PlayOfflineBattle(world, battle).ok;
   if (!played) return 1;
+  if (match.play) Heading("online quick play of free-for-all");
   if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }

@@ -19,6 +19,10 @@ struct Registry {
   std::atomic<bool> echo{true};
   std::set<std::string, std::less<>> warnedOnce;
   std::vector<std::string> missingHooks;
+  std::atomic<Log::LineFilter> filter{nullptr};
+  std::mutex fileMutex;
+  std::FILE* file = nullptr;  // guarded by fileMutex
+  std::atomic<bool> filing{false};
 };
 
 Registry& registry() {
@@ -28,6 +32,7 @@ Registry& registry() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "[debug] ";
     case LogLevel::Info: return "[info] ";
     case LogLevel::Warning: return "[warning] ";
     case LogLevel::Error: return "[error] ";
@@ -35,13 +40,38 @@ const char* Prefix(LogLevel level) {
   return "";
 }
 
+// The echo and the file: the line as a person reads it, filtered once for both.
+void WriteOut(Registry& r, LogLevel level, std::string_view message) {
+  const int echoLevel = r.echoLevel.load();
+  const bool echo = r.echo.load() && static_cast<int>(level) >= echoLevel;
+  const int fileLevel = std::min(echoLevel, static_cast<int>(LogLevel::Info));
+  const bool filed = r.filing.load() && static_cast<int>(level) >= fileLevel;
+  if (!echo && !filed) return;
+  std::string filtered;
+  if (const Log::LineFilter filter = r.filter.load()) {
+    filtered = filter(message);
+    message = filtered;
+  }
+  const int size = static_cast<int>(message.size());
+  if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), size, message.data());
+  if (!filed) return;
+  std::lock_guard lock(r.fileMutex);
+  if (r.file) std::fprintf(r.file, "%s%.*s\n", Prefix(level), size, message.data());
+}
+
 }  // namespace
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  static constexpr std::pair<std::string_view, LogLevel> kNames[] = {
+      {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}, {"debug", LogLevel::Debug}};
+  for (const auto& [known, level] : kNames)
+    if (name == known) return level;
+  return std::nullopt;
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   Registry& r = registry();
-  if (r.echo.load() && static_cast<int>(level) >= r.echoLevel.load()) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
-  }
+  WriteOut(r, level, message);
   std::vector<std::shared_ptr<Listener>> targets;
   {
     std::lock_guard lock(r.mutex);
@@ -102,7 +132,22 @@ void Log::RemoveListener(int id) {
 }
 
 void Log::SetEchoLevel(LogLevel level) { registry().echoLevel = static_cast<int>(level); }
+LogLevel Log::EchoLevel() { return static_cast<LogLevel>(registry().echoLevel.load()); }
 void Log::SetEcho(bool on) { registry().echo = on; }
+void Log::SetLineFilter(LineFilter filter) { registry().filter = filter; }
+
+bool Log::SetFile(const std::string& path) {
+  Registry& r = registry();
+  std::lock_guard lock(r.fileMutex);
+  if (r.file) std::fclose(r.file);
+  r.file = nullptr;
+  r.filing = false;
+  if (path.empty()) return true;
+  r.file = std::fopen(path.c_str(), "w");
+  if (r.file) std::setvbuf(r.file, nullptr, _IOLBF, 0);  // whole lines, even when the run dies
+  r.filing = r.file != nullptr;
+  return r.file != nullptr;
+}
 
 struct LogCapture::State {
   mutable std::mutex mutex;

@@ -2,13 +2,17 @@
 // The engine's log: every subsystem writes here; listeners (console, tests) see
 // each line. Safe to call from any thread.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// "error", "warning", "info" or "debug"; nullopt for anything else.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 struct LogEntry {
   LogLevel level;
@@ -19,6 +23,7 @@ class Log {
  public:
   using Listener = std::function<void(LogLevel, std::string_view)>;
 
+  static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -38,7 +43,15 @@ class Log {
 
   // Lines at or above this level are echoed to stderr (default Info).
   static void SetEchoLevel(LogLevel level);
+  static LogLevel EchoLevel();
   static void SetEcho(bool on);
+  // Every line at info or above (debug too when echoed) is also appended to
+  // `path`, which is emptied first; "" closes it. False when it cannot be opened.
+  static bool SetFile(const std::string& path);
+  // Applied to each echoed and filed line (not to listeners): the client strips
+  // UI markup with it, so that no colour tag reaches a terminal or the file.
+  using LineFilter = std::string (*)(std::string_view);
+  static void SetLineFilter(LineFilter filter);
 };
 
 // Records every line written while it lives; for tests.

@@ -174,6 +174,48 @@ std::string StripSymbolsFully(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The length of the rich-text tag at `offset`, or 0 when the text there is ordinary.
+size_t AngleTagLength(std::string_view s, size_t offset) {
+  static constexpr std::string_view kPlain[] = {"<b>", "</b>", "<i>", "</i>", "</color>", "</size>"};
+  static constexpr std::string_view kValued[] = {"<color=", "<size="};
+  constexpr size_t kMaxValue = 32;
+  for (std::string_view tag : kPlain)
+    if (StartsWith(s, offset, tag)) return tag.size();
+  for (std::string_view tag : kValued) {
+    if (!StartsWith(s, offset, tag)) continue;
+    const size_t start = offset + tag.size();
+    const size_t end = s.find_first_of("<>\n", start);
+    if (end == std::string_view::npos || s[end] != '>' || end == start || end - start > kMaxValue) return 0;
+    return end + 1 - offset;
+  }
+  return 0;
+}
+
+std::string StripAngleTags(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t tag = text[i] == '<' ? AngleTagLength(text, i) : 0) {
+      i += tag;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StripMarkup(std::string_view text) {
+  std::string out(text);
+  // Each pass that changes the text makes it shorter, so this ends.
+  for (std::string next = StripAngleTags(StripSymbols(out)); next != out; next = StripAngleTags(StripSymbols(out)))
+    out = std::move(next);
+  return out;
+}
+
 std::string Escape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

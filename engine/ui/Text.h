@@ -87,6 +87,10 @@ std::string StripSymbols(std::string_view text);
 // StripSymbols again until nothing changes, so that no code survives: for names,
 // where "[[]ff0000]" must not print as a colour code once stripped.
 std::string StripSymbolsFully(std::string_view text);
+// No markup of either form left: the codes above and the console's rich-text
+// tags (<color=…>, </color>, <b>, <i>, <size=…> and their ends), nested or
+// unclosed, stripped until none is left; for text that is logged.
+std::string StripMarkup(std::string_view text);
 // Text that prints exactly as given when encoding is on: every "[" becomes "[[]".
 std::string Escape(std::string_view text);
 

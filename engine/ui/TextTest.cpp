@@ -105,6 +105,28 @@ TEST(StripSymbols, FullyLeavesNoCodeBehind) {
   }
 }
 
+TEST(StripMarkup, LeavesNoTagOfEitherForm) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<color=green>PhotonChat: </color>: Authenticating", "PhotonChat: : Authenticating"},
+      {"<color=#A569BD>endGameType 3 </color>", "endGameType 3 "},
+      {"[ff0000]red[-] and [00ff00cc]green[-]", "red and green"},
+      {"<b><color=red>[b]x[/b]</color></b>", "x"},               // nested, both forms
+      {"[ff0000]<i>a[sub]2[/sub]</i>", "a2"},                     // unclosed colour
+      {"<b>bold to the end", "bold to the end"},                 // unclosed tag
+      {"<size=14>big</size> [url=u]link[/url]", "big link"},
+      {"<col<b>or=red>x</color>", "x"},                          // a tag built by stripping another
+      {"[[ff0000]ff0000]Admin", "Admin"},
+      {"<color=red no end", "<color=red no end"},               // no tag without its '>'
+      {"a < b > c, [Team] 3<4", "a < b > c, [Team] 3<4"},
+      {"<color=>x", "<color=>x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StripMarkup(c.in), c.out) << c.in;
+}
+
 TEST(Escape, PlayerTextPrintsAsTyped) {
   const std::string typed = "[ff0000]red[-] [b]bold";
   std::string line = "[32CD32]" + Escape(typed) + "[-]";
