@@ -260,6 +260,9 @@ void BuildFirstScene() {
   profile.seasonItems = ShippedSeasons();
   // The editor-made rank limits; the login's "ratingConfig2" may replace them.
   profile.RatingConfig = engine::Records::Load<RatingConfigObj>("config/RatingConfig.json");
+  // The characters' editor-made tuning (kill-streak steps, bone deflection, fog); the login's values go over it.
+  if (!engine::Records::Load("config/PlayerConfig.json", profile.playerConfig))
+    engine::Log::Error("No player tuning record: the characters keep their built-in tuning");
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

@@ -66,6 +66,7 @@
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
+#include "game/combat/WeaponWorld.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
@@ -999,6 +1000,13 @@ void PlayOwnCharacter(const std::string& name, double minutes, const std::functi
   EXPECT_TRUE(seen);
 }
 
+// The HUD's weapon switch dragged toward a slot: left the first, right the second, down the third.
+void SwitchBySlider(engine::World& world, UIHUD& hud, int slot, const std::function<void(int)>& frames) {
+  const engine::Vector2 way = slot == 0 ? engine::Vector2(-1, 0) : slot == 1 ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
+  FingerInMatch(world, hud.weaponSwitch->gameObject(), way);
+  frames(5);
+}
+
 // The own character as the keys and the HUD drive it: the space bar's jump
 // reaches the body animator; the sights go up by the zoom button, and a switch
 // by the weapon switch leaves them, takes the aim crosshair down and shows the
@@ -1031,12 +1039,7 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       if (slot != me->ChosenFastInventar() && entry.Type == InventarType::weapons && entry.Num >= 0) other = slot;
     }
     ASSERT_GE(other, 0) << "a second weapon to switch to";
-    // The switch is dragged toward the slot: left the first, right the second, down the third.
-    const auto switchTo = [&](int slot) {
-      const engine::Vector2 way = slot == 0 ? engine::Vector2(-1, 0) : slot == 1 ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
-      FingerInMatch(world, hud->weaponSwitch->gameObject(), way);
-      frames(5);
-    };
+    const auto switchTo = [&](int slot) { SwitchBySlider(world, *hud, slot, frames); };
     const int32_t before = me->currentWeapon_;
     const int first = me->ChosenFastInventar();
     switchTo(other);
@@ -1156,6 +1159,66 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     const auto hurt = bot->lifeDamage.find(me->onlineId);
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
+  });
+}
+
+// A key pressed and let go in a match, with the frames it takes to act.
+void TapKey(engine::KeyCode key, const std::function<void(int)>& frames) {
+  engine::Input::System().PressKey(key);
+  frames(1);
+  engine::Input::System().ReleaseKey(key);
+  frames(2);
+}
+
+int LyingWeapons(engine::World& world) { return static_cast<int>(world.FindObjectsOfType<WeaponWorld>().size()); }
+
+// The Z key takes the kill-streak weapon of slot 5 once the battle's kills reach
+// the first step: the gun it replaces goes to the ground, the new one is in hand
+// with its full reserve, the HUD's button goes, and a second press in the same
+// life gives nothing.
+TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsTheGunItReplaces) {
+  static constexpr int kRifle = 5;  // a main weapon in the main slot, where the kill-streak weapon goes
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kRifle, 1);
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kRifle};
+  };
+  PlayOwnCharacter("streak", 0.3, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    ASSERT_EQ(me.currentWeapon_, kRifle);
+    const FastInventar streak = me.fastInventar()[5];
+    ASSERT_TRUE(streak.Type == InventarType::weapons && streak.Num >= 0) << "slot 5 holds the kill-streak weapon";
+    const WeaponParamsObj* params = Vexel::IS->Weapon(streak.Num);
+    ASSERT_NE(params, nullptr);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->killStreakBtn);
+    EXPECT_TRUE(hud->killStreakBtn->activeSelf()) << "the spawn showed the button";
+    TapKey(engine::KeyCode::Z, frames);
+    EXPECT_NE(me.currentWeapon_, streak.Num) << "no streak before its kills";
+
+    const std::vector<int>& steps = PlayerConfig::playerConfig().killStreak;
+    ASSERT_FALSE(steps.empty());
+    Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, steps[0]);
+    const int slot = PlayerScript::invSlotOfWeapon(streak.Num);
+    const FastInventar replaced = me.fastInventar()[static_cast<size_t>(slot)];
+    ASSERT_EQ(replaced, FastInventar(InventarType::weapons, kRifle)) << "a gun to replace";
+    const int lying = LyingWeapons(world);
+    TapKey(engine::KeyCode::Z, frames);
+    ASSERT_EQ(me.currentWeapon_, streak.Num) << "the Z key";
+    ASSERT_NE(me.weaponGOScript.get(), nullptr);
+    EXPECT_EQ(me.weaponGOScript->bullets, params->maxAmount);
+    EXPECT_EQ(me.fastInventar()[static_cast<size_t>(slot)], FastInventar(InventarType::weapons, streak.Num));
+    EXPECT_FALSE(hud->killStreakBtn->activeSelf());
+    EXPECT_EQ(LyingWeapons(world), lying + 1) << "the replaced gun was thrown down";
+
+    int other = -1;
+    for (int s = 0; s < 3; ++s)
+      if (const FastInventar& e = me.fastInventar()[static_cast<size_t>(s)]; e.Type == InventarType::weapons && e.Num != streak.Num) other = s;
+    ASSERT_GE(other, 0) << "another weapon to hold";
+    ASSERT_TRUE(hud->weaponSwitch);
+    SwitchBySlider(world, *hud, other, frames);
+    ASSERT_NE(me.currentWeapon_, streak.Num) << "the switch to slot " << other;
+    const int held = me.currentWeapon_;
+    TapKey(engine::KeyCode::Z, frames);
+    EXPECT_EQ(me.currentWeapon_, held) << "once a life";
   });
 }
 
