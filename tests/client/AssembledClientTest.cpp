@@ -37,6 +37,8 @@
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -67,6 +69,8 @@
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
 #include "game/combat/WeaponWorld.h"
+#include "game/combat/RocketScript.h"
+#include "game/combat/ShotgunBulletScript.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
@@ -1067,6 +1071,17 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
   });
 }
 
+// The HUD's fire button held down for n frames.
+void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames) {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud.fire->gameObject().layer());
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 at = camera->WorldToScreenPoint(hud.fire->transform().position());
+  engine::Input::System().BeginTouch(6, {at.x, at.y});
+  frames(n);
+  engine::Input::System().EndTouch(6);
+  frames(2);
+}
+
 // The own character's weapon and items as the HUD and the keys drive them: the
 // rotary gun held by the fire button spins up before its first round and fires
 // while held; the R key and the HUD's reload button each reload a part-empty
@@ -1093,14 +1108,7 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     auto* gun = dynamic_cast<SpinningWeaponScript*>(me->weaponGOScript.get());
     ASSERT_NE(gun, nullptr) << "the rotary gun in hand";
     auto& input = engine::Input::System();
-    const auto fireFor = [&](int n) {
-      engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
-      const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
-      input.BeginTouch(6, {at.x, at.y});
-      frames(n);
-      input.EndTouch(6);
-      frames(2);
-    };
+    const auto fireFor = [&](int n) { HoldFireButton(*hud, n, frames); };
     const int full = gun->clips;
     fireFor(5);
     EXPECT_EQ(gun->clips, full) << "no round before full spin";
@@ -1219,6 +1227,92 @@ TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsT
     const int held = me.currentWeapon_;
     TapKey(engine::KeyCode::Z, frames);
     EXPECT_EQ(me.currentWeapon_, held) << "once a life";
+  });
+}
+
+// The damage the own character did to the nearest living bot of the match,
+// brought a few steps ahead, while `act` ran; `act` gets an aim that turns the look onto the bot's chest.
+int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& frames,
+                          const std::function<void(const std::function<void()>&)>& act) {
+  PlayerScript* bot = nullptr;
+  for (int wait = 0; wait < 300 && bot == nullptr; ++wait) {
+    for (const PlayerInfo* row : Vexel::BCS->playersInfo)
+      if (row && row->ps && row->ps->bot && !row->ps->dead &&
+          (bot == nullptr || engine::Vector3::Distance(row->ps->transform().position(), me.transform().position()) <
+                                 engine::Vector3::Distance(bot->transform().position(), me.transform().position())))
+        bot = row->ps.get();
+    if (bot == nullptr) frames(1);
+  }
+  if (bot == nullptr) return -1;
+  const engine::Ref<PlayerScript> target(bot);
+  const auto hurt = [&] {
+    if (!target) return 0;
+    const auto it = target->lifeDamage.find(me.onlineId);
+    return it != target->lifeDamage.end() ? it->second : 0;
+  };
+  const int before = hurt();
+  const int deaths = bot->facts.deadTimes;
+  // Brought within a few steps, where its nav-mesh agent can stand.
+  engine::NavMeshHit near;
+  const engine::Vector3 ahead = me.transform().position() + me.transform().forward() * 6;
+  if (engine::NavMesh::SamplePosition(ahead, near, 6, engine::NavMesh::AllAreas)) {
+    if (auto* agent = bot->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(near.position);
+    bot->transform().set_position(near.position);
+  }
+  const auto aim = [&] {
+    if (!target) return;
+    const engine::Transform* eye = me.transform().Find("CameraPivot/MainCamera");
+    const engine::Vector3 from = eye != nullptr ? eye->position() : me.transform().position();
+    const engine::Vector3 d = target->transform().position() + engine::Vector3::up * 1.2f - from;
+    const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+    me.rotationYmouseX = yaw;
+    me.transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
+    me.rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
+  };
+  act(aim);
+  return target && target->facts.deadTimes > deaths ? std::max(hurt() - before, 1) : hurt() - before;
+}
+
+// A shotgun's shot is a spray of pellets and a launcher's shot a rocket that
+// blows up: each fired by the HUD's fire button at a bot, each hurts it.
+TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
+  static constexpr int kShotgun = 2;
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kShotgun, 1);
+    Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kShotgun};
+  };
+  PlayOwnCharacter("pellets", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire);
+    ASSERT_EQ(me.currentWeapon_, kShotgun);
+    bool pellets = false;
+    const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      for (int i = 0; i < 6; ++i) {
+        aim();
+        HoldFireButton(*hud, 2, frames);
+        pellets = pellets || !world.FindObjectsOfType<ShotgunBulletScript>().empty();
+        frames(25);
+      }
+    });
+    EXPECT_TRUE(pellets) << "the shotgun fired pellets";
+    EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
+
+    // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
+    for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    ASSERT_FALSE(me.dead);
+    Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
+    TapKey(engine::KeyCode::Z, frames);
+    ASSERT_EQ(me.currentWeapon_, me.fastInventar()[5].Num);
+    bool rocket = false;
+    const int rocketHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      aim();
+      HoldFireButton(*hud, 2, frames);
+      rocket = !world.FindObjectsOfType<RocketScript>().empty();
+      frames(40);
+    });
+    EXPECT_TRUE(rocket) << "the launcher fired a rocket";
+    EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
   });
 }
 
