@@ -402,9 +402,6 @@ TEST_F(ArmedCharacters, TheOwnerPublishesItsTeamAndEveryCopyIsDressedByIt) {
   EXPECT_FALSE(plate.activeSelf());
 }
 
-
-// The shots of alice's rifle (accuracy 2, kick (1, 2, 3)), seen on both clients.
-
 // The own character's respawn sends its look to every copy again and takes the
 // killer mark off the character that last killed it.
 TEST_F(ArmedCharacters, ARespawnSendsTheLookAgainAndClearsTheLastKillersOutline) {
@@ -422,6 +419,7 @@ TEST_F(ArmedCharacters, ARespawnSendsTheLookAgainAndClearsTheLastKillersOutline)
   EXPECT_TRUE(PumpUntil([&] { return aliceThere->facts.playerSkin == 2; })) << "the copy wears the new look";
 }
 
+// The shots of alice's rifle (accuracy 2, kick (1, 2, 3)), seen on both clients.
 class Shots : public ArmedCharacters {
  protected:
   void SetUp() override {

@@ -1045,6 +1045,8 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
   const bool accepted = mode != nullptr ? mode->CanSenderRestoreInventory(info.senderActor, ownerActor)
                                         : info.senderActor == ownerActor;
   if (!accepted) return;
+  const CombatBattleView* battle = PlayerBattleView::current;
+  const bool cooperative = battle != nullptr && battle->gameMode() == GameMode::cooperative;
   _weaponPickup.clear();
   const int policy = mode != nullptr ? mode->restorePolicy() : 0;
   if ((policy & 1) == 0) {
@@ -1054,7 +1056,7 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
     usedSpec.clear();
     FillItemCounts(mode != nullptr && mode->canSpendInventarItems());
     // In the co-operative mode what was placed stands on: it is renewed, and its item stays spent.
-    if (const CombatBattleView* battle = PlayerBattleView::current; battle != nullptr && battle->gameMode() == GameMode::cooperative)
+    if (cooperative)
       for (size_t id = 0; id < ownedSpec.size(); ++id)
         if (engine::SceneObject* placed = ownedSpec[id].get()) {
           usedSpec.push_back(static_cast<int>(id));
@@ -1074,8 +1076,7 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
       w->SetView(false);
     }
   }
-  if (const CombatBattleView* battle = PlayerBattleView::current; battle != nullptr && battle->gameMode() == GameMode::cooperative)
-    canRestoreInventory = false;
+  if (cooperative) canRestoreInventory = false;
 }
 
 // An own bot's weapons at its spawn: a full magazine and the starting reserve,
