@@ -268,6 +268,9 @@ void BuildFirstScene() {
   profile.PlayerHighlighting = {{engine::Color(1, 0.25f, 0.2f, 1), 2, engine::OutlineMode::OutlineAll},
                                 {engine::Color(0.2f, 0.5f, 1, 1), 2, engine::OutlineMode::OutlineAll},
                                 {engine::Color(1, 0.85f, 0, 1), 3, engine::OutlineMode::OutlineAll}};
+  // The characters' editor-made tuning (kill-streak steps, bone deflection, fog); the login's values go over it.
+  if (!engine::Records::Load("config/PlayerConfig.json", profile.playerConfig))
+    engine::Log::Error("No player tuning record: the characters keep their built-in tuning");
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

@@ -79,6 +79,8 @@ struct BattleLinks {
   std::function<void(bool active)> setTutorialUiActive;
   // The own character entered aim: the tutorial's zoom step is done.
   std::function<void()> tutorialZoomActive;
+  // The kill-streak key in a running tutorial: its own weapon; false outside one.
+  std::function<bool()> tutorialGetKillStreakWeapon;
   // The battle tasks rebuilt for the profile's active tasks before the match counts them.
   std::function<void()> validateTasks;
   // The bots' roster at the game's begin.

@@ -165,6 +165,11 @@ class CombatViewAdapter : public PlayerBattleView {
   void TutorialZoomActive() override {
     if (BattleControllerScript::links().tutorialZoomActive) BattleControllerScript::links().tutorialZoomActive();
   }
+  bool TutorialGetKillStreakWeapon() override {
+    const auto& give = BattleControllerScript::links().tutorialGetKillStreakWeapon;
+    return give && give();
+  }
+  int32_t kills() const override { return bcs_.bonusCounters.Get(BonusVariableType::kills); }
   void ShowNames(bool shown) override {
     for (const PlayerInfo* row : bcs_.playersInfo)
       if (row != nullptr && row->ps && row->ps.get() != bcs_.ps.get())

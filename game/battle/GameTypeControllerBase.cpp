@@ -49,6 +49,7 @@ class ModeViewAdapter : public PlayerModeView {
     return mode_.CanSenderRestoreInventory(PhotonPlayer::Find(sender).get(), PhotonPlayer::Find(owner).get());
   }
   bool CanDropWeapon(int32_t weaponId) override { return mode_.CanDropWeapon(weaponId); }
+  bool canUseKillstreak() override { return mode_.canUseKillstreak(); }
   int weaponDropLimit() override { return mode_.WeaponDropLimit(); }
   int FindSlotForItem(const FastInventar& item) override { return mode_.FindSlotForItem(item); }
   int MaxUseCnt(int item, int /*limit*/) override { return mode_.MaxUseCnt(item); }

@@ -27,6 +27,15 @@ class RocketScript : public engine::Behaviour {
   engine::Vector3 flyDirection;
   bool dead = false;
 
+  template <class F>
+  void Fields(F& f) {
+    f("flySpeed", flySpeed);
+    f("explosion", explosion);
+    f("isElectro", isElectro);
+    f("explosionRadius", explosionRadius);
+    f("rocketView", rocketView);
+  }
+
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -14,7 +14,9 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletShellRotator.h"
 #include "game/combat/HandsSMRHolder.h"
+#include "game/combat/RocketScript.h"
 #include "game/combat/ShaderColorChanger.h"
+#include "game/combat/ShotgunBulletScript.h"
 #include "game/combat/StatTrack.h"
 #include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponVariants.h"
@@ -27,6 +29,8 @@ void InstallWeaponParts() {
   InstallWeaponModelParts();  // the model parts the weapon's templates carry too
   PackPrefab::RegisterType<WeaponScript>("WeaponScript");
   PackPrefab::RegisterType<BulletScript>("BulletScript");
+  PackPrefab::RegisterType<ShotgunBulletScript>("ShotgunBulletScript");  // the shotguns' pellets
+  PackPrefab::RegisterType<RocketScript>("RocketScript");                // the launchers' rockets
   PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
   PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
   PackPrefab::RegisterType<WeaponBomb>("WeaponBomb");

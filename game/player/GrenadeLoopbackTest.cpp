@@ -19,6 +19,7 @@
 #include "game/combat/NetGrenadeScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/app/BuiltInPackTesting.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -60,6 +61,8 @@ void BuildBoom(engine::SceneObject& root) {
 class Grenades : public ArmedCharacters {
  protected:
   enum Item : int16_t { kGrenadeItem = 0, kMolotovItem = 1, kFlashItem = 2, kAmmoItem = 3 };
+  // One grenade item in fast-inventory slot 4 of `p`, thrown by the G key.
+  static void CarryGrenadeItem(PlayerScript& p);
   void SetUp() override {
     ArmedCharacters::SetUp();
     for (Player* p : {a.get(), b.get()}) {
@@ -463,18 +466,22 @@ TEST_F(Grenades, AMolotovArmsItsFireFromTheItemAndAWeaponsGrenadeDoesNot) {
   }
 }
 
-TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
-  a->MakeCurrent();
+void Grenades::CarryGrenadeItem(PlayerScript& p) {
   auto item = std::make_shared<engine::Template>("grenade item", [](engine::SceneObject& o) {
     o.AddComponent<ItemPropsScript>().magicItem = true;
     o.AddComponent<MagicGrenade>().grenadeGO = engine::Templates::Find(kFrag);
   });
   Vexel::RM->gameItemsGO.Preset(kMolotovItem, item);
   ProfileUi::hooks().canSpendItems = [] { return false; };
-  auto inventory = alice->fastInventar();
+  auto inventory = p.fastInventar();
   inventory[4] = FastInventar(InventarType::items, kMolotovItem);
-  alice->SetFastInventar(inventory);
-  alice->inventarItems = {{kMolotovItem, 1}};
+  p.SetFastInventar(inventory);
+  p.inventarItems = {{kMolotovItem, 1}};
+}
+
+TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
+  a->MakeCurrent();
+  CarryGrenadeItem(*alice);
   engine::Input::System().PressKey(engine::KeyCode::G);
   a->Frame();
   engine::Input::System().ReleaseKey(engine::KeyCode::G);
@@ -495,6 +502,26 @@ TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->ItemId(), kMolotovItem);
   EXPECT_TRUE(PumpUntil([&] { return !alice->throwingGrenade(); })) << "the throw ends a second after it left";
+  Vexel::RM->gameItemsGO.Clear();
+  ProfileUi::hooks().canSpendItems = nullptr;
+}
+
+// A respawn in the middle of a throw ends it: nothing leaves the hand in the new life.
+TEST_F(Grenades, ARespawnDuringAThrowStopsIt) {
+  a->MakeCurrent();
+  const float delay = PlayerConfig::playerConfig().throwDelay;
+  PlayerConfig::playerConfig().throwDelay = 0.5f;
+  CarryGrenadeItem(*alice);
+  engine::Input::System().PressKey(engine::KeyCode::G);
+  a->Frame();
+  engine::Input::System().ReleaseKey(engine::KeyCode::G);
+  ASSERT_TRUE(alice->throwingGrenade());
+  alice->Respawn();
+  EXPECT_FALSE(alice->throwingGrenade());
+  PumpFor(1000);
+  a->MakeCurrent();
+  EXPECT_TRUE(a->world.world().FindObjectsOfType<NetGrenadeScript>().empty()) << "no grenade left the hand";
+  PlayerConfig::playerConfig().throwDelay = delay;
   Vexel::RM->gameItemsGO.Clear();
   ProfileUi::hooks().canSpendItems = nullptr;
 }

@@ -145,6 +145,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   if (mine) {
     if (health >= 1) health = 0;
     _activity = PlayerActivity::None;
+    m_killstreakAvailable = true;  // the next life may take it again
     _weaponPickup.clear();
     if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
       fps->follow->StopShaking();

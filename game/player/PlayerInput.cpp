@@ -187,6 +187,7 @@ void PlayerScript::PlayerInput() {
   for (const auto& [key, slot] : kSlotKeys)
     if (VexelInput::GetKeyDown(key)) ChoseFastInventar(slot);
   if (engine::Input::GetKey(engine::KeyCode::G)) ChoseFastInventar(3);
+  if (VexelInput::GetKeyDown('z')) GetKillStreakWeapon();
   if (VexelInput::GetKeyDown('c'))
     if (PlayerHud* hud = PlayerHud::current) hud->ShowWeaponsSelect();
   if (VexelInput::GetKeyDown('x'))

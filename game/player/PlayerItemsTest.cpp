@@ -29,6 +29,14 @@ class Counted : public MagicItem {
   }
 };
 
+// What a special item placed: it hears the co-operative restore's "Renew".
+class Placed : public engine::Behaviour {
+ public:
+  int renews = 0;
+  void Renew() { ++renews; }
+  ENGINE_MESSAGES_INLINE(Placed, Renew)
+};
+
 class Items : public ArmedCharacters {
  protected:
   static constexpr int kMedkit = 0, kArmour = 1;
@@ -144,6 +152,26 @@ TEST_F(Items, ASpecialItemIsPlacedOncePerLifeAndOnlyOnTheGround) {
   EXPECT_EQ(turret->uses, 1);
   EXPECT_FALSE(alice->canUse(FastInventar(InventarType::spec, 0)));
   Vexel::ASS3 = nullptr;
+}
+
+// A restore frees the special items again, but in the co-operative mode one
+// whose placed object still stands stays spent and that object is renewed.
+TEST_F(Items, TheCooperativeRestoreRenewsWhatStandsAndKeepsItsItemSpent) {
+  a->MakeCurrent();
+  const FastInventar spec(InventarType::spec, 1);
+  Placed& placed = a->world.Spawn("turret").AddComponent<Placed>();
+  for (GameMode mode : {GameMode::shooter, GameMode::cooperative}) {
+    a->battle.mode = mode;
+    alice->usedSpec = {0, 1};
+    alice->ownedSpec = {engine::Ref<engine::SceneObject>(), engine::Ref<engine::SceneObject>(&placed.gameObject())};
+    placed.renews = 0;
+    alice->_RestoreInventory(PhotonMessageInfo::Local(alice->photonView()));
+    const bool coop = mode == GameMode::cooperative;
+    EXPECT_EQ(alice->canUse(spec), !coop);
+    EXPECT_TRUE(alice->canUse(FastInventar(InventarType::spec, 0))) << "nothing of item 0 stands";
+    EXPECT_EQ(placed.renews, coop ? 1 : 0);
+  }
+  a->battle.mode = GameMode::shooter;
 }
 
 }  // namespace

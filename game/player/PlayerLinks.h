@@ -72,6 +72,11 @@ class PlayerBattleView : public CombatBattleView {
   virtual bool tutorial() const { return false; }
   // Aim entered in a running tutorial: its zoom step is done (TutorialController.ZoomActive).
   virtual void TutorialZoomActive() {}
+  // The kill-streak key in a running tutorial: its controller gives its own
+  // weapon (TutorialController.GetKillStreakWeapon); false outside a tutorial.
+  virtual bool TutorialGetKillStreakWeapon() { return false; }
+  // The local player's kills in this battle (bonusCounters.kills).
+  virtual int32_t kills() const { return 0; }
   // The battle controller's own object, which hears the deaths and respawns told to it.
   virtual engine::SceneObject* controllerObject() const { return nullptr; }
   // The kill feed line (ShowFrag): no killer for a death without one.
@@ -108,6 +113,8 @@ class PlayerModeView {
   virtual bool canSpendInventarItems() { return false; }
   virtual bool CanSenderRestoreInventory(int32_t sender, int32_t owner) { return sender == owner; }
   virtual bool CanDropWeapon(int32_t) { return false; }
+  // The mode allows the kill-streak weapon (_canUseKillstreak).
+  virtual bool canUseKillstreak() { return false; }
   // How many thrown weapons of one character may lie in the world; below 1 no limit.
   virtual int weaponDropLimit() { return 0; }
   // The mode's slot for a given item (FindSlotForItem); -1 for none.

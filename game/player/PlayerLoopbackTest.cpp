@@ -402,6 +402,22 @@ TEST_F(ArmedCharacters, TheOwnerPublishesItsTeamAndEveryCopyIsDressedByIt) {
   EXPECT_FALSE(plate.activeSelf());
 }
 
+// The own character's respawn sends its look to every copy again and takes the
+// killer mark off the character that last killed it.
+TEST_F(ArmedCharacters, ARespawnSendsTheLookAgainAndClearsTheLastKillersOutline) {
+  catalogue->skins.clear();
+  for (int i = 0; i < 3; ++i) catalogue->skins.push_back(std::make_shared<SkinDescObj>());
+  PlayerScript* aliceThere = b->Copy(aliceId);
+  PlayerScript* bobHere = a->Copy(bobId);
+  ASSERT_TRUE(aliceThere != nullptr && bobHere != nullptr);
+  a->MakeCurrent();
+  bobHere->set_HighlightingFlags(PlayerScript::killer | PlayerScript::ally);
+  alice->deathInfo.LastKiller = engine::Ref<Pawn>(bobHere);
+  alice->facts.playerSkin = 2;  // changed while dead, as the profile's look may be
+  alice->Respawn();
+  EXPECT_EQ(bobHere->HighlightingFlags(), PlayerScript::ally) << "only the killer mark goes";
+  EXPECT_TRUE(PumpUntil([&] { return aliceThere->facts.playerSkin == 2; })) << "the copy wears the new look";
+}
 
 // The shots of alice's rifle (accuracy 2, kick (1, 2, 3)), seen on both clients.
 class Shots : public ArmedCharacters {

@@ -75,6 +75,10 @@ class PlayerHud {
   virtual void UpdateKillStreakState() {}
   // The kill-streak button for the slot the own character spawned with (UIHUD.ShowKillStreak).
   virtual void ShowKillStreak() {}
+  // The kill-streak weapon was taken: the button goes (outside the shooting
+  // range) and the meter empties (UIHUD.ResetKillStreakState).
+  virtual void HideKillStreak() {}
+  virtual void ResetKillStreakState() {}
   // Aim entered or left in first person: the sight overlay (UIHUD.aim) loses its
   // texture and, on leaving, hides; the crosshair's activated bits (the point
   // only out of aim, the lines only out of aim and not for a sniper); a spread

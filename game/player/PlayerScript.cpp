@@ -734,6 +734,12 @@ void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, 
 
 void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
+  // A throw under way ends with the old life or round: no grenade leaves the new place.
+  if (_throwingGrenadeRoutine) {
+    StopRoutine(_throwingGrenadeRoutine);
+    _throwingGrenadeRoutine = {};
+    _stteFlags &= ~2;
+  }
   // A new life; the echo of one already applied keeps what came since.
   if (dead) ForgetLifeDamage();
   AnchorStream(respawnPos);
@@ -768,10 +774,13 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
       battle->SetLocalCharacter(this);
       battle->SetViewer(this);
     }
+    PlayerDressSkin();  // the new life's look, to every copy
     SetView(false);
     Tell("PlayerRespawn", nullptr, true, true);
     if (engine::VirtualCamera* camera = deadCamera()) camera->priority = 0;
     _deadCameraTarget = nullptr;
+    if (auto* killer = dynamic_cast<PlayerScript*>(deathInfo.LastKiller.get()))
+      killer->set_HighlightingFlags(killer->HighlightingFlags() & ~PlayerScript::killer);
     if (PlayerModeView* mode = Mode()) mode->LocalPlayerRespawn();
     set_painAlpha(0);
   } else {
@@ -984,7 +993,7 @@ void PlayerScript::_ChangedWeapon(const std::string& setup, const PhotonMessageI
 }
 
 void PlayerScript::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips,
-                                const std::optional<std::vector<int>>& upgrades, bool /*dropCurrentWeapon*/,
+                                const std::optional<std::vector<int>>& upgrades, bool dropCurrentWeapon,
                                 bool isWeaponLocal, bool switchToNewWeapon) {
   if (!IsWeaponId(weaponId)) {
     Log::Warning("No weapon " + std::to_string(weaponId) + " to take");
@@ -995,6 +1004,12 @@ void PlayerScript::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t
     return;
   }
   const int slot = invSlotOfWeapon(weaponId);
+  // The weapon the new one replaces goes to the ground first, where the mode allows.
+  const FastInventar& old = _inventory[static_cast<size_t>(slot)];
+  PlayerModeView* mode = PlayerModeView::current;
+  if (dropCurrentWeapon && _weaponSlots[static_cast<size_t>(slot)] && old.Type == InventarType::weapons &&
+      mode != nullptr && mode->CanDropWeapon(old.Num))
+    DropWeaponAndClearSlot(old.Num, false);
   PrepareNewWeapon(weaponId, bulletsAmount, clips, upgrades, false, isWeaponLocal);
   _inventory[static_cast<size_t>(slot)] = {InventarType::weapons, weaponId};
   if (switchToNewWeapon) ChoseFastInventar(slot);
@@ -1008,6 +1023,7 @@ void PlayerScript::PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int
   if (WeaponScript* cached = _weaponSlots[static_cast<size_t>(slot)].get()) {
     if (greedy && cached->weaponId == weaponId) return;
     if (cached == weaponGOScript.get() || currentWeapon_ == weaponId) {
+      LeaveAimForChange();
       weaponGOScript = nullptr;
       SetWeaponWeight(0);
       currentWeapon_ = -1;
@@ -1037,6 +1053,8 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
   const bool accepted = mode != nullptr ? mode->CanSenderRestoreInventory(info.senderActor, ownerActor)
                                         : info.senderActor == ownerActor;
   if (!accepted) return;
+  const CombatBattleView* battle = PlayerBattleView::current;
+  const bool cooperative = battle != nullptr && battle->gameMode() == GameMode::cooperative;
   _weaponPickup.clear();
   const int policy = mode != nullptr ? mode->restorePolicy() : 0;
   if ((policy & 1) == 0) {
@@ -1045,6 +1063,13 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
     // Special items are usable once per life: a new life starts with none used.
     usedSpec.clear();
     FillItemCounts(mode != nullptr && mode->canSpendInventarItems());
+    // In the co-operative mode what was placed stands on: it is renewed, and its item stays spent.
+    if (cooperative)
+      for (size_t id = 0; id < ownedSpec.size(); ++id)
+        if (engine::SceneObject* placed = ownedSpec[id].get()) {
+          usedSpec.push_back(static_cast<int>(id));
+          placed->SendMessage("Renew", engine::SendMessageOptions::DontRequireReceiver);
+        }
   }
   if (!isLocalPlayer()) return;
   for (auto& ref : _weaponSlots) {
@@ -1059,8 +1084,7 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
       w->SetView(false);
     }
   }
-  const CombatBattleView* battle = PlayerBattleView::current;
-  if (battle != nullptr && battle->gameMode() == GameMode::cooperative) canRestoreInventory = false;
+  if (cooperative) canRestoreInventory = false;
 }
 
 // An own bot's weapons at its spawn: a full magazine and the starting reserve,

@@ -274,6 +274,13 @@ class PlayerScript : public Pawn,
   void _CreateRechargeSound(int32_t weaponId, const PhotonMessageInfo& info);
   void InspectWeapon();
   void _InspectWeapon(const PhotonMessageInfo& info);
+  // The kill-streak weapon of slot 5, once a life (always in the shooting range).
+  bool m_killstreakAvailable = true;
+  bool _killstreakAvailable() const;
+  void GetKillStreakWeapon();
+  // A bot's melee strike along its aim ray, a tenth of a second after the call.
+  bool MeleeAvailable() const;
+  void MeleeAttack();
   int ChosenFastInventar() const { return _chosenFastInventar; }
   const std::string& currentWeaponSetup() const { return _currentWeaponSetup; }
   bool rechargingWeapon() const { return (_stteFlags & 1) != 0; }
@@ -696,6 +703,7 @@ class PlayerScript : public Pawn,
   static ArgRule ItemNumber();
   static engine::Routine Smoke(engine::Ref<PlayerScript> self);
   static engine::Routine _ThrowGrenade(engine::Ref<PlayerScript> self, engine::Ref<MagicGrenade> grenade);
+  static engine::Routine _MeleeAttack(engine::Ref<PlayerScript> self, engine::Ray ray);
   static ArgRule SkinRule();
   static SenderRule RescuerRule();
   static ArgRule RevivePlace();

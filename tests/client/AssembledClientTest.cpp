@@ -37,6 +37,8 @@
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
@@ -69,6 +71,9 @@
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
+#include "game/combat/WeaponWorld.h"
+#include "game/combat/RocketScript.h"
+#include "game/combat/ShotgunBulletScript.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
@@ -1050,6 +1055,13 @@ void PlayOwnCharacter(const std::string& name, double minutes, const std::functi
   EXPECT_TRUE(seen);
 }
 
+// The HUD's weapon switch dragged toward a slot: left the first, right the second, down the third.
+void SwitchBySlider(engine::World& world, UIHUD& hud, int slot, const std::function<void(int)>& frames) {
+  const engine::Vector2 way = slot == 0 ? engine::Vector2(-1, 0) : slot == 1 ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
+  FingerInMatch(world, hud.weaponSwitch->gameObject(), way);
+  frames(5);
+}
+
 // The own character as the keys and the HUD drive it: the space bar's jump
 // reaches the body animator; the sights go up by the zoom button, and a switch
 // by the weapon switch leaves them, takes the aim crosshair down and shows the
@@ -1082,12 +1094,7 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       if (slot != me->ChosenFastInventar() && entry.Type == InventarType::weapons && entry.Num >= 0) other = slot;
     }
     ASSERT_GE(other, 0) << "a second weapon to switch to";
-    // The switch is dragged toward the slot: left the first, right the second, down the third.
-    const auto switchTo = [&](int slot) {
-      const engine::Vector2 way = slot == 0 ? engine::Vector2(-1, 0) : slot == 1 ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
-      FingerInMatch(world, hud->weaponSwitch->gameObject(), way);
-      frames(5);
-    };
+    const auto switchTo = [&](int slot) { SwitchBySlider(world, *hud, slot, frames); };
     const int32_t before = me->currentWeapon_;
     const int first = me->ChosenFastInventar();
     switchTo(other);
@@ -1113,6 +1120,17 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
     })) << "its slot is empty";
     EXPECT_NE(me->currentWeapon_, dropped);
   });
+}
+
+// The HUD's fire button held down for n frames.
+void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames) {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud.fire->gameObject().layer());
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 at = camera->WorldToScreenPoint(hud.fire->transform().position());
+  engine::Input::System().BeginTouch(6, {at.x, at.y});
+  frames(n);
+  engine::Input::System().EndTouch(6);
+  frames(2);
 }
 
 // The own character's weapon and items as the HUD and the keys drive them: the
@@ -1141,14 +1159,7 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     auto* gun = dynamic_cast<SpinningWeaponScript*>(me->weaponGOScript.get());
     ASSERT_NE(gun, nullptr) << "the rotary gun in hand";
     auto& input = engine::Input::System();
-    const auto fireFor = [&](int n) {
-      engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
-      const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
-      input.BeginTouch(6, {at.x, at.y});
-      frames(n);
-      input.EndTouch(6);
-      frames(2);
-    };
+    const auto fireFor = [&](int n) { HoldFireButton(*hud, n, frames); };
     const int full = gun->clips;
     fireFor(5);
     EXPECT_EQ(gun->clips, full) << "no round before full spin";
@@ -1207,6 +1218,152 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     const auto hurt = bot->lifeDamage.find(me->onlineId);
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
+  });
+}
+
+// A key pressed and let go in a match, with the frames it takes to act.
+void TapKey(engine::KeyCode key, const std::function<void(int)>& frames) {
+  engine::Input::System().PressKey(key);
+  frames(1);
+  engine::Input::System().ReleaseKey(key);
+  frames(2);
+}
+
+int LyingWeapons(engine::World& world) { return static_cast<int>(world.FindObjectsOfType<WeaponWorld>().size()); }
+
+// The Z key takes the kill-streak weapon of slot 5 once the battle's kills reach
+// the first step: the gun it replaces goes to the ground, the new one is in hand
+// with its full reserve, the HUD's button goes, and a second press in the same
+// life gives nothing.
+TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsTheGunItReplaces) {
+  static constexpr int kRifle = 5;  // a main weapon in the main slot, where the kill-streak weapon goes
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kRifle, 1);
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kRifle};
+  };
+  PlayOwnCharacter("streak", 0.3, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    ASSERT_EQ(me.currentWeapon_, kRifle);
+    const FastInventar streak = me.fastInventar()[5];
+    ASSERT_TRUE(streak.Type == InventarType::weapons && streak.Num >= 0) << "slot 5 holds the kill-streak weapon";
+    const WeaponParamsObj* params = Vexel::IS->Weapon(streak.Num);
+    ASSERT_NE(params, nullptr);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->killStreakBtn);
+    EXPECT_TRUE(hud->killStreakBtn->activeSelf()) << "the spawn showed the button";
+    TapKey(engine::KeyCode::Z, frames);
+    EXPECT_NE(me.currentWeapon_, streak.Num) << "no streak before its kills";
+
+    const std::vector<int>& steps = PlayerConfig::playerConfig().killStreak;
+    ASSERT_FALSE(steps.empty());
+    Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, steps[0]);
+    const int slot = PlayerScript::invSlotOfWeapon(streak.Num);
+    const FastInventar replaced = me.fastInventar()[static_cast<size_t>(slot)];
+    ASSERT_EQ(replaced, FastInventar(InventarType::weapons, kRifle)) << "a gun to replace";
+    const int lying = LyingWeapons(world);
+    TapKey(engine::KeyCode::Z, frames);
+    ASSERT_EQ(me.currentWeapon_, streak.Num) << "the Z key";
+    ASSERT_NE(me.weaponGOScript.get(), nullptr);
+    EXPECT_EQ(me.weaponGOScript->bullets, params->maxAmount);
+    EXPECT_EQ(me.fastInventar()[static_cast<size_t>(slot)], FastInventar(InventarType::weapons, streak.Num));
+    EXPECT_FALSE(hud->killStreakBtn->activeSelf());
+    EXPECT_EQ(LyingWeapons(world), lying + 1) << "the replaced gun was thrown down";
+
+    int other = -1;
+    for (int s = 0; s < 3; ++s)
+      if (const FastInventar& e = me.fastInventar()[static_cast<size_t>(s)]; e.Type == InventarType::weapons && e.Num != streak.Num) other = s;
+    ASSERT_GE(other, 0) << "another weapon to hold";
+    ASSERT_TRUE(hud->weaponSwitch);
+    SwitchBySlider(world, *hud, other, frames);
+    ASSERT_NE(me.currentWeapon_, streak.Num) << "the switch to slot " << other;
+    const int held = me.currentWeapon_;
+    TapKey(engine::KeyCode::Z, frames);
+    EXPECT_EQ(me.currentWeapon_, held) << "once a life";
+  });
+}
+
+// The damage the own character did to the nearest living bot of the match,
+// brought a few steps ahead, while `act` ran; `act` gets an aim that turns the look onto the bot's chest.
+int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& frames,
+                          const std::function<void(const std::function<void()>&)>& act) {
+  PlayerScript* bot = nullptr;
+  for (int wait = 0; wait < 300 && bot == nullptr; ++wait) {
+    for (const PlayerInfo* row : Vexel::BCS->playersInfo)
+      if (row && row->ps && row->ps->bot && !row->ps->dead &&
+          (bot == nullptr || engine::Vector3::Distance(row->ps->transform().position(), me.transform().position()) <
+                                 engine::Vector3::Distance(bot->transform().position(), me.transform().position())))
+        bot = row->ps.get();
+    if (bot == nullptr) frames(1);
+  }
+  if (bot == nullptr) return -1;
+  const engine::Ref<PlayerScript> target(bot);
+  const auto hurt = [&] {
+    if (!target) return 0;
+    const auto it = target->lifeDamage.find(me.onlineId);
+    return it != target->lifeDamage.end() ? it->second : 0;
+  };
+  const int before = hurt();
+  const int deaths = bot->facts.deadTimes;
+  // Brought within a few steps, where its nav-mesh agent can stand.
+  engine::NavMeshHit near;
+  const engine::Vector3 ahead = me.transform().position() + me.transform().forward() * 6;
+  if (engine::NavMesh::SamplePosition(ahead, near, 6, engine::NavMesh::AllAreas)) {
+    if (auto* agent = bot->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(near.position);
+    bot->transform().set_position(near.position);
+  }
+  const auto aim = [&] {
+    if (!target) return;
+    const engine::Transform* eye = me.transform().Find("CameraPivot/MainCamera");
+    const engine::Vector3 from = eye != nullptr ? eye->position() : me.transform().position();
+    const engine::Vector3 d = target->transform().position() + engine::Vector3::up * 1.2f - from;
+    const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+    me.rotationYmouseX = yaw;
+    me.transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
+    me.rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
+  };
+  act(aim);
+  return target && target->facts.deadTimes > deaths ? std::max(hurt() - before, 1) : hurt() - before;
+}
+
+// A shotgun's shot is a spray of pellets and a launcher's shot a rocket that
+// blows up: each fired by the HUD's fire button at a bot, each hurts it.
+TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
+  static constexpr int kShotgun = 2;
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kShotgun, 1);
+    Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kShotgun};
+  };
+  PlayOwnCharacter("pellets", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire);
+    ASSERT_EQ(me.currentWeapon_, kShotgun);
+    bool pellets = false;
+    const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      for (int i = 0; i < 6; ++i) {
+        aim();
+        HoldFireButton(*hud, 2, frames);
+        pellets = pellets || !world.FindObjectsOfType<ShotgunBulletScript>().empty();
+        frames(25);
+      }
+    });
+    EXPECT_TRUE(pellets) << "the shotgun fired pellets";
+    EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
+
+    // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
+    for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    ASSERT_FALSE(me.dead);
+    Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
+    TapKey(engine::KeyCode::Z, frames);
+    ASSERT_EQ(me.currentWeapon_, me.fastInventar()[5].Num);
+    bool rocket = false;
+    const int rocketHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      aim();
+      HoldFireButton(*hud, 2, frames);
+      rocket = !world.FindObjectsOfType<RocketScript>().empty();
+      frames(40);
+    });
+    EXPECT_TRUE(rocket) << "the launcher fired a rocket";
+    EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
   });
 }
 

@@ -348,10 +348,7 @@ void BotScript::Update() {
         _PFMS->TranslateTo({p.x, 0, p.z});
         if (_nextMeleeTime < now) {
           _nextMeleeTime = now + 1.0f;
-          if (WeaponScript* w = ps->weaponGOScript.get()) {
-            const Vector3 eye = here + Vector3::up * ps->getAimHeight();
-            ps->CreateShot(eye, there + Vector3::up * target->getAimHeight() - eye, w->weaponId);
-          }
+          if (ps->weaponGOScript) ps->MeleeAttack();
         }
       } else if (d > 1 && fired && stupidBot) {
         _PFMS->TranslateTo(here);

@@ -56,6 +56,11 @@ void InstallTutorialLinks() {
   battle.tutorialZoomActive = [] {
     if (TutorialCalls* c = TutorialCalls::Current()) c->ZoomActive();
   };
+  battle.tutorialGetKillStreakWeapon = [] {
+    TutorialCalls* c = TutorialCalls::Current();
+    if (c != nullptr) c->GetKillStreakWeapon();
+    return c != nullptr;
+  };
   battle.setTutorialUiActive = [](bool active) {
     if (TutorialController* c = TutorialController::instance.get(); c != nullptr && c->tutorialUI)
       c->tutorialUI->gameObject().SetActive(active);

@@ -425,6 +425,8 @@ void UIHUD::ShowKillStreak() {
   if (_killstreakTexture && Vexel::RM) _killstreakTexture->set_mainTexture(Vexel::RM->inventarWeaponsTex[slot.Num]);
 }
 
+void UIHUD::HideKillStreak() { Show(killStreakBtn.get(), false); }
+
 void UIHUD::ResetKillStreakState() {
   const bool range = Vexel::OH && Vexel::OH->tempMap && Vexel::OH->tempMap->GameType == 17;
   Show(killStreakReady.get(), range);

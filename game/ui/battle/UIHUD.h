@@ -160,8 +160,9 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ChoseWeapon(int num) override;
   void SetTeam(int32_t team) override;
   void UpdateKillStreakState() override;
-  void ResetKillStreakState();
+  void ResetKillStreakState() override;
   void ShowKillStreak() override;
+  void HideKillStreak() override;
   void ChangeCrouchState(bool isCrouch) override;
   void UpdateSurrenderVotersCountLabel(int32_t votesCount, int32_t playersInTeam) override;
   void OnAllySurrenderVote(const std::string& voterName, int32_t votersCount, int32_t playersInTeam) override;
