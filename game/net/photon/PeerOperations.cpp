@@ -132,6 +132,9 @@ bool NetworkingPeer::OpSetPropertiesOfRoom(const Hashtable& newProps, const Hash
 void NetworkingPeer::OpSetPropertiesOfActor(int32_t actorID, const Hashtable& customProps,
                                             const Hashtable* customPropsToCheck, bool webForward) {
   if (DizuvoNetwork::offlineMode()) return;
+  // Outside a room the local player has no actor number yet: its properties,
+  // already kept on it, go out with the next join.
+  if (actorID < 1 && LocalPlayer && actorID == LocalPlayer->ID()) return;
   loadBalancingPeer->OpSetPropertiesOfActor(actorID, customProps, customPropsToCheck, webForward);
 }
 

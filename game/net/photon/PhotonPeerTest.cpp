@@ -285,6 +285,26 @@ TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
   EXPECT_EQ(b.recorder->Count("OnMasterClientSwitched"), 1);
 }
 
+// A player's property written on the master server, before any room, stays
+// on the local player without a refused operation and reaches the room with
+// the join.
+TEST_F(PhotonRoom, PropertiesWrittenBeforeARoomGoOutWithTheJoin) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  LogCapture log;
+  b.MakeCurrent();
+  Hashtable team{{Value("t"), Value(int32_t{1})}};
+  DizuvoNetwork::SetPlayerCustomProperties(&team);
+  EXPECT_EQ(DizuvoNetwork::player()->CustomProperties.Get(Value("t")), Value(int32_t{1}));
+  EXPECT_FALSE(log.Contains("OpSetPropertiesOfActor not sent"));
+  EnterArena({&b});
+  a.MakeCurrent();
+  ASSERT_NE(PhotonPlayer::Find(2), nullptr);
+  EXPECT_EQ(PhotonPlayer::Find(2)->CustomProperties.Get(Value("t")), Value(int32_t{1}));
+}
+
 TEST_F(PhotonRoom, InstantiationViewsAndRpcs) {
   PhotonClient& a = Add("alice");
   PhotonClient& b = Add("bob");
