@@ -285,6 +285,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     for (GameTypeConfig& row : gps->gameTypeConfig)
       if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = std::max(row.playersMax, options.bots + 1);
   }
+  const bool competitive = mode->gameType == static_cast<int>(GameType::bomb) ||
+                           mode->gameType == static_cast<int>(GameType::teamsBlitz);
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && online && competitive && options.players > 0 && options.players <= 32) {
+    // Its lobby waits for a full room: here, the clients the back end pairs.
+    for (GameTypeConfig& row : gps->gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = options.players;
+  }
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
@@ -317,6 +324,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
   OfflineClanWar clanWar(mode->gameType);
   const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
+  // The player confirms a competitive lobby and chooses a side before the character comes.
+  std::optional<Autopilot> pilot;
+  if (options.autopilot) pilot.emplace(options.seed);
+  if (pilot) stepper.afterFrame = [&pilot] { pilot->Frame(); };
   if (online)
     manager->QuickPlay(mode->gameType);
   else
@@ -343,7 +354,12 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
               result.map.c_str(), online ? "online" : "offline",
               DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
               online ? 50.0 : options.framesPerSecond);
-  if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
+  // The player picks a side where the mode shows the team choice; a standing
+  // one is put on a side by the menu itself after its wait.
+  constexpr double kTeamChoiceSeconds = 60;
+  const bool entered = stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
+  stepper.afterFrame = nullptr;
+  if (!entered || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
   }
@@ -353,8 +369,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 
   shots.Take("start");
   if (options.inGame) options.inGame(world);
-  std::optional<Autopilot> pilot;
-  if (options.autopilot) pilot.emplace(options.seed);
   if (!bcs) {
     std::printf("vexel: the battle ended while the caller stepped it\n");
     return result;
@@ -384,6 +398,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // Its room is no bot match, whose round the minutes cap: they cap the practice here.
   const double leaveRange =
       engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
+  // Nor has the gun game a clock: the minutes cap it, ending it for this
+  // client as another's climb to the top of the ladder would, by the places.
+  const bool gunGameCapped = options.minutes > 0 && mode->gameType == static_cast<int>(GameType::gungame);
   bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
@@ -391,6 +408,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (pilot) pilot->Frame();
     if (range && bcs && !bcs->endedAs && engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
       bcs->EndGame(EndGameType::exit);
+    if (gunGameCapped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
+        engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
+      bcs->gameTypeController_->EndGame(false, EndGameType::lose);
     if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
       middleShot = true;
       shots.Take("hud");
@@ -519,6 +539,10 @@ bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
     results.push_back(PlayOfflineBattle(world, one));
     results.back().mode = mode.name;
   }
+  return PrintEveryBattle(results);
+}
+
+bool PrintEveryBattle(const std::vector<BattleResult>& results) {
   std::printf("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s", "wall s",
               "frames", "winner", "frags", "deaths");
   int played = 0;

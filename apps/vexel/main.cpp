@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
       onlineClients = std::atoi(argv[++i]);
     } else if (arg == "--online-client" && i + 1 < argc) {
       onlineResult = argv[++i];  // a client of --online: its result for the parent
+    } else if (arg == "--players" && i + 1 < argc) {
+      battle.players = std::atoi(argv[++i]);  // a client of --online: the clients paired with it
     } else if (arg == "--device" && i + 1 < argc) {
       engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
     } else if (arg == "--idle") {
@@ -238,7 +240,8 @@ int main(int argc, char** argv) {
     online.backendDb = battle.backendDb;
     online.nameServer = match.nameServer;
     online.chatServer = started.localChat ? started.localChat->Address() : startup.chatServer;
-    return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
+    if (battle.mode == "all") return vexel::app::PlayEveryBattleOnline(world, online) ? 0 : 1;
+    return vexel::app::RunOnlineClients(world, online).ok ? 0 : 1;
   }
   const bool played = battle.mode == "all" ? vexel::app::PlayEveryBattle(world, battle)
                                            : vexel::app::PlayOfflineBattle(world, battle).ok;
