@@ -225,6 +225,8 @@ class OnlineManager : public engine::Behaviour {
   const std::string& serializedPing() const { return _serializedPing; }
   // The player's properties table, sent at every connect.
   engine::Hashtable PlayerCustomProps() const;
+  // The enabled regions' list, then their pings, which choose the best region.
+  void FetchAndPingRegions();
 
  private:
   engine::Routine RunProcess();
@@ -257,7 +259,6 @@ class OnlineManager : public engine::Behaviour {
   void ShowInvite(const std::string& key, const std::string& shown, CloudRegionCode region);
   bool ConnectUsingSettings();
   void SetPlayerCustomProps();
-  void FetchAndPingRegions();
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
   ENGINE_MESSAGES_INLINE(OnlineManager, OnReceivedRoomListUpdate, OnReceivedRoomList, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/net/online/OnlineTesting.h"
+#include "game/net/online/ProfileNetwork.h"
 #include "game/net/photon/PhotonRegions.h"
 #include "sdk/realtime/PingMono.h"
 #include "servers/room/TestWorld.h"
@@ -121,6 +122,18 @@ TEST_F(OnlineRegions, NoRegionsLeavesTheBestRegionAlone) {
   Start({{CloudRegionFlag::us, Smartfox("127.0.0.1")}});
   EXPECT_TRUE(log.Contains("No available regions for pinging"));
   EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::none);
+}
+
+// The manager starts before the first profile names the enabled regions:
+// the profile's mask lists and pings them then.
+TEST_F(OnlineRegions, TheProfilesRegionsArePingedWhenTheyComeAfterTheStart) {
+  OnlineManager::EnabledRegions = 0;
+  Start({{CloudRegionFlag::eu, Smartfox("127.0.0.1")}});
+  EXPECT_TRUE(Codes().empty());
+  client->MakeCurrent();
+  SetEnabledRegions(CloudRegionFlag::eu);
+  ASSERT_TRUE(PumpUntil([] { return OnlineManager::BestRegionCodeByPing != CloudRegionCode::none; }));
+  EXPECT_EQ(Codes(), (std::vector<CloudRegionCode>{CloudRegionCode::eu}));
 }
 
 TEST_F(OnlineRegions, HiddenRegionChangeConnectsThereWithoutThePopup) {
