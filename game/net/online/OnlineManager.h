@@ -225,8 +225,6 @@ class OnlineManager : public engine::Behaviour {
   const std::string& serializedPing() const { return _serializedPing; }
   // The player's properties table, sent at every connect.
   engine::Hashtable PlayerCustomProps() const;
-  // The enabled regions' list, then their pings, which choose the best region.
-  void FetchAndPingRegions();
 
  private:
   engine::Routine RunProcess();
@@ -259,6 +257,7 @@ class OnlineManager : public engine::Behaviour {
   void ShowInvite(const std::string& key, const std::string& shown, CloudRegionCode region);
   bool ConnectUsingSettings();
   void SetPlayerCustomProps();
+  void FetchAndPingRegions();
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
   ENGINE_MESSAGES_INLINE(OnlineManager, OnReceivedRoomListUpdate, OnReceivedRoomList, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
@@ -271,6 +270,7 @@ class OnlineManager : public engine::Behaviour {
   std::shared_ptr<data::VexelTask> _process;
   engine::ValueArray processArgs_;
   std::string _serializedPing;
+  int32_t listedRegions_ = 0;  // the enabled regions when the region list was last made
   std::shared_ptr<photon::PhotonRegionsFetcher> regionsFetcher_;
   float _reconnectTimeout = 0;
   std::string _roomKey;

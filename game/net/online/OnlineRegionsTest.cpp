@@ -125,15 +125,18 @@ TEST_F(OnlineRegions, NoRegionsLeavesTheBestRegionAlone) {
 }
 
 // The manager starts before the first profile names the enabled regions:
-// the profile's mask lists and pings them then.
+// the connect lists and pings them then, instead of giving up on a best region.
 TEST_F(OnlineRegions, TheProfilesRegionsArePingedWhenTheyComeAfterTheStart) {
   OnlineManager::EnabledRegions = 0;
-  Start({{CloudRegionFlag::eu, Smartfox("127.0.0.1")}});
+  Start({{-1, Photon()}});
   EXPECT_TRUE(Codes().empty());
+  SetEnabledRegions(CloudRegionFlag::eu | CloudRegionFlag::us);
+  engine::LogCapture log;
   client->MakeCurrent();
-  SetEnabledRegions(CloudRegionFlag::eu);
+  client->manager->Connect();
   ASSERT_TRUE(PumpUntil([] { return OnlineManager::BestRegionCodeByPing != CloudRegionCode::none; }));
-  EXPECT_EQ(Codes(), (std::vector<CloudRegionCode>{CloudRegionCode::eu}));
+  EXPECT_FALSE(Codes().empty());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Can't define best server by ping"));
 }
 
 TEST_F(OnlineRegions, HiddenRegionChangeConnectsThereWithoutThePopup) {

@@ -85,17 +85,12 @@ std::shared_ptr<ServerSettings> GetSettingsByRegion(const std::vector<ServerSett
 }
 
 void SetEnabledRegions(int32_t mask) {
-  const int32_t before = OnlineManager::EnabledRegions;
   OnlineManager::EnabledRegions = mask;
-  if ((photon::Region::ParseFlag(OnlineManager::PreferredRegion()) & mask) == 0) {
-    ForgetStoredRegions();
-    OnlineManager::_PreferredRegion = CloudRegionCode::none;
-    OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
-    OnlineManager::CurrentRegion = CloudRegionCode::none;
-  }
-  // The manager lists and pings the regions when it starts, before the first
-  // profile names them: without a new list no best region would ever be found.
-  if (mask != before && OnlineManager::Instance) OnlineManager::Instance->FetchAndPingRegions();
+  if ((photon::Region::ParseFlag(OnlineManager::PreferredRegion()) & mask) != 0) return;
+  ForgetStoredRegions();
+  OnlineManager::_PreferredRegion = CloudRegionCode::none;
+  OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
+  OnlineManager::CurrentRegion = CloudRegionCode::none;
 }
 
 void ForgetStoredRegions() {
