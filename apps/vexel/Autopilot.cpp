@@ -554,10 +554,19 @@ void Autopilot::ChooseTeam() {
     if (side && side->join && Tap(&side->join->gameObject())) return;
 }
 
-// A competitive mode's lobby, once full, waits for each player's ready.
+// A competitive mode's lobby, once full, waits for each player's ready. An
+// offer the menu opened by itself over it is closed first, as a player would.
 void Autopilot::ConfirmLobby() {
   CompetitiveLobby* lobby = Plex2UI::instance ? Plex2UI::Find<CompetitiveLobby>(CompetitiveLobby::kName) : nullptr;
-  if (lobby != nullptr && lobby->fullLobbyHandled && !lobby->ready) Tap(lobby->readyBtn.get());
+  if (lobby == nullptr || !lobby->fullLobbyHandled || lobby->ready || Tap(lobby->readyBtn.get())) return;
+  const engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
+  if (dialogs == nullptr || Now() < nextTap_) return;
+  for (const engine::Transform* child : dialogs->transform().children())
+    if (Shown(&child->gameObject())) {
+      Key(engine::KeyCode::Escape);
+      nextTap_ = Now() + 0.5f;
+      return;
+    }
 }
 
 void Autopilot::Dead() {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/MatchRun.h"
 #include "apps/vexel/MatchShots.h"
 #include "apps/vexel/ModeResult.h"
 #include "apps/vexel/SteppedFrames.h"
@@ -299,7 +300,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     // The shell's clients are new players, whom the matchmaking would send to
     // a bot match of their own below the level for online play.
     if (GameParamsScript* gps = Vexel::GPS.get()) gps->minimumLvlForOnline = std::min(gps->minimumLvlForOnline, gps->playerLevel());
-    photon::NetworkingPeer::NameServerHost = options.nameServer;
+    UseNameServer(options.nameServer);
   } else {
     // The match starts from fixed clocks, frame phase and seed, whatever the
     // start-up before it took, so that the same seed plays the same frames.

@@ -20,6 +20,7 @@
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "engine/core/World.h"
+#include "game/data/GameType.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/chat/ChatEnetRunner.h"
 #include "servers/room/EnetRunner.h"
@@ -263,9 +264,11 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
         const json profile = json::parse(player->profile, nullptr, false);
         battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
       }
-      // A new player's: the tutorial's, begun and left on the way to the menu, and the match.
-      constexpr int kBattles = 2;
-      if (battles != kBattles) ok = false;
+      // A new player's: the tutorial's, begun and left on the way to the menu,
+      // and the match, but practice on the range, which sends no report.
+      const BattleMode* mode = FindBattleMode(options.battle.mode);
+      const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
+      if (battles != expected) ok = false;
       std::printf("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
                   battles, battles == 1 ? "" : "s");
     }
