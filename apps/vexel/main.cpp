@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Before the start-up, whose menu may connect already.
+  if (!match.nameServer.empty()) vexel::app::UseNameServer(match.nameServer);
   engine::World world;
   world.MakeCurrent();
   engine::AudioOutput::Open(soundTo);

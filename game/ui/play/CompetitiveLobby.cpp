@@ -14,6 +14,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -58,6 +59,9 @@ CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
   auto& l = lobby.AddComponent<CompetitiveLobby>();
   CompetitiveLobby* self = &l;
   engine::SceneObject& panel = engine::ui::Tools::AddChild(lobby, "panel");
+  // Over the menu, as the menu's other popups: its ready button must take the player's finger.
+  constexpr int kPopupDepth = 500;
+  panel.AddComponent<engine::ui::Panel>().set_depth(kPopupDepth);
   l.panel = engine::Ref<engine::SceneObject>(&panel);
   l.timerLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "timer", 5);
   l.readyBtn = engine::Ref<engine::SceneObject>(&play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject());
