@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -64,8 +65,12 @@ CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
   panel.AddComponent<engine::ui::Panel>().set_depth(kPopupDepth);
   l.panel = engine::Ref<engine::SceneObject>(&panel);
   l.timerLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "timer", 5);
-  l.readyBtn = engine::Ref<engine::SceneObject>(&play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject());
-  play::AddButton(panel, "cancel", [self] { self->OnCancel(); });
+  // Side by side: each button takes its own finger.
+  constexpr float kButtonX = 120, kButtonY = -100;
+  engine::SceneObject& ready = play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject();
+  ready.transform().set_localPosition(engine::Vector3(-kButtonX, kButtonY, 0));
+  l.readyBtn = engine::Ref<engine::SceneObject>(&ready);
+  play::AddButton(panel, "cancel", [self] { self->OnCancel(); }).transform().set_localPosition(engine::Vector3(kButtonX, kButtonY, 0));
   l.readyLableObj = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5).gameObject());
   panel.SetActive(false);
   return l;
