@@ -305,6 +305,22 @@ TEST_F(PhotonRoom, PropertiesWrittenBeforeARoomGoOutWithTheJoin) {
   EXPECT_EQ(PhotonPlayer::Find(2)->CustomProperties.Get(Value("t")), Value(int32_t{1}));
 }
 
+// Once the client asked to leave, the server has it out of the room: what the
+// leaving still raises is not sent, and no refusal comes back.
+TEST_F(PhotonRoom, NothingIsRaisedIntoARoomBeingLeft) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  EnterArena({&b});
+  LogCapture log;
+  a.MakeCurrent();
+  ASSERT_TRUE(a.photon().OpLeaveRoom(false));
+  EXPECT_FALSE(a.photon().OpRaiseEvent(1, Value(int32_t{1}), true, RaiseEventOptions{}));
+  PumpFor(200);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "could not be executed"));
+}
+
 TEST_F(PhotonRoom, InstantiationViewsAndRpcs) {
   PhotonClient& a = Add("alice");
   PhotonClient& b = Add("bob");
