@@ -399,9 +399,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // Its room is no bot match, whose round the minutes cap: they cap the practice here.
   const double leaveRange =
       engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
-  // Nor has the gun game a clock: the minutes cap it, ending it for this
-  // client as another's climb to the top of the ladder would, by the places.
-  const bool gunGameCapped = options.minutes > 0 && mode->gameType == static_cast<int>(GameType::gungame);
+  // Nor has the gun game a clock: online, in real time, the minutes cap it,
+  // ending it for this client as another's climb to the top of the ladder
+  // would, by the places (offline the stepped race ends well within them).
+  const bool gunGameCapped = online && options.minutes > 0 && mode->gameType == static_cast<int>(GameType::gungame);
   bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
