@@ -41,7 +41,11 @@
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDTouch.h"
+#include "game/ui/battle/TabRow.h"
+#include "game/ui/battle/TeamStartMenu.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/CompetitiveLobby.h"
 #include "game/ui/slots/FastInventarPanel.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/Target.h"
@@ -526,6 +530,8 @@ void Autopilot::Frame() {
   keysDown_.clear();
   if (me == nullptr || hud == nullptr) {
     for (Finger* f : {&walk_, &look_, &fire_}) Lift(*f);
+    if (me == nullptr) ChooseTeam();
+    if (me == nullptr) ConfirmLobby();
     return;
   }
   Count(ReadHud());
@@ -536,6 +542,31 @@ void Autopilot::Frame() {
     wasDead_ = false;
     Alive();
   }
+}
+
+// Before the character, the team choice where a mode shows it: the first
+// side the menu offers to join.
+void Autopilot::ChooseTeam() {
+  engine::SceneObject* menu = Plex2UI::instance ? Plex2UI::FindObject(TeamStartMenu::kName) : nullptr;
+  const TeamStartMenu* choice = Shown(menu) ? menu->GetComponent<TeamStartMenu>() : nullptr;
+  if (choice == nullptr) return;
+  for (const auto& side : choice->teams)
+    if (side && side->join && Tap(&side->join->gameObject())) return;
+}
+
+// A competitive mode's lobby, once full, waits for each player's ready. An
+// offer the menu opened by itself over it is closed first, as a player would.
+void Autopilot::ConfirmLobby() {
+  CompetitiveLobby* lobby = Plex2UI::instance ? Plex2UI::Find<CompetitiveLobby>(CompetitiveLobby::kName) : nullptr;
+  if (lobby == nullptr || !lobby->fullLobbyHandled || lobby->ready || Tap(lobby->readyBtn.get())) return;
+  const engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
+  if (dialogs == nullptr || Now() < nextTap_) return;
+  for (const engine::Transform* child : dialogs->transform().children())
+    if (Shown(&child->gameObject())) {
+      Key(engine::KeyCode::Escape);
+      nextTap_ = Now() + 0.5f;
+      return;
+    }
 }
 
 void Autopilot::Dead() {

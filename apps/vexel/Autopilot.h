@@ -81,6 +81,8 @@ class Autopilot {
   // Acting, every frame.
   void Alive();
   void Dead();
+  void ChooseTeam();
+  void ConfirmLobby();
   void Walk();
   std::optional<engine::Vector3> LookPoint() const;
   void Look(const engine::Vector3& point);

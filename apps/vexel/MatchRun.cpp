@@ -21,6 +21,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/net/photon/PhotonRegions.h"
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/UIHUD.h"
 #include "servers/room/EnetRunner.h"
@@ -94,6 +95,11 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
   return nullptr;
 }
 
+void UseNameServer(const std::string& hostPort) {
+  photon::NetworkingPeer::NameServerHost = hostPort;
+  photon::PhotonRegionsFetcher::NAME_SERVER_ADDRESS = hostPort;
+}
+
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   MatchResult result;
   if (!options.play) {
@@ -110,11 +116,11 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   if (options.nameServer.empty()) {
     rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());
     if (!rooms) return result;
-    photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
+    UseNameServer(rooms->config().NameAddress());
     std::printf("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
                 MillisecondsSince(began));
   } else {
-    photon::NetworkingPeer::NameServerHost = options.nameServer;
+    UseNameServer(options.nameServer);
   }
 
   began = Clock::now();

@@ -37,6 +37,10 @@ struct MatchResult {
 // ("http://host:port/") confirms; null (printed) when it did not start.
 std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::string& backendUrl);
 
+// Points the realtime connection and the region list's fetch at the room
+// server's name server `hostPort`.
+void UseNameServer(const std::string& hostPort);
+
 // Not ok when a step did not come (printed).
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options);
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/MatchRun.h"
 #include "apps/vexel/MatchShots.h"
 #include "apps/vexel/ModeResult.h"
 #include "apps/vexel/ProgressLine.h"
@@ -286,6 +287,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     for (GameTypeConfig& row : gps->gameTypeConfig)
       if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = std::max(row.playersMax, options.bots + 1);
   }
+  const bool competitive = mode->gameType == static_cast<int>(GameType::bomb) ||
+                           mode->gameType == static_cast<int>(GameType::teamsBlitz);
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && online && competitive && options.players > 0 && options.players <= 32) {
+    // Its lobby waits for a full room: here, the clients the back end pairs.
+    for (GameTypeConfig& row : gps->gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = options.players;
+  }
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
@@ -293,7 +301,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     // The shell's clients are new players, whom the matchmaking would send to
     // a bot match of their own below the level for online play.
     if (GameParamsScript* gps = Vexel::GPS.get()) gps->minimumLvlForOnline = std::min(gps->minimumLvlForOnline, gps->playerLevel());
-    photon::NetworkingPeer::NameServerHost = options.nameServer;
+    UseNameServer(options.nameServer);
   } else {
     // The match starts from fixed clocks, frame phase and seed, whatever the
     // start-up before it took, so that the same seed plays the same frames.
@@ -318,6 +326,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
   OfflineClanWar clanWar(mode->gameType);
   const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
+  // The player confirms a competitive lobby and chooses a side before the character comes.
+  std::optional<Autopilot> pilot;
+  if (options.autopilot) pilot.emplace(options.seed);
+  if (pilot) stepper.afterFrame = [&pilot] { pilot->Frame(); };
   if (online)
     manager->QuickPlay(mode->gameType);
   else
@@ -344,7 +356,12 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
               result.map.c_str(), online ? "online" : "offline",
               DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
               online ? 50.0 : options.framesPerSecond);
-  if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
+  // The player picks a side where the mode shows the team choice; a standing
+  // one is put on a side by the menu itself after its wait.
+  constexpr double kTeamChoiceSeconds = 60;
+  const bool entered = stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
+  stepper.afterFrame = nullptr;
+  if (!entered || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
   }
@@ -354,8 +371,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 
   shots.Take("start");
   if (options.inGame) options.inGame(world);
-  std::optional<Autopilot> pilot;
-  if (options.autopilot) pilot.emplace(options.seed);
   if (!bcs) {
     std::printf("vexel: the battle ended while the caller stepped it\n");
     return result;
@@ -388,6 +403,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // Its room is no bot match, whose round the minutes cap: they cap the practice here.
   const double leaveRange =
       engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
+  // Nor has the gun game a clock: online, in real time, the minutes cap it,
+  // ending it for this client as another's climb to the top of the ladder
+  // would, by the places (offline the stepped race ends well within them).
+  const bool gunGameCapped = online && options.minutes > 0 && mode->gameType == static_cast<int>(GameType::gungame);
   bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
@@ -395,6 +414,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (pilot) pilot->Frame();
     if (range && bcs && !bcs->endedAs && engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
       bcs->EndGame(EndGameType::exit);
+    if (gunGameCapped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
+        engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
+      bcs->gameTypeController_->EndGame(false, EndGameType::lose);
     if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
       middleShot = true;
       shots.Take("hud");
@@ -523,6 +545,10 @@ bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
     results.push_back(PlayOfflineBattle(world, one));
     results.back().mode = mode.name;
   }
+  return PrintEveryBattle(results);
+}
+
+bool PrintEveryBattle(const std::vector<BattleResult>& results) {
   std::printf("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s", "wall s",
               "frames", "winner", "frags", "deaths");
   int played = 0;

@@ -30,6 +30,9 @@ struct BattleOptions {
   double framesPerSecond = 50;   // of the fixed step
   std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read
   int bots = 0;                  // the room's bots (the game type's player cap grows to hold them); 0: the settings'
+  // Online: the players the back end pairs into one room, who fill a
+  // competitive mode's lobby (its player cap); 0: the settings' cap.
+  int players = 0;
   // host:port of a room server's name server: the match is quick-played there,
   // in real time, with the other clients the back end pairs; empty: an offline room.
   std::string nameServer;
@@ -96,5 +99,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 // used), then prints one summary row per type; true when each began, ended by
 // its rules and had its report answered.
 bool PlayEveryBattle(engine::World& world, const BattleOptions& options);
+// The summary row of each type's result, in order (its mode names the type);
+// true when each was played to its end.
+bool PrintEveryBattle(const std::vector<BattleResult>& results);
 
 }  // namespace vexel::app

@@ -19,6 +19,8 @@
 
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
+#include "engine/core/World.h"
+#include "game/data/GameType.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/chat/ChatEnetRunner.h"
 #include "servers/room/EnetRunner.h"
@@ -79,13 +81,16 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--battle", b.mode,
                                    "--minutes", std::to_string(b.minutes),
                                    "--seed", std::to_string(b.seed),
+                                   "--players", std::to_string(options.clients),
                                    "--log-level", "info"};  // its kept log whole
   if (!b.autopilot) args.push_back("--idle");
   return SpawnMainJob(std::move(args), folder, child.log);
 }
 
-// Waits for every child until the deadline; those still running then are stopped.
-void WaitFor(std::vector<Child>& children, Clock::time_point deadline) {
+// Waits for every child until the deadline; those still running then are
+// stopped. Meanwhile this client answers what other threads hand it (the
+// unresponsiveness watchdog's probes): it waits, it is not stalled.
+void WaitFor(engine::World& world, std::vector<Child>& children, Clock::time_point deadline) {
   for (;;) {
     bool running = false;
     for (Child& c : children) {
@@ -98,6 +103,7 @@ void WaitFor(std::vector<Child>& children, Clock::time_point deadline) {
     }
     if (!running) return;
     if (Clock::now() >= deadline) break;
+    world.RunPosted();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   for (Child& c : children) {
@@ -109,12 +115,15 @@ void WaitFor(std::vector<Child>& children, Clock::time_point deadline) {
   }
 }
 
+// The client's own lines but the progress ones, and its errors.
 void PrintLog(int index, const fs::path& log) {
   std::ifstream in(log);
   std::string line;
   while (std::getline(in, line))
-    if (line.starts_with("vexel: ") && !line.starts_with("vexel: at "))  // not the progress lines
+    if (line.starts_with("vexel: ") && !line.starts_with("vexel: at "))
       std::printf("vexel: [client %d] %s\n", index, line.c_str() + 7);
+    else if (line.starts_with("[error] "))
+      std::printf("vexel: [client %d] %s\n", index, line.c_str());
 }
 
 bool SameTable(const BattleResult& a, const BattleResult& b) {
@@ -139,7 +148,8 @@ bool WriteBattleResult(const std::string& path, const BattleResult& r) {
                     {"frames", r.frames}, {"gameSeconds", r.gameSeconds}, {"wallSeconds", r.wallSeconds},
                     {"suicides", r.suicides}, {"outcome", r.outcome}, {"deltaExp", r.deltaExp},
                     {"deltaMoney", r.deltaMoney}, {"prizeMoney", r.prizeMoney}, {"deltaRating", r.deltaRating},
-                    {"reportAnswered", r.reportAnswered}, {"playerId", r.playerId}, {"table", table}};
+                    {"reportAnswered", r.reportAnswered}, {"playerId", r.playerId}, {"table", table},
+                    {"modeScore", r.modeScore}, {"winner", r.winner}, {"sides", {r.sides[0], r.sides[1]}}};
   std::ofstream file(path, std::ios::trunc);
   file << out.dump();
   return static_cast<bool>(file);
@@ -176,6 +186,12 @@ BattleResult ReadBattleResult(const std::string& path) {
     r.deltaRating = in.value("deltaRating", 0);
     r.reportAnswered = in.value("reportAnswered", false);
     r.playerId = in.value("playerId", 0);
+    r.modeScore = in.value("modeScore", "");
+    r.winner = in.value("winner", "");
+    if (const auto sides = in.find("sides"); sides != in.end() && sides->is_array() && sides->size() == 2) {
+      r.sides[0] = (*sides)[0].get<int>();
+      r.sides[1] = (*sides)[1].get<int>();
+    }
     for (const json& row : in["table"]) {
       if (!row.is_object()) throw json::type_error::create(302, "row", nullptr);
       r.table.push_back({row.value("place", 0), row.value("name", ""), row.value("frags", 0), row.value("deaths", 0),
@@ -189,7 +205,7 @@ BattleResult ReadBattleResult(const std::string& path) {
   return r;
 }
 
-OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
+OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& given) {
   OnlineClientsResult out;
   OnlineClientsOptions options = given;
   if (options.clients < 1 || options.clients > 8) {
@@ -231,7 +247,7 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
               options.backendUrl.c_str());
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
-  WaitFor(children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+  WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
 
   servers::backend::ProfileStore store;
   const bool storeOpen = !options.backendDb.empty() && store.Open(options.backendDb);
@@ -249,9 +265,11 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
         const json profile = json::parse(player->profile, nullptr, false);
         battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
       }
-      // A new player's: the tutorial's, begun and left on the way to the menu, and the match.
-      constexpr int kBattles = 2;
-      if (battles != kBattles) ok = false;
+      // A new player's: the tutorial's, begun and left on the way to the menu,
+      // and the match, but practice on the range, which sends no report.
+      const BattleMode* mode = FindBattleMode(options.battle.mode);
+      const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
+      if (battles != expected) ok = false;
       std::printf("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
                   battles, battles == 1 ? "" : "s");
     }
@@ -259,16 +277,37 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
     out.clients.push_back(std::move(r));
   }
   out.tablesAgree = !out.clients.empty();
-  for (const BattleResult& r : out.clients)
-    out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, out.clients.front());
-  std::printf("vexel: the %d clients' tables %s\n", options.clients, out.tablesAgree ? "agree" : "differ");
-  out.ok = ok && out.tablesAgree;
+  out.scoresAgree = !out.clients.empty();
+  for (const BattleResult& r : out.clients) {
+    const BattleResult& first = out.clients.front();
+    out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, first);
+    out.scoresAgree = out.scoresAgree && r.sides[0] == first.sides[0] && r.sides[1] == first.sides[1];
+  }
+  std::printf("vexel: the %d clients' tables %s, their mode scores %s\n", options.clients,
+              out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
+  out.ok = ok && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)
     fs::remove_all(root, ignored);
   else
     std::printf("vexel: the clients' logs are kept in %s\n", root.c_str());
   return out;
+}
+
+bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
+  std::vector<BattleResult> results;
+  for (const BattleMode& mode : BattleModes()) {
+    OnlineClientsOptions one = options;
+    one.battle.mode = mode.name;
+    one.battle.map.clear();
+    const OnlineClientsResult run = RunOnlineClients(world, one);
+    // The first client's match stands for the room's, whose tables agree.
+    BattleResult r = run.clients.empty() ? BattleResult{} : run.clients.front();
+    r.ok = run.ok;
+    r.mode = mode.name;
+    results.push_back(std::move(r));
+  }
+  return PrintEveryBattle(results);
 }
 
 }  // namespace vexel::app

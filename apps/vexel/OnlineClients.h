@@ -12,6 +12,10 @@
 
 #include "apps/vexel/OfflineBattle.h"
 
+namespace engine {
+class World;
+}
+
 namespace vexel::app {
 
 // Starts the main job `args` (the program first) with a device of its own in
@@ -29,15 +33,21 @@ struct OnlineClientsOptions {
 };
 
 struct OnlineClientsResult {
-  bool ok = false;          // every client played to its end, the tables agree, every report stored once
+  bool ok = false;          // every client played to its end, tables and scores agree, every report stored once
   std::vector<BattleResult> clients;
   bool tablesAgree = false;
+  bool scoresAgree = false;  // the two sides' scores, where the mode has two
   std::vector<int> reportsStored;  // per client, the back end's count of its battles
 };
 
 // Runs the clients and waits for them (each for at most twice its match's
-// length and the start-up); prints each client's lines and what came out.
-OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& options);
+// length and the start-up), answering this client's other threads meanwhile; prints
+// each client's lines and what came out.
+OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& options);
+
+// `RunOnlineClients` for every game type in turn (the options' mode and map
+// are not used), then one summary row per type; true when each played to its end.
+bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options);
 
 // A client's side: its result for the parent, written to `path`.
 bool WriteBattleResult(const std::string& path, const BattleResult& result);

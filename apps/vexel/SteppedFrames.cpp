@@ -1,5 +1,7 @@
 #include "apps/vexel/SteppedFrames.h"
 
+#include <algorithm>
+
 #include "apps/vexel/ProgressLine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -49,8 +51,13 @@ bool SteppedFrames::Until(const std::function<bool()>& done, double gameSeconds,
   }
   while (!done()) {
     if (engine::Time::realtimeSinceStartupAsDouble() >= endAt) return false;
-    if (!http_.Settle(std::chrono::duration<double>(wallEnd - Clock::now()).count()) || Clock::now() >= wallEnd)
-      return false;
+    // The wait for the answers keeps answering the other threads (the
+    // unresponsiveness watchdog's probes): a client that waits is not stalled.
+    constexpr double kSettleSlice = 0.25;  // seconds
+    while (!http_.Settle(std::min(kSettleSlice, std::chrono::duration<double>(wallEnd - Clock::now()).count())) &&
+           Clock::now() < wallEnd)
+      world_.RunPosted();
+    if (Clock::now() >= wallEnd) return false;
     world_.Frame(step_);
     ++frames_;
     if (afterFrame) afterFrame();

@@ -189,6 +189,8 @@ std::vector<Flag> Flags(Options& o) {
        [&](const char* v) { o.onlineResult = v; }},
       {"--device", "ID", "used by --online: the device's id, one per client", "this machine's",
        [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
+      {"--players", "N", "used by --online: the clients the back end pairs into one room", "0",
+       [&](const char* v) { b.players = std::atoi(v); }},
       {"--help", "", "prints these flags", "", [&](const char*) { o.help = true; }},
   };
 }
@@ -248,6 +250,9 @@ int main(int argc, char** argv) {
 
   Heading(browser.network.empty() ? "start-up: app root, back end, login and profile"
                                    : "start-up in the browser of " + browser.network);
+
+  // Before the start-up, whose menu may connect already.
+  if (!match.nameServer.empty()) vexel::app::UseNameServer(match.nameServer);
   engine::World world;
   world.MakeCurrent();
   engine::AudioOutput::Open(options.soundTo);
@@ -301,7 +306,8 @@ int main(int argc, char** argv) {
     online.backendDb = battle.backendDb;
     online.nameServer = match.nameServer;
     online.chatServer = started.localChat ? started.localChat->Address() : startup.chatServer;
-    return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
+    if (battle.mode == "all") return vexel::app::PlayEveryBattleOnline(world, online) ? 0 : 1;
+    return vexel::app::RunOnlineClients(world, online).ok ? 0 : 1;
   }
   if (battle.play)
     Heading(battle.mode == "all" ? "offline matches of every game type" : "offline match: " + battle.mode);

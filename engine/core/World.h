@@ -65,6 +65,9 @@ class World {
 
   // One frame with the given unscaled delta in seconds.
   void Frame(float delta);
+  // Runs the work other threads have handed over, outside a frame: a loop that
+  // waits between frames (for the back end's answers) still answers them.
+  void RunPosted() { DrainPosted(); }
   // Moves the frame count forward to the next multiple of `multiple` (never back),
   // so that a replay whose earlier frames varied in number counts the same
   // remainders from here; false when that would overflow.

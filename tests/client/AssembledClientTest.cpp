@@ -930,7 +930,7 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
   online.program = VEXEL_MAIN_JOB;
   online.backendUrl = started.localBackend->Url();
   online.backendDb = options.backendDb;
-  const app::OnlineClientsResult result = app::RunOnlineClients(online);
+  const app::OnlineClientsResult result = app::RunOnlineClients(world, online);
   ASSERT_EQ(result.clients.size(), 2u);
   for (const app::BattleResult& client : result.clients) {
     EXPECT_TRUE(client.ok && client.reportAnswered);

@@ -195,6 +195,9 @@ engine::Routine OnlineManager::_Connect() {
     co_await engine::NextFrame();
   }
   if (BestRegionCodeByPing == CloudRegionCode::none) {
+    // The list is made when the manager starts, which may come before the
+    // profile names the enabled regions: then it is made again for them.
+    if (listedRegions_ != EnabledRegions) FetchAndPingRegions();
     const float deadline = engine::Time::time() + 15.0f;
     while (BestRegionCodeByPing == CloudRegionCode::none && engine::Time::time() < deadline)
       co_await engine::WaitForSeconds(0.1);

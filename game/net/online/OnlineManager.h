@@ -270,6 +270,7 @@ class OnlineManager : public engine::Behaviour {
   std::shared_ptr<data::VexelTask> _process;
   engine::ValueArray processArgs_;
   std::string _serializedPing;
+  int32_t listedRegions_ = 0;  // the enabled regions when the region list was last made
   std::shared_ptr<photon::PhotonRegionsFetcher> regionsFetcher_;
   float _reconnectTimeout = 0;
   std::string _roomKey;

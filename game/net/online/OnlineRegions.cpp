@@ -90,6 +90,7 @@ engine::Routine OnlineManager::_ConnectRegion(CloudRegionCode iregion) {
 
 void OnlineManager::FetchAndPingRegions() {
   _availableRegions.clear();
+  listedRegions_ = EnabledRegions;
   std::shared_ptr<PUNServerSettings> photonSettings;
   const std::vector<ServerSettingsByRegion> entries = RegionSettingsList();
   for (const ServerSettingsByRegion& entry : entries) {

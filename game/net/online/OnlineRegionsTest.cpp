@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/net/online/OnlineTesting.h"
+#include "game/net/online/ProfileNetwork.h"
 #include "game/net/photon/PhotonRegions.h"
 #include "sdk/realtime/PingMono.h"
 #include "servers/room/TestWorld.h"
@@ -121,6 +122,21 @@ TEST_F(OnlineRegions, NoRegionsLeavesTheBestRegionAlone) {
   Start({{CloudRegionFlag::us, Smartfox("127.0.0.1")}});
   EXPECT_TRUE(log.Contains("No available regions for pinging"));
   EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::none);
+}
+
+// The manager starts before the first profile names the enabled regions:
+// the connect lists and pings them then, instead of giving up on a best region.
+TEST_F(OnlineRegions, TheProfilesRegionsArePingedWhenTheyComeAfterTheStart) {
+  OnlineManager::EnabledRegions = 0;
+  Start({{-1, Photon()}});
+  EXPECT_TRUE(Codes().empty());
+  SetEnabledRegions(CloudRegionFlag::eu | CloudRegionFlag::us);
+  engine::LogCapture log;
+  client->MakeCurrent();
+  client->manager->Connect();
+  ASSERT_TRUE(PumpUntil([] { return OnlineManager::BestRegionCodeByPing != CloudRegionCode::none; }));
+  EXPECT_FALSE(Codes().empty());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Can't define best server by ping"));
 }
 
 TEST_F(OnlineRegions, HiddenRegionChangeConnectsThereWithoutThePopup) {

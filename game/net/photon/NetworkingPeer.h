@@ -115,6 +115,7 @@ class NetworkingPeer : public NetworkingPeerBase, public sdk::realtime::PeerList
   AuthModeOption AuthMode = AuthModeOption::Auth;
   std::map<std::string, std::shared_ptr<RoomInfo>> mGameList;
   bool mPlayernameHasToBeUpdated = false;
+  bool leavingRoom_ = false;  // from the leave until the next room is entered
   JoinType lastJoinType = JoinType::JoinRoom;
   bool didAuthenticate = false;
   engine::StringArray friendListRequested;

@@ -108,7 +108,10 @@ void NetworkingPeer::SetRoomVisibleStatus(bool isVisible) {
   OpSetPropertiesOfRoom(Hashtable{{Value(GamePropertyKey::IsVisible), Value(isVisible)}}, nullptr, false);
 }
 
-bool NetworkingPeer::OpLeaveRoom(bool becomeInactive) { return loadBalancingPeer->OpLeaveRoom(becomeInactive); }
+bool NetworkingPeer::OpLeaveRoom(bool becomeInactive) {
+  leavingRoom_ = true;
+  return loadBalancingPeer->OpLeaveRoom(becomeInactive);
+}
 bool NetworkingPeer::OpLeaveLobby() { return loadBalancingPeer->OpLeaveLobby(); }
 
 bool NetworkingPeer::OpFindFriends(const engine::StringArray& friendsToFind, const FindFriendsOptions&) {
@@ -122,6 +125,9 @@ bool NetworkingPeer::OpFindFriends(const engine::StringArray& friendsToFind, con
 bool NetworkingPeer::OpRaiseEvent(uint8_t eventCode, const Value& content, bool sendReliable,
                                   const RaiseEventOptions& options) {
   if (DizuvoNetwork::offlineMode()) return false;
+  // The server has left this client out of the room once it asked to leave:
+  // what the leaving still raises (its objects' removal) would be refused.
+  if (leavingRoom_) return false;
   return loadBalancingPeer->OpRaiseEvent(eventCode, content, sendReliable, &options);
 }
 
@@ -132,6 +138,9 @@ bool NetworkingPeer::OpSetPropertiesOfRoom(const Hashtable& newProps, const Hash
 void NetworkingPeer::OpSetPropertiesOfActor(int32_t actorID, const Hashtable& customProps,
                                             const Hashtable* customPropsToCheck, bool webForward) {
   if (DizuvoNetwork::offlineMode()) return;
+  // Outside a room the local player has no actor number yet: its properties,
+  // already kept on it, go out with the next join.
+  if (actorID < 1 && LocalPlayer && actorID == LocalPlayer->ID()) return;
   loadBalancingPeer->OpSetPropertiesOfActor(actorID, customProps, customPropsToCheck, webForward);
 }
 
@@ -363,6 +372,7 @@ void NetworkingPeer::HandleRoomEntered(const OperationResponse& response) {
   room->IsLocalClientInside = true;
   currentRoom = room;
   ClientState = ClientStateValue::Joined;
+  leavingRoom_ = false;
   const int32_t actor = p.Get(P::ActorNr).GetOr<int32_t>(-1);
   if (const auto* list = p.Get(P::ActorList).TryGet<engine::IntArray>()) {
     for (int32_t id : *list)

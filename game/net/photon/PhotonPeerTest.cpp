@@ -285,6 +285,42 @@ TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
   EXPECT_EQ(b.recorder->Count("OnMasterClientSwitched"), 1);
 }
 
+// A player's property written on the master server, before any room, stays
+// on the local player without a refused operation and reaches the room with
+// the join.
+TEST_F(PhotonRoom, PropertiesWrittenBeforeARoomGoOutWithTheJoin) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  LogCapture log;
+  b.MakeCurrent();
+  Hashtable team{{Value("t"), Value(int32_t{1})}};
+  DizuvoNetwork::SetPlayerCustomProperties(&team);
+  EXPECT_EQ(DizuvoNetwork::player()->CustomProperties.Get(Value("t")), Value(int32_t{1}));
+  EXPECT_FALSE(log.Contains("OpSetPropertiesOfActor not sent"));
+  EnterArena({&b});
+  a.MakeCurrent();
+  ASSERT_NE(PhotonPlayer::Find(2), nullptr);
+  EXPECT_EQ(PhotonPlayer::Find(2)->CustomProperties.Get(Value("t")), Value(int32_t{1}));
+}
+
+// Once the client asked to leave, the server has it out of the room: what the
+// leaving still raises is not sent, and no refusal comes back.
+TEST_F(PhotonRoom, NothingIsRaisedIntoARoomBeingLeft) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  EnterArena({&b});
+  LogCapture log;
+  a.MakeCurrent();
+  ASSERT_TRUE(a.photon().OpLeaveRoom(false));
+  EXPECT_FALSE(a.photon().OpRaiseEvent(1, Value(int32_t{1}), true, RaiseEventOptions{}));
+  PumpFor(200);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "could not be executed"));
+}
+
 TEST_F(PhotonRoom, InstantiationViewsAndRpcs) {
   PhotonClient& a = Add("alice");
   PhotonClient& b = Add("bob");

@@ -22,6 +22,7 @@ class TeamShortList;
 
 class TeamStartMenu : public Plex2MenuBase {
  public:
+  static constexpr const char* kName = "start_teams";
   static constexpr float kEnterTimeout = 5.0f;
   std::vector<engine::Ref<TeamShortList>> teams;  // by team number
   std::shared_ptr<engine::Template> rowTemplate;  // carries a TabRow

@@ -9,11 +9,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -58,10 +60,17 @@ CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
   auto& l = lobby.AddComponent<CompetitiveLobby>();
   CompetitiveLobby* self = &l;
   engine::SceneObject& panel = engine::ui::Tools::AddChild(lobby, "panel");
+  // Over the menu, as the menu's other popups: its ready button must take the player's finger.
+  constexpr int kPopupDepth = 500;
+  panel.AddComponent<engine::ui::Panel>().set_depth(kPopupDepth);
   l.panel = engine::Ref<engine::SceneObject>(&panel);
   l.timerLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "timer", 5);
-  l.readyBtn = engine::Ref<engine::SceneObject>(&play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject());
-  play::AddButton(panel, "cancel", [self] { self->OnCancel(); });
+  // Side by side: each button takes its own finger.
+  constexpr float kButtonX = 120, kButtonY = -100;
+  engine::SceneObject& ready = play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject();
+  ready.transform().set_localPosition(engine::Vector3(-kButtonX, kButtonY, 0));
+  l.readyBtn = engine::Ref<engine::SceneObject>(&ready);
+  play::AddButton(panel, "cancel", [self] { self->OnCancel(); }).transform().set_localPosition(engine::Vector3(kButtonX, kButtonY, 0));
   l.readyLableObj = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5).gameObject());
   panel.SetActive(false);
   return l;

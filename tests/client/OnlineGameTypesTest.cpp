@@ -1,0 +1,129 @@
+// Every game type online, as a new user runs it: the main job's --online 2
+// for each, two client processes quick-playing one room of the room server
+// through the back end's matchmaking, each played by its autopilot through the
+// input layer to the end of the match.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineClients.h"
+
+namespace vexel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MainJobRun {
+  std::string type;
+  fs::path folder;
+  pid_t pid = -1;
+  int status = -1;
+  std::string output;
+};
+
+// Error lines a sound run may print: of the clients racing to start the
+// warm-up or draw a round by compare-and-set on the room's shared state, all
+// but one lose, and the peer logs it; and a machine loaded with many clients
+// at once may stall a client's frame (a map's load) for seconds.
+constexpr const char* kDeliberate[] = {"(CAS failed: key ", "Application Not Responding", "while ANR was handled",
+                                       "when the ANR was handled"};
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The error lines but the deliberate ones.
+std::vector<std::string> Faults(const std::string& output) {
+  std::vector<std::string> faults;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("[error]") == std::string::npos) continue;
+    bool deliberate = false;
+    for (const char* known : kDeliberate) deliberate = deliberate || line.find(known) != std::string::npos;
+    if (!deliberate) faults.push_back(line);
+  }
+  return faults;
+}
+
+// Waits for each run, stopping those still running at the deadline; reads their output.
+void Finish(std::vector<MainJobRun>& runs, std::chrono::steady_clock::time_point deadline) {
+  for (MainJobRun& r : runs) {
+    while (r.pid > 0 && r.status < 0) {
+      int status = 0;
+      if (waitpid(r.pid, &status, WNOHANG) == r.pid) {
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      } else if (std::chrono::steady_clock::now() >= deadline) {
+        kill(r.pid, SIGKILL);
+        waitpid(r.pid, nullptr, 0);
+        r.status = 128;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    std::ifstream in(r.folder / "out.log");
+    r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+}
+
+// Each type's match, a quarter of a minute long, played by two clients; a
+// few types at a time, each run with its own back end and room server. Both
+// clients' tables and the two sides' scores agree, each report is stored
+// once, and no process logged an error but the deliberate ones.
+TEST(AssembledClientOnline, EveryGameTypePlaysToItsEndWithAgreeingTables) {
+  // The range is practice: its match sends no report, so the back end counts the tutorial's only.
+  struct Case {
+    const char* type;
+    int battles;
+  };
+  const Case cases[] = {
+      {"gungame", 2},  {"shooter", 2},        {"teams", 2},          {"bomb", 2},        {"battleroyale", 2},
+      {"captureTheFlag", 2}, {"dominating", 2}, {"mission", 2},     {"survival", 2},    {"knives", 2},
+      {"snipers", 2},  {"bunnyhop", 2},       {"random", 2},         {"duel", 2},        {"shootingRange", 1},
+      {"teamsBlitz", 2}, {"clanwarBomb", 2},  {"clanwarBlitz", 2},
+  };
+  ASSERT_EQ(std::size(cases), app::BattleModes().size());
+  const fs::path root = fs::temp_directory_path() / ("vexel-online-types-" + std::to_string(::getpid()));
+  constexpr size_t kAtOnce = 6;
+  for (size_t first = 0; first < std::size(cases); first += kAtOnce) {
+    std::vector<MainJobRun> runs;
+    for (size_t i = first; i < std::min(first + kAtOnce, std::size(cases)); ++i) {
+      MainJobRun r;
+      r.type = cases[i].type;
+      r.folder = root / r.type;
+      fs::create_directories(r.folder);
+      r.pid = app::SpawnMainJob({VEXEL_MAIN_JOB, "--backend-db", (r.folder / "players.sqlite").string(), "--key-store",
+                                 (r.folder / "keys").string(), "--online", "2", "--battle", r.type, "--minutes",
+                                 "0.25", "--no-shots"},
+                                r.folder, r.folder / "out.log");
+      runs.push_back(std::move(r));
+    }
+    Finish(runs, std::chrono::steady_clock::now() + std::chrono::seconds(420));
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const MainJobRun& r = runs[k];
+      const Case& c = cases[first + k];
+      SCOPED_TRACE(r.type);
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(Count(r.output, "vexel: the 2 clients' tables agree, their mode scores agree"), 1u) << r.output;
+      EXPECT_EQ(Count(r.output, "; the back end counts " + std::to_string(c.battles) + " battle"), 2u) << r.output;
+      EXPECT_EQ(Faults(r.output), std::vector<std::string>{}) << r.output;
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+}  // namespace
+}  // namespace vexel
