@@ -40,78 +40,14 @@
 #include "game/ui/shop/cases/CaseMenu.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
-#include "tests/client/AssembledDeviceTesting.h"
+#include "tests/client/MenuTesting.h"
 
 namespace vexel {
 namespace {
 
-namespace fs = std::filesystem;
 
-class ArsenalRooms : public ::testing::Test {
+class ArsenalRooms : public testing::MenuClient {
  protected:
-  testing::AssembledDevice device{fs::temp_directory_path() / ("vexel-arsenal-rooms-" + std::to_string(::getpid()))};
-  engine::World& world = device.world;
-  app::StartupResult started;
-
-  bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    world.RunRealtime([&] { return !done() && std::chrono::steady_clock::now() < deadline; });
-    return done();
-  }
-  void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
-  // A finger's tap on the named control of the UI (a shown one first); false when hidden or covered.
-  bool Tap(std::string_view name, engine::SceneObject* scope = nullptr, bool offerClosed = false) {
-    engine::SceneObject* root = scope ? scope : (Plex2UI::instance ? &Plex2UI::instance->gameObject() : nullptr);
-    engine::SceneObject* control = root ? Shown(*root, name) : nullptr;
-    const auto at = control ? engine::ui::testing::ScreenPointOf(*control) : std::nullopt;
-    if (!at || !engine::ui::testing::HitsAt(*control, *at)) {
-      std::string path;
-      engine::SceneObject* hit = at ? engine::ui::EventCamera::Raycast(*at) : nullptr;
-      for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-      // An offer the menu opens by itself is closed first, as a player would.
-      if (!offerClosed && path.find("/dialogs/OffersPopup/") != std::string::npos) {
-        DismissDialogs();
-        return Tap(name, scope, true);
-      }
-      ADD_FAILURE() << name << (control ? " is covered by " + path : std::string(" is not shown"));
-      return false;
-    }
-    auto& input = engine::Input::System();
-    input.BeginTouch(3, *at);
-    Wait(0.1);
-    input.EndTouch(3);
-    Wait(0.2);
-    return true;
-  }
-  static engine::SceneObject* Shown(engine::SceneObject& scope, std::string_view name) {
-    if (!scope.activeInHierarchy()) return nullptr;
-    if (scope.name() == name) return &scope;
-    for (engine::Transform* child : scope.transform().children())
-      if (engine::SceneObject* found = Shown(child->gameObject(), name)) return found;
-    return nullptr;
-  }
-  // The offers the menu opens by itself, closed by the back key.
-  void DismissDialogs() {
-    for (int i = 0; i < 8; ++i) {
-      engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
-      bool open = false;
-      for (engine::Transform* child : dialogs ? dialogs->transform().children() : std::vector<engine::Transform*>{})
-        open = open || child->gameObject().activeInHierarchy();
-      if (!open) return;
-      engine::Input::System().PressKey(engine::KeyCode::Escape);
-      Wait(0.1);
-      engine::Input::System().ReleaseKey(engine::KeyCode::Escape);
-      Wait(0.1);
-    }
-  }
-  bool EnterMenu() {
-    RunUntil([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60);
-    if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
-    return RunUntil([] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; },
-                    60) &&
-           RunUntil([] { return MainMenu::meinMenu() != nullptr; }, 10);
-  }
   // The screen's pixels, drawn now.
   std::vector<uint8_t> Picture(engine::gfx::Gfx& gfx) {
     gfx.DrawFrame();
@@ -123,18 +59,15 @@ class ArsenalRooms : public ::testing::Test {
 };
 
 TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
-  app::StartupOptions options;
-  options.backendDb = (device.dir / "players.sqlite").string();
-  options.keyStore = (device.dir / "keys").string();
-  started = app::RunStartupChain(world, options);
-  ASSERT_TRUE(started.ok && started.localBackend);
+  ASSERT_TRUE(StartUp());
   ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(RunUntil([] { return MainMenu::meinMenu() != nullptr; }, 10));
   std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
   DismissDialogs();
   GameParamsScript& gps = *Vexel::GPS;
 
   // The arsenal: its room draws the selected weapon where the room was empty.
-  ASSERT_TRUE(Tap("btn_ARSENAL_ZR"));
+  ASSERT_TRUE(Tap(InUi("btn_ARSENAL_ZR")));
   ASSERT_TRUE(WeaponsRoom::Instance);
   WeaponsRoom& room = *WeaponsRoom::Instance;
   ASSERT_TRUE(RunUntil([&] { return room.Shown(WeaponsRoom::ItemPreviewType::weapon) != nullptr; }, 20));
@@ -166,7 +99,7 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
     return menu && menu->roomCharacter ? menu->roomCharacter->GetComponentInChildren<DressScript>() : nullptr;
   };
   ASSERT_TRUE(RunUntil([&] { return dress() && dress()->cachedStr().starts_with(std::to_string(other) + ";0;"); }, 10));
-  ASSERT_TRUE(Tap("team1", &preview->gameObject()));
+  ASSERT_TRUE(Tap(FirstOf(preview->gameObject(), "team1")));
   EXPECT_TRUE(RunUntil([&] { return dress()->cachedStr().starts_with(std::to_string(other) + ";1;"); }, 10));
 
   // The special items page rents an item for a day through the rent dialog.
@@ -176,32 +109,34 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
   int special = -1;
   for (size_t i = 0; i < gps.specItemsPrice1.size() && special < 0; ++i)
     if (gps.specItemsPrice1[i][0].price() > 0 && !gps.specItemsPrice1[i][0].isGold() &&
-        Shown(*items, "item" + std::to_string(i)))
+        FindShown(*items, "item" + std::to_string(i)))
       special = static_cast<int>(i);
   ASSERT_GE(special, 0) << "a special item rented by the day for money";
   gps.playerMoney = std::max(gps.playerMoney, 100000);
   const auto before = gps.inventarSpecItems[static_cast<size_t>(special)];
-  ASSERT_TRUE(Tap("btnBuy", Shown(*items, "item" + std::to_string(special))));
+  engine::SceneObject* cell = FindShown(*items, "item" + std::to_string(special));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(Tap(FirstOf(*cell, "btnBuy")));
   auto* rent = Plex2UI::FindDialog<RentItemDialog>(RentItemDialog::kName);
   ASSERT_TRUE(rent && rent->gameObject().activeInHierarchy()) << "the rent dialog opens";
-  ASSERT_TRUE(Tap("term_day", &rent->gameObject()));
+  ASSERT_TRUE(Tap(FirstOf(rent->gameObject(), "term_day")));
   EXPECT_TRUE(RunUntil([&] { return gps.inventarSpecItems[static_cast<size_t>(special)] > before; }, 20))
       << "the back end rented it";
 
   // A free case whose wait is not over counts down instead of offering a video.
   FreeCaseItem::SetNextOpenTime(Vexel::SS->getUTC() + std::chrono::seconds(3725));
-  ASSERT_TRUE(Tap("HomeButton"));
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
   DismissDialogs();
-  ASSERT_TRUE(Tap("cases"));
+  ASSERT_TRUE(Tap(InUi("cases")));
   // The free case's tile lies under the closed chat window's area, so its click is sent to it.
-  engine::SceneObject* tile = Plex2UI::instance ? Shown(Plex2UI::instance->gameObject(), "case18") : nullptr;
+  engine::SceneObject* tile = Plex2UI::instance ? FindShown(Plex2UI::instance->gameObject(), "case18") : nullptr;
   ASSERT_TRUE(tile && tile->GetComponent<MarketCaseItem>());
   tile->GetComponent<MarketCaseItem>()->OnClick();
   CaseMenu* screen = CaseMenu::Find();
   ASSERT_TRUE(screen && screen->gameObject().activeInHierarchy());
   Wait(0.2);
-  EXPECT_FALSE(Shown(screen->gameObject(), "btnAds"));
-  ASSERT_NE(Shown(screen->gameObject(), "openTimer"), nullptr);
+  EXPECT_FALSE(FindShown(screen->gameObject(), "btnAds"));
+  ASSERT_NE(FindShown(screen->gameObject(), "openTimer"), nullptr);
   EXPECT_TRUE(screen->_openTimerLabel->text().starts_with("62:0")) << screen->_openTimerLabel->text();
 }
 
