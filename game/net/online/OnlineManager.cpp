@@ -19,6 +19,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/ServerSettings.h"
+#include "game/net/photon/PhotonRegions.h"
 
 namespace vexel::online {
 
@@ -34,6 +35,9 @@ int32_t OnlineManager::EnabledRegions = 0;
 std::vector<Region> OnlineManager::_availableRegions;
 
 namespace {
+
+// The regions server the fetcher asks unless a run chose another (PhotonRegions.h).
+constexpr std::string_view kBuiltInRegionsServer = "ns.exitgames.com:5058";
 
 // The processes and their parameters' defaults; a null default is "none".
 const std::map<std::string, ValueArray, std::less<>>& ProcessTable() {
@@ -196,8 +200,10 @@ engine::Routine OnlineManager::_Connect() {
   }
   if (BestRegionCodeByPing == CloudRegionCode::none) {
     // The list is made when the manager starts, which may come before the
-    // profile names the enabled regions: then it is made again for them.
-    if (listedRegions_ != EnabledRegions) FetchAndPingRegions();
+    // profile names the enabled regions: then it is made again for them, from
+    // a name server the run chose (the built-in one is not asked twice).
+    if (listedRegions_ != EnabledRegions && photon::PhotonRegionsFetcher::NAME_SERVER_ADDRESS != kBuiltInRegionsServer)
+      FetchAndPingRegions();
     const float deadline = engine::Time::time() + 15.0f;
     while (BestRegionCodeByPing == CloudRegionCode::none && engine::Time::time() < deadline)
       co_await engine::WaitForSeconds(0.1);
