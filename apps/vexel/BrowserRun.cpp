@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/vexel/StartupChain.h"
+#include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -79,12 +80,12 @@ nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialS
 bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   const std::string& net = options.network;
   if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
-    std::printf("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
+    engine::Log::Print("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
     return false;
   }
   ServerScript* ss = Vexel::SS.get();
   if (ss == nullptr) {
-    std::printf("vexel: the first scene has no back-end client\n");
+    engine::Log::Print("vexel: the first scene has no back-end client\n");
     return false;
   }
   // The network's secrets come from the browser platform's settings; the
@@ -100,7 +101,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   std::string keysError;
   const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
   if (!localKeys || localKeys->size() != 4) {
-    std::printf("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
+    engine::Log::Print("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
     return false;
   }
   const auto& keys = *localKeys;
@@ -113,7 +114,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.fbAppSecret = keys.at("fb").appSecret;
   servers::social::SocialServer api(config);
   if (!api.Start()) {
-    std::printf("vexel: the local social API did not start\n");
+    engine::Log::Print("vexel: the local social API did not start\n");
     return false;
   }
   servers::backend::BackendConfig backendConfig;
@@ -123,7 +124,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   backendConfig.facebookGraph = api.Url("/fb/");
   servers::backend::BackendServer backend(std::move(backendConfig));
   if (!backend.Start()) {
-    std::printf("vexel: the local back end did not start\n");
+    engine::Log::Print("vexel: the local back end did not start\n");
     return false;
   }
   web.settings.vkApi = api.Url("/vk/method/");
@@ -142,17 +143,17 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   const auto began = Clock::now();
   web.Init(&shell.gameObject(), "LoggedIn");
   const bool loggedIn = RunUntil(world, [&] { return shell.loggedIn; }, 10);
-  std::printf("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n", net.c_str(),
-              loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss->phpServer.c_str(), web.moneyName().c_str(),
-              std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+  engine::Log::Print("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n",
+                     net.c_str(), loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss->phpServer.c_str(),
+                     web.moneyName().c_str(), std::chrono::duration<double, std::milli>(Clock::now() - began).count());
   if (!loggedIn) return false;
   // The network's user logs in to the back end as its player.
   if (!LoadProfile(world, 30)) return false;
 
   web.FillFriendsRating(&shell.gameObject(), "Friends");
   const bool friends = RunUntil(world, [&] { return shell.friends.has_value(); }, 10);
-  std::printf("vexel: friends who play: %zu (%s); social mission 3 %s\n", shell.friends.value_or(0), shell.names.c_str(),
-              web.isMissionDone(2) ? "done" : "not done");
+  engine::Log::Print("vexel: friends who play: %zu (%s); social mission 3 %s\n", shell.friends.value_or(0),
+                     shell.names.c_str(), web.isMissionDone(2) ? "done" : "not done");
   // The app root's friends list takes the same report.
   if (Vexel::OH) web.FillFriendsRating(&Vexel::OH->gameObject(), "GotFriends");
 
@@ -162,13 +163,14 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   else
     RunUntil(world, [&] { return shell.shot; }, 10);
   const auto seen = api.seen();
-  std::printf("vexel: screenshot: %zu PNG upload(s), %zu refused request(s)\n", seen.uploads, seen.refused.size());
+  engine::Log::Print("vexel: screenshot: %zu PNG upload(s), %zu refused request(s)\n", seen.uploads,
+                     seen.refused.size());
 
   web.PostLevelUpOnWall(12);
   size_t posts = 0;
   for (const auto& call : PageBridge::calls())
     if (call.function == "VexelPostOnWall" || call.function == "VexelPostStory") ++posts;
-  std::printf("vexel: wall posts %zu\n", posts);
+  engine::Log::Print("vexel: wall posts %zu\n", posts);
   RunUntil(world, [] { return false; }, 0.2);  // the friends report to the app root and the mission report go out
   PageBridge::SetPage(nullptr);
   engine::Object::Destroy(&platformObject);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "game/social/chat/ChatSettings.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
@@ -15,14 +16,14 @@ std::string TokenCheckUrl(std::string backendUrl) {
 
 std::unique_ptr<servers::chat::ChatEnetRunner> StartLocalChatServer(const std::string& backendUrl) {
   if (backendUrl.empty()) {
-    std::printf("vexel: no back end to check the chat server's logins against\n");
+    engine::Log::Print("vexel: no back end to check the chat server's logins against\n");
     return nullptr;
   }
   servers::chat::ChatServerConfig config;
   config.auth = servers::room::MakeUrlProvider(TokenCheckUrl(backendUrl));
   auto chat = std::make_unique<servers::chat::ChatEnetRunner>(std::move(config));
   if (chat->StartThread()) return chat;
-  std::printf("vexel: the chat server did not start\n");
+  engine::Log::Print("vexel: the chat server did not start\n");
   return nullptr;
 }
 

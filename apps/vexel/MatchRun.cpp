@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "apps/vexel/LocalChat.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -25,7 +27,6 @@
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/UIHUD.h"
 #include "servers/room/EnetRunner.h"
-#include "apps/vexel/LocalChat.h"
 
 namespace vexel::app {
 
@@ -82,7 +83,7 @@ double MillisecondsSince(Clock::time_point began) {
 
 std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::string& backendUrl) {
   if (backendUrl.empty()) {
-    std::printf("vexel: no back end to check the room server's logins against\n");
+    engine::Log::Print("vexel: no back end to check the room server's logins against\n");
     return nullptr;
   }
   servers::room::RoomServerConfig config;
@@ -91,7 +92,7 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
   config.auth = servers::room::MakeUrlProvider(TokenCheckUrl(backendUrl));
   auto rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
   if (rooms->StartThread()) return rooms;
-  std::printf("vexel: the room server did not start\n");
+  engine::Log::Print("vexel: the room server did not start\n");
   return nullptr;
 }
 
@@ -108,7 +109,7 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   }
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   if (!manager) {
-    std::printf("vexel: no online manager in the scene\n");
+    engine::Log::Print("vexel: no online manager in the scene\n");
     return result;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
@@ -117,8 +118,8 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
     rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());
     if (!rooms) return result;
     UseNameServer(rooms->config().NameAddress());
-    std::printf("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
-                MillisecondsSince(began));
+    engine::Log::Print("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
+                       MillisecondsSince(began));
   } else {
     UseNameServer(options.nameServer);
   }
@@ -132,46 +133,46 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   };
   if (!RunUntil(world, [&] { return battle() && battle()->hasBegun(); }, 30)) {
     Room* room = DizuvoNetwork::room();
-    std::printf("vexel: the match did not begin (%s)\n", room ? ("in room " + room->Name()).c_str() : "no room");
+    engine::Log::Print("vexel: the match did not begin (%s)\n", room ? ("in room " + room->Name()).c_str() : "no room");
     return result;
   }
   BattleControllerScript& bcs = *battle();
   // Below the profile's level for online play the matchmaking makes a bot match in an offline room.
-  std::printf("vexel: match began in %s room %s on map %s, game type %d (%.1f ms)\n",
-              DizuvoNetwork::offlineMode() ? "the offline" : "the online",
-              DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", bcs.roomChoice.mapName.c_str(),
-              static_cast<int>(bcs.gameType), MillisecondsSince(began));
+  engine::Log::Print("vexel: match began in %s room %s on map %s, game type %d (%.1f ms)\n",
+                     DizuvoNetwork::offlineMode() ? "the offline" : "the online",
+                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?",
+                     bcs.roomChoice.mapName.c_str(), static_cast<int>(bcs.gameType), MillisecondsSince(began));
   began = Clock::now();
   if (!RunUntil(world, [&] { return static_cast<bool>(bcs.ps); }, 15)) {
-    std::printf("vexel: the team choice did not enter the game\n");
+    engine::Log::Print("vexel: the team choice did not enter the game\n");
     return result;
   }
   PlayerScript& me = *bcs.ps;
   const engine::Vector3 spawn = me.transform().position();
-  std::printf("vexel: in the game at (%.1f, %.1f, %.1f) (%.1f ms)\n", spawn.x, spawn.y, spawn.z,
-              MillisecondsSince(began));
+  engine::Log::Print("vexel: in the game at (%.1f, %.1f, %.1f) (%.1f ms)\n", spawn.x, spawn.y, spawn.z,
+                     MillisecondsSince(began));
 
   // The shell plays as a thumb would: the walk stick pushed up for a second,
   // then the fire button held for a second.
   const engine::Vector3 walkedFrom = me.transform().position();
-  if (!PushWalkStick(world, 1.0)) std::printf("vexel: the battle UI has no walk stick to push\n");
+  if (!PushWalkStick(world, 1.0)) engine::Log::Print("vexel: the battle UI has no walk stick to push\n");
   const engine::Vector3 walked = me.transform().position();
   WeaponScript* weapon = me.currentWeapon();
   const int before = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
   result.fireFrom = engine::Time::unscaledTime();
-  if (!HoldFireButton(world, bcs, 1.0)) std::printf("vexel: the battle UI has no fire button to hold\n");
+  if (!HoldFireButton(world, bcs, 1.0)) engine::Log::Print("vexel: the battle UI has no fire button to hold\n");
   result.fireTo = engine::Time::unscaledTime();
   const int after = weapon ? weapon->clips : -1;
   result.walkedMeters = (walked - walkedFrom).magnitude();
   result.roundsFired = before - after;
-  std::printf("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", result.walkedMeters,
-              weapon ? weapon->weaponId : -1, before, after);
+  engine::Log::Print("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", result.walkedMeters,
+                     weapon ? weapon->weaponId : -1, before, after);
   RunFor(world, options.seconds);
 
   bcs.ExitToMainMenu();
   RunUntil(world, [] { return DizuvoNetwork::room() == nullptr; }, 10);
   result.leftRoom = DizuvoNetwork::room() == nullptr;
-  std::printf("vexel: left the match (%s)\n", result.leftRoom ? "room left" : "still in the room");
+  engine::Log::Print("vexel: left the match (%s)\n", result.leftRoom ? "room left" : "still in the room");
   result.ok = true;
   return result;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -75,10 +76,10 @@ void MatchShots::TakeFromAbove(const std::string& name) {
 void MatchShots::Report() const {
   if (folder_.empty()) return;
   if (!gfx_) {
-    std::printf("vexel: no OpenGL: the match drew nothing\n");
+    engine::Log::Print("vexel: no OpenGL: the match drew nothing\n");
     return;
   }
-  for (const std::string& path : saved_) std::printf("vexel: the match drawn: %s\n", path.c_str());
+  for (const std::string& path : saved_) engine::Log::Print("vexel: the match drawn: %s\n", path.c_str());
 }
 
 }  // namespace vexel::app

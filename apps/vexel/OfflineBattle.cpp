@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/MatchShots.h"
 #include "apps/vexel/ModeResult.h"
 #include "apps/vexel/ProgressLine.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
@@ -117,18 +117,18 @@ void PrintBackendTotals(const std::string& db, int playerId) {
   if (db.empty() || !store.Open(db)) return;
   const auto player = store.FindById(playerId);
   if (!player) {
-    std::printf("vexel: the back end has no player %d\n", playerId);
+    engine::Log::Print("vexel: the back end has no player %d\n", playerId);
     return;
   }
   const auto profile = nlohmann::json::parse(player->profile, nullptr, false);
   if (!profile.is_object()) {
-    std::printf("vexel: the back end's profile of player %d does not read\n", playerId);
+    engine::Log::Print("vexel: the back end's profile of player %d does not read\n", playerId);
     return;
   }
   const auto number = [&profile](const char* key) { return profile.value(key, int64_t{0}); };
-  std::printf("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n",
-              static_cast<long long>(number("exp")), static_cast<long long>(number("money")),
-              static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
+  engine::Log::Print("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n",
+                     static_cast<long long>(number("exp")), static_cast<long long>(number("money")),
+                     static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
 }
 
 // The table in ranking order. The rows' score column only where the mode
@@ -136,13 +136,13 @@ void PrintBackendTotals(const std::string& db, int playerId) {
 void PrintTable(const BattleResult& result, GameType type) {
   const bool royale = type == GameType::battleroyale;
   const bool scored = std::any_of(result.table.begin(), result.table.end(), [](const BattleRow& r) { return r.score != 0; });
-  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s  (%d deaths by no other's hand)\n", "place", "name", "frags",
-              "deaths", "assists", royale ? "finish" : (scored ? "score" : ""), result.suicides);
+  engine::Log::Print("vexel: %5s  %-20s %5s %6s %7s %5s  (%d deaths by no other's hand)\n", "place", "name", "frags",
+                     "deaths", "assists", royale ? "finish" : (scored ? "score" : ""), result.suicides);
   for (const BattleRow& row : result.table) {
     const std::string score = royale ? (row.score == 0 ? "alive" : std::to_string(row.score))
                                      : (scored ? std::to_string(row.score) : "");
-    std::printf("vexel: %5d  %-20s %5d %6d %7d %5s%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
-                row.assists, score.c_str(), row.local ? "  (you)" : "");
+    engine::Log::Print("vexel: %5d  %-20s %5d %6d %7d %5s%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
+                       row.assists, score.c_str(), row.local ? "  (you)" : "");
   }
 }
 
@@ -198,7 +198,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   const BattleMode* mode = FindBattleMode(options.mode);
   if (mode == nullptr) {
-    std::printf("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(), BattleModeNames().c_str());
+    engine::Log::Print("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(),
+                       BattleModeNames().c_str());
     return result;
   }
   result.gameType = mode->gameType;
@@ -206,11 +207,11 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   ObjectsHolderScript* root = Vexel::OH.get();
   if (!manager || !root) {
-    std::printf("vexel: no online manager or app root in the scene\n");
+    engine::Log::Print("vexel: no online manager or app root in the scene\n");
     return result;
   }
   if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
-    std::printf("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
+    engine::Log::Print("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
     return result;
   }
 
@@ -226,7 +227,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
     const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
     if (!leaving.Until(inMenu, 60, 60))
-      std::printf("vexel: the tutorial's room was not left for the main menu\n");
+      engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
   }
 
   // The seed draws the map and the room's name (which orders the bots' names).
@@ -245,8 +246,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (mapId >= 0) {
       std::string names;
       for (const data::MissionDesc& m : data::MissionBox::missions) names += (names.empty() ? "" : ", ") + m.mapId;
-      std::printf("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
-                  names.empty() ? "none" : names.c_str());
+      engine::Log::Print("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
+                         names.empty() ? "none" : names.c_str());
       return result;
     }
     result.map = wanted;
@@ -258,8 +259,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (mapId < 0 && !mission && !online) {
     std::string names;
     for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
-    std::printf("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
-                names.empty() ? "none" : names.c_str());
+    engine::Log::Print("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
+                       names.empty() ? "none" : names.c_str());
     return result;
   }
   if (!mission)
@@ -268,7 +269,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                                             : std::to_string(mapId);
 
   if (options.minutes < 0 || options.minutes > 60) {
-    std::printf("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
+    engine::Log::Print("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
     return result;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.minutes > 0) {
@@ -279,7 +280,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
           row.gameMaxTime = std::min(row.gameMaxTime, static_cast<decltype(row.gameMaxTime)>(options.minutes * 60));
   }
   if (options.bots < 0 || options.bots > 32) {
-    std::printf("vexel: %d bots is outside 0 ... 32\n", options.bots);
+    engine::Log::Print("vexel: %d bots is outside 0 ... 32\n", options.bots);
     return result;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.bots > 0) {
@@ -311,7 +312,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     double origin = kClockQuantum;
     while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
     if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
-      std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
+      engine::Log::Print("vexel: the clocks or the frame count are too far on to replay the match\n");
     engine::Random::InitState(options.seed);
     // An on-screen press stamped by an earlier match's clock would read as new
     // when the clock comes round to it again.
@@ -347,22 +348,22 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return b && b->hasBegun();
   };
   if (!stepper.Until(begun, 120, 120)) {
-    std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
+    engine::Log::Print("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
   engine::Ref<BattleControllerScript> bcs(battle());
   if (online) result.map = bcs->roomChoice.mapName;
-  std::printf("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
-              result.map.c_str(), online ? "online" : "offline",
-              DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
-              online ? 50.0 : options.framesPerSecond);
+  engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
+                     result.map.c_str(), online ? "online" : "offline",
+                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
+                     online ? 50.0 : options.framesPerSecond);
   // The player picks a side where the mode shows the team choice; a standing
   // one is put on a side by the menu itself after its wait.
   constexpr double kTeamChoiceSeconds = 60;
   const bool entered = stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
   stepper.afterFrame = nullptr;
   if (!entered || !bcs) {
-    std::printf("vexel: the team choice did not enter the game\n");
+    engine::Log::Print("vexel: the team choice did not enter the game\n");
     return result;
   }
   // The bot balance leaves a duel to the players it pairs: offline, the rival is a bot.
@@ -372,7 +373,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   shots.Take("start");
   if (options.inGame) options.inGame(world);
   if (!bcs) {
-    std::printf("vexel: the battle ended while the caller stepped it\n");
+    engine::Log::Print("vexel: the battle ended while the caller stepped it\n");
     return result;
   }
 
@@ -430,12 +431,12 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, warmUp + 2 * length, warmUp + 2 * length + 60,
                      progress) ||
       !bcs) {
-    std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
+    engine::Log::Print("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
     if (pilot) result.you = pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
     if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
-      std::printf("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
-                  result.map.c_str());
+      engine::Log::Print("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
+                         result.map.c_str());
     return result;
   }
   if (online) {
@@ -452,7 +453,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   pilot.reset();  // its fingers come off the screen
   if (mission) {
     result.monsters = bcs->currentNumMonsters;
-    std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);
+    engine::Log::Print("vexel: the mission's monsters at its end: %d\n", result.monsters);
   }
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
@@ -489,19 +490,20 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
 
-  std::printf("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
-              mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
-              result.wallSeconds);
+  engine::Log::Print("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
+                     mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
+                     result.wallSeconds);
   PrintTable(result, static_cast<GameType>(mode->gameType));
   const BattleRow* mine = nullptr;
   for (const BattleRow& row : result.table)
     if (row.local) mine = &row;
   const AutopilotCounts& you = result.you;
-  std::printf("vexel: you: frags %d deaths %d assists %d shots %d hits %d reloads %d switches %d grenades %d pickups %d\n",
-              mine ? mine->frags : 0, mine ? mine->deaths : 0, mine ? mine->assists : 0, you.shots, you.hits,
-              you.reloads, you.switches, you.grenades, you.pickups);
-  std::printf("vexel: mode score: %s\n", result.modeScore.c_str());
-  std::printf("vexel: winner: %s\n", result.winner.c_str());
+  engine::Log::Print(
+      "vexel: you: frags %d deaths %d assists %d shots %d hits %d reloads %d switches %d grenades %d pickups %d\n",
+      mine ? mine->frags : 0, mine ? mine->deaths : 0, mine ? mine->assists : 0, you.shots, you.hits, you.reloads,
+      you.switches, you.grenades, you.pickups);
+  engine::Log::Print("vexel: mode score: %s\n", result.modeScore.c_str());
+  engine::Log::Print("vexel: winner: %s\n", result.winner.c_str());
   if (result.reportAnswered) {
     int64_t prize = 0;  // the answer is outside input: its counts may be anything
     for (const FastInventarCnt& gift : bcs->endGameGift)
@@ -514,13 +516,14 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
       if (gps->lastBattleStats->bonuses[kind] > 0)
         bonuses += (bonuses.empty() ? "" : ", ") + std::to_string(kind) + " x" +
                    std::to_string(gps->lastBattleStats->bonuses[kind]);
-  std::printf("vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
-              result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
-              result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
+  engine::Log::Print(
+      "vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
+      result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
+      result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
   if (range) {
-    std::printf("vexel: practice on the range sends no match report\n");
+    engine::Log::Print("vexel: practice on the range sends no match report\n");
   } else if (!result.reportAnswered) {
-    std::printf("vexel: the back end did not answer the match report\n");
+    engine::Log::Print("vexel: the back end did not answer the match report\n");
     return result;
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
     PrintBackendTotals(options.backendDb, gps->playerId);
@@ -529,7 +532,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
   if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
-    std::printf("vexel: the battle did not leave its room\n");
+    engine::Log::Print("vexel: the battle did not leave its room\n");
     return result;
   }
   result.ok = true;
@@ -549,18 +552,18 @@ bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
 }
 
 bool PrintEveryBattle(const std::vector<BattleResult>& results) {
-  std::printf("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s", "wall s",
-              "frames", "winner", "frags", "deaths");
+  engine::Log::Print("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s",
+                     "wall s", "frames", "winner", "frags", "deaths");
   int played = 0;
   for (const BattleResult& r : results) {
     const auto mine = std::find_if(r.table.begin(), r.table.end(), [](const BattleRow& row) { return row.local; });
-    std::printf("vexel: every game type: %-15s %-12s %6.0f %6.1f %7ld  %-24s %5d %6d%s\n", r.mode.c_str(),
-                r.map.c_str(), r.gameSeconds, r.wallSeconds, r.frames, r.ok ? r.winner.c_str() : "-",
-                mine != r.table.end() ? mine->frags : 0, mine != r.table.end() ? mine->deaths : 0,
-                r.ok ? "" : "  (did NOT end by its rules with its report answered)");
+    engine::Log::Print("vexel: every game type: %-15s %-12s %6.0f %6.1f %7ld  %-24s %5d %6d%s\n", r.mode.c_str(),
+                       r.map.c_str(), r.gameSeconds, r.wallSeconds, r.frames, r.ok ? r.winner.c_str() : "-",
+                       mine != r.table.end() ? mine->frags : 0, mine != r.table.end() ? mine->deaths : 0,
+                       r.ok ? "" : "  (did NOT end by its rules with its report answered)");
     if (r.ok) ++played;
   }
-  std::printf("vexel: every game type: %d of %zu played to their end\n", played, results.size());
+  engine::Log::Print("vexel: every game type: %d of %zu played to their end\n", played, results.size());
   return played == static_cast<int>(results.size());
 }
 

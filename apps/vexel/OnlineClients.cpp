@@ -7,18 +7,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "game/data/GameType.h"
 #include "servers/backend/ProfileStore.h"
@@ -108,7 +108,7 @@ void WaitFor(engine::World& world, std::vector<Child>& children, Clock::time_poi
   }
   for (Child& c : children) {
     if (c.pid <= 0 || c.status >= 0) continue;
-    std::printf("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
+    engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
     kill(c.pid, SIGKILL);
     waitpid(c.pid, nullptr, 0);
     c.status = 128;
@@ -121,9 +121,9 @@ void PrintLog(int index, const fs::path& log) {
   std::string line;
   while (std::getline(in, line))
     if (line.starts_with("vexel: ") && !line.starts_with("vexel: at "))
-      std::printf("vexel: [client %d] %s\n", index, line.c_str() + 7);
+      engine::Log::Print("vexel: [client %d] %s\n", index, line.c_str() + 7);
     else if (line.starts_with("[error] "))
-      std::printf("vexel: [client %d] %s\n", index, line.c_str());
+      engine::Log::Print("vexel: [client %d] %s\n", index, line.c_str());
 }
 
 bool SameTable(const BattleResult& a, const BattleResult& b) {
@@ -160,7 +160,7 @@ BattleResult ReadBattleResult(const std::string& path) {
   std::error_code error;
   const uintmax_t size = fs::file_size(path, error);
   if (error || size > kMaxResultBytes) {
-    std::printf("vexel: no client result in %s\n", path.c_str());
+    engine::Log::Print("vexel: no client result in %s\n", path.c_str());
     return r;
   }
   std::ifstream file(path);
@@ -168,7 +168,7 @@ BattleResult ReadBattleResult(const std::string& path) {
   text << file.rdbuf();
   const json in = json::parse(text.str(), nullptr, false);
   if (!in.is_object() || !in.contains("table") || !in["table"].is_array() || in["table"].size() > kMaxRows) {
-    std::printf("vexel: the client result in %s does not read\n", path.c_str());
+    engine::Log::Print("vexel: the client result in %s does not read\n", path.c_str());
     return r;
   }
   try {
@@ -199,7 +199,7 @@ BattleResult ReadBattleResult(const std::string& path) {
     }
     r.ok = in.value("ok", false);
   } catch (const json::exception&) {
-    std::printf("vexel: the client result in %s does not read\n", path.c_str());
+    engine::Log::Print("vexel: the client result in %s does not read\n", path.c_str());
     r = BattleResult{};
   }
   return r;
@@ -209,7 +209,7 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   OnlineClientsResult out;
   OnlineClientsOptions options = given;
   if (options.clients < 1 || options.clients > 8) {
-    std::printf("vexel: %d online clients is outside 1 ... 8\n", options.clients);
+    engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
     return out;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
@@ -217,19 +217,19 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     rooms = StartLocalRoomServer(options.backendUrl);
     if (!rooms) return out;
     options.nameServer = rooms->config().NameAddress();
-    std::printf("vexel: room server %s in-process\n", options.nameServer.c_str());
+    engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
   }
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;
   if (options.chatServer.empty()) {
     chat = StartLocalChatServer(options.backendUrl);
     if (!chat) return out;
     options.chatServer = chat->Address();
-    std::printf("vexel: chat server %s in-process\n", options.chatServer.c_str());
+    engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
   }
   // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
   std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
   if (mkdtemp(made.data()) == nullptr) {
-    std::printf("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
+    engine::Log::Print("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
     return out;
   }
   const fs::path root = made;
@@ -241,10 +241,10 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     children[i].result = folder / "result.json";
     children[i].log = folder / "client.log";
     children[i].pid = Spawn(options, folder, children[i], i + 1);
-    if (children[i].pid <= 0) std::printf("vexel: client %zu did not start\n", i + 1);
+    if (children[i].pid <= 0) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
   }
-  std::printf("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
-              options.backendUrl.c_str());
+  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
+                     options.backendUrl.c_str());
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
   WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
@@ -256,7 +256,7 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     PrintLog(static_cast<int>(i + 1), children[i].log);
     BattleResult r = ReadBattleResult(children[i].result.string());
     if (children[i].status != 0 || !r.ok) {
-      std::printf("vexel: client %zu failed (exit %d)\n", i + 1, children[i].status);
+      engine::Log::Print("vexel: client %zu failed (exit %d)\n", i + 1, children[i].status);
       ok = false;
     }
     int battles = -1;
@@ -270,8 +270,8 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
       const BattleMode* mode = FindBattleMode(options.battle.mode);
       const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
       if (battles != expected) ok = false;
-      std::printf("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
-                  battles, battles == 1 ? "" : "s");
+      engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
+                         battles, battles == 1 ? "" : "s");
     }
     out.reportsStored.push_back(battles);
     out.clients.push_back(std::move(r));
@@ -283,14 +283,14 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, first);
     out.scoresAgree = out.scoresAgree && r.sides[0] == first.sides[0] && r.sides[1] == first.sides[1];
   }
-  std::printf("vexel: the %d clients' tables %s, their mode scores %s\n", options.clients,
-              out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
+  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", options.clients,
+                     out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
   out.ok = ok && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)
     fs::remove_all(root, ignored);
   else
-    std::printf("vexel: the clients' logs are kept in %s\n", root.c_str());
+    engine::Log::Print("vexel: the clients' logs are kept in %s\n", root.c_str());
   return out;
 }
 

@@ -31,7 +31,7 @@ void ProgressLine::Show(const std::string& text) {
   const Clock::time_point now = Clock::now();
   if (lastPlain && now - *lastPlain < std::chrono::duration<double>(kPlainEverySeconds)) return;
   lastPlain = now;
-  std::printf("%s\n", text.c_str());
+  engine::Log::Print("%s\n", text.c_str());
 }
 
 void ProgressLine::End() {

@@ -8,9 +8,9 @@
 
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/IPlatform.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -22,7 +22,6 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/LoadParamsHost.h"
-#include "game/social/chat/ChatInstall.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
@@ -33,9 +32,11 @@
 #include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
 #include "game/platform/mobile/UserConsentManager.h"
+#include "game/social/chat/ChatInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
 #include "sdk/keystore/KeyStore.h"
 #include "sdk/notify/Notifications.h"
 #include "sdk/store/DeviceStore.h"
@@ -64,7 +65,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   // The login members come from the platform object.
   LoginIdentity Identity() override {
     if (!Vexel::SN) {
-      std::printf("vexel: no platform object for the login\n");
+      engine::Log::Print("vexel: no platform object for the login\n");
       return {};
     }
     return PlatformIdentity(*Vexel::SN);
@@ -74,7 +75,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
     if (IPlatform* store = Vexel::SN.get())
       store->InitPayments();
     else
-      std::printf("vexel: the platform object sells nothing\n");
+      engine::Log::Print("vexel: the platform object sells nothing\n");
   }
   bool isPriceReady() override { return !Vexel::SN || Vexel::SN->isPriceReady(); }
   void EnableWebPayment(const std::optional<std::string>& address) override {
@@ -102,7 +103,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
     if (Vexel::OH)
       online::ServeRegionsBySmartfox(Vexel::OH->SettingsByRegions, regions, host);
     else
-      std::printf("vexel: no app root for the SmartFox regions\n");
+      engine::Log::Print("vexel: no app root for the SmartFox regions\n");
   }
   void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
   void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
@@ -129,11 +130,11 @@ void PrintProfile(const char* stage, const GameParamsScript& gps, double ms, con
   const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
   int weapons = 0;
   for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
-  std::printf("vexel: %s %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
-              "%d items, %d weapons; first scene %s\n",
-              stage, ms, gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
-              gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,
-              scene.c_str());
+  engine::Log::Print(
+      "vexel: %s %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
+      "%d items, %d weapons; first scene %s\n",
+      stage, ms, gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(), gps.playerLevelIndex,
+      gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons, scene.c_str());
 }
 
 }  // namespace
@@ -143,7 +144,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   ServerScript* client = Vexel::SS.get();
   GameParamsScript* profile = Vexel::GPS.get();
   if (!client || !profile) {
-    std::printf("vexel: the first scene has no back-end client or profile\n");
+    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
     return result;
   }
   ServerScript& ss = *client;
@@ -165,16 +166,16 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     config.dbPath = options.backendDb;
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));
     if (!local->Start()) {
-      std::printf("vexel: the local back end did not start\n");
+      engine::Log::Print("vexel: the local back end did not start\n");
       return result;
     }
     ss.phpServer = local->Url();
-    std::printf("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
-                options.backendDb.c_str(), MillisecondsSince(began));
+    engine::Log::Print("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
+                       options.backendDb.c_str(), MillisecondsSince(began));
   } else {
     ss.phpServer = options.backendUrl;
     if (!ss.phpServer.ends_with("/")) ss.phpServer += '/';
-    std::printf("vexel: back end %s\n", ss.phpServer.c_str());
+    engine::Log::Print("vexel: back end %s\n", ss.phpServer.c_str());
   }
   ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
   if (options.chatServer.empty()) {
@@ -182,8 +183,8 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     result.localChat = StartLocalChatServer(ss.phpServer);
     if (!result.localChat) return result;
     UseChatServer(result.localChat->Address());
-    std::printf("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
-                MillisecondsSince(began));
+    engine::Log::Print("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
+                       MillisecondsSince(began));
   } else {
     UseChatServer(options.chatServer);
   }
@@ -214,13 +215,13 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     if (UserConsentDialog* dialog = UserConsentManager::Instance().dialog(); dialog && !consented) {
       consented = true;
       const bool taken = dialog->_acceptButton->Click();
-      std::printf("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
+      engine::Log::Print("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
     }
     engine::SceneObject* login = Plex2UI::FindObject("LogIn");
     if (login && login->activeSelf() && !guest) {
       guest = true;
       login->SetActive(false);
-      std::printf("vexel: login screen: guest\n");
+      engine::Log::Print("vexel: login screen: guest\n");
       if (auto* screen = login->GetComponent<LoginMenu>())
         screen->onLoginGuestClick();  // the screen's guest button
       else
@@ -230,8 +231,8 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     return finished || shell.failed || !loader;
   };
   if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !finished) {
-    std::printf("vexel: the start-up did not reach the first scene (%s)\n",
-                platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
+    engine::Log::Print("vexel: the start-up did not reach the first scene (%s)\n",
+                       platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;
   }
   PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), shell.scene);
@@ -242,7 +243,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
         ResourceManager* rm = Vexel::RM;
         return rm && rm->minASS2 && rm->packs.ready && rm->packs.ready("Assets2");
       }, 30, options.stepSeconds))
-    std::printf("vexel: the main menu's pack did not come\n");
+    engine::Log::Print("vexel: the main menu's pack did not come\n");
   result.ok = true;
   return result;
 }
@@ -251,7 +252,7 @@ bool LoadProfile(engine::World& world, double seconds) {
   ServerScript* ss = Vexel::SS.get();
   GameParamsScript* gps = Vexel::GPS.get();
   if (!ss || !gps) {
-    std::printf("vexel: the first scene has no back-end client or profile\n");
+    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
     return false;
   }
   static ConsoleStartup shell;
@@ -272,7 +273,7 @@ bool LoadProfile(engine::World& world, double seconds) {
       },
       seconds, 0);
   if (!finished) {
-    std::printf("vexel: login and profile NOT done\n");
+    engine::Log::Print("vexel: login and profile NOT done\n");
     return false;
   }
   PrintProfile("login and profile", *gps, MillisecondsSince(began), shell.scene);

@@ -12,6 +12,7 @@
 
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "engine/base/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -125,8 +126,8 @@ FrameRunner MatchFrames(engine::World& world, float step) {
 }
 
 void Report(TourResult& result, const char* press, const char* opens, bool pressed, bool opened) {
-  std::printf("vexel: tour: %s %s by %s%s\n", opens, opened ? "opened" : "NOT opened", press,
-              pressed ? "" : " (not pressed: hidden or covered)");
+  engine::Log::Print("vexel: tour: %s %s by %s%s\n", opens, opened ? "opened" : "NOT opened", press,
+                     pressed ? "" : " (not pressed: hidden or covered)");
   if (!opened) result.failed.push_back(std::string(press) + " -> " + opens);
 }
 
@@ -184,7 +185,8 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
     engine::SceneObject* h = engine::ui::EventCamera::Raycast(*at);
     std::string path;
     for (engine::Transform* t = h ? &h->transform() : nullptr; t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-    std::printf("vexel: tour: %s is covered by %s\n", std::string(name).c_str(), path.empty() ? "nothing" : path.c_str());
+    engine::Log::Print("vexel: tour: %s is covered by %s\n", std::string(name).c_str(),
+                       path.empty() ? "nothing" : path.c_str());
     if (!offerClosed && path.find("/dialogs/OffersPopup/") != std::string::npos) {
       DismissDialogs(frames);
       return Click(frames, name, true);
@@ -218,7 +220,7 @@ bool OpenMenu(engine::World& world, float step) {
   engine::SceneManager::LoadScene("MainMenu");
   SteppedFrames frames(world, step);
   const bool shown = frames.Until([] { return Shown("home"); }, 30, 60) && frames.Frames(30, 30);
-  std::printf("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
+  engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
   return shown;
 }
 
@@ -233,8 +235,8 @@ void DismissDialogs(const FrameRunner& frames) {
     if (!open) return;
     const std::string name = open->name();
     PressKey(frames, engine::KeyCode::Escape);
-    std::printf("vexel: tour: %s shown over the menu, %s by Escape\n", name.c_str(),
-                open->activeInHierarchy() ? "NOT closed" : "closed");
+    engine::Log::Print("vexel: tour: %s shown over the menu, %s by Escape\n", name.c_str(),
+                       open->activeInHierarchy() ? "NOT closed" : "closed");
   }
 }
 
@@ -271,7 +273,7 @@ void WalkPauseMenu(const FrameRunner& frames, TourResult& result) {
   Report(result, "Escape", "menu", true, ShownInUi("menu"));
   const bool pressed = Click(frames, "resume");
   const bool closed = !ShownInUi("menu");
-  std::printf("vexel: tour: menu %s by resume\n", closed ? "closed" : "NOT closed");
+  engine::Log::Print("vexel: tour: menu %s by resume\n", closed ? "closed" : "NOT closed");
   if (!pressed || !closed) result.failed.push_back("resume -> menu closed");
 }
 
@@ -296,7 +298,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
   WalkPauseMenu(frames, result);
   engine::SceneObject* shopButton = FindInUi("weaponShopBtn");
   if (!shopButton || !shopButton->activeInHierarchy()) {
-    std::printf("vexel: tour: this mode has no in-battle shop\n");
+    engine::Log::Print("vexel: tour: this mode has no in-battle shop\n");
   } else {
     const bool pressed = Click(frames, "weaponShopBtn");
     Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
@@ -315,10 +317,11 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
     return mission ? !Vexel::BCS : ShownInUi("EndBattleMenu_NEW");
   });
   // The card may have played out during the wait for the report: the menu it opens shows it was there.
-  if (!card && menu && !mission) std::printf("vexel: tour: EndScreen closed at its card's end before this step\n");
+  if (!card && menu && !mission)
+    engine::Log::Print("vexel: tour: EndScreen closed at its card's end before this step\n");
   Report(result, "the match's end", "EndScreen", true, card || (menu && !mission));
   if (mission) {
-    std::printf("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
+    engine::Log::Print("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
     if (!menu) result.failed.push_back("the mission's card -> battle left");
     return;
   }
@@ -332,7 +335,7 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
   Report(result, "cardsButton", "EndBattleMenu_NEW/exitButton", cards, cards && ShownInUi("EndBattleMenu_NEW/exitButton"));
   const bool pressed = Click(frames, "EndBattleMenu_NEW/exitButton");
   const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
-  std::printf("vexel: tour: the battle %s by exitButton\n", left ? "left" : "NOT left");
+  engine::Log::Print("vexel: tour: the battle %s by exitButton\n", left ? "left" : "NOT left");
   if (!pressed || !left) result.failed.push_back("exitButton -> battle left");
 }
 
@@ -365,13 +368,14 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     // report, and the stepped tour may play a short match within one of them.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const BattleResult played = PlayOfflineBattle(world, battle);
-    std::printf("vexel: tour: match %s (game type %d) %s\n", mode.name, mode.gameType,
-                played.ok ? "played to its end" : "did NOT end");
+    engine::Log::Print("vexel: tour: match %s (game type %d) %s\n", mode.name, mode.gameType,
+                       played.ok ? "played to its end" : "did NOT end");
     if (!played.ok) result.failed.push_back(std::string("match ") + mode.name);
   }
   Report(result, "a death in a match", "deadTab", true, watch.deathScreen);
   // Only a death that lasts shows the spectator: the round may end first, as it goes.
-  std::printf("vexel: tour: spectatorTab %s by a death in the bomb match\n", watch.spectator ? "opened" : "not opened");
+  engine::Log::Print("vexel: tour: spectatorTab %s by a death in the bomb match\n",
+                     watch.spectator ? "opened" : "not opened");
 }
 
 std::string Trimmed(std::string_view s) {
@@ -389,7 +393,7 @@ std::vector<ReachRow> ReadReachTable(const std::string& path) {
   std::vector<ReachRow> rows;
   std::ifstream in(path);
   if (!in) {
-    std::printf("vexel: no reach table at %s\n", path.c_str());
+    engine::Log::Print("vexel: no reach table at %s\n", path.c_str());
     return rows;
   }
   for (std::string line; std::getline(in, line);) {
@@ -449,8 +453,8 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
     result.neverCreated.push_back(row);
     line += (line.empty() ? "" : ", ") + row.type + (row.state.empty() ? "" : " (" + row.state + ")");
   }
-  std::printf("vexel: tour: %zu types created, %zu steps failed\n", created.size(), result.failed.size());
-  std::printf("never created: %s\n", line.empty() ? "none" : line.c_str());
+  engine::Log::Print("vexel: tour: %zu types created, %zu steps failed\n", created.size(), result.failed.size());
+  engine::Log::Print("never created: %s\n", line.empty() ? "none" : line.c_str());
   result.ok = result.failed.empty();
   return result;
 }

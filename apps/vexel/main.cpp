@@ -20,9 +20,10 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/Tour.h"
-#include "engine/base/LogOptions.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogOptions.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -48,10 +49,10 @@ double MillisecondsSince(Clock::time_point began) {
 
 // Loads assets/maps/<name> and builds its world; false when the map did not load whole.
 bool BuildMap(const std::string& name) {
-  std::printf("== map %s: load, light, meshes and colliders\n", name.c_str());
+  engine::Log::Print("== map %s: load, light, meshes and colliders\n", name.c_str());
   auto bytes = engine::AssetFolder::ReadBytes("maps/" + name);
   if (!bytes) {
-    std::printf("vexel: no map \"%s\" in %s/maps\n", name.c_str(), engine::AssetFolder::Root().c_str());
+    engine::Log::Print("vexel: no map \"%s\" in %s/maps\n", name.c_str(), engine::AssetFolder::Root().c_str());
     return false;
   }
   vexel::CubeGen::ASS = vexel::MakeDefaultBlockAssets();
@@ -62,7 +63,7 @@ bool BuildMap(const std::string& name) {
   auto began = Clock::now();
   const int32_t status = cubes._LoadWorld(*bytes, false);
   if (!cubes.initialized) {
-    std::printf("vexel: map %s did not load (status %d)\n", name.c_str(), status);
+    engine::Log::Print("vexel: map %s did not load (status %d)\n", name.c_str(), status);
     return false;
   }
   cubes.Move();
@@ -100,13 +101,13 @@ bool BuildMap(const std::string& name) {
         }
     }
   const auto& t = vexel::BlockScript::timings;
-  std::printf("vexel: map %s: %d x %d x %d cells, load status %d\n", name.c_str(), cubes.sizeX, cubes.sizeY,
-              cubes.sizeZ, status);
-  std::printf(
+  engine::Log::Print("vexel: map %s: %d x %d x %d cells, load status %d\n", name.c_str(), cubes.sizeX, cubes.sizeY,
+                     cubes.sizeZ, status);
+  engine::Log::Print(
       "vexel: %d chunk columns, %ld vertices, %ld triangles (solid %ld, transparent %ld, water %ld, lava %ld)\n",
       columns, vertices, triangles, solid, transparent, water, lava);
-  std::printf("vexel: %d mesh colliders, %ld triangles\n", colliders, colliderTriangles);
-  std::printf(
+  engine::Log::Print("vexel: %d mesh colliders, %ld triangles\n", colliders, colliderTriangles);
+  engine::Log::Print(
       "vexel: load %.1f ms, block light %.1f ms, meshes %.1f ms, water %.1f ms, vertex light %.1f ms, "
       "colliders %.1f ms (redraw %.1f ms)\n",
       loadMs, lightMs, t.meshSeconds * 1e3, t.waterSeconds * 1e3, t.lightSeconds * 1e3, t.colliderSeconds * 1e3,
@@ -196,13 +197,13 @@ std::vector<Flag> Flags(Options& o) {
 }
 
 void PrintHelp(const std::vector<Flag>& flags) {
-  std::printf("usage: vexel [flags]: start-up, offline match, online quick play, then a map\n");
+  engine::Log::Print("usage: vexel [flags]: start-up, offline match, online quick play, then a map\n");
   for (const Flag& f : flags) {
     const std::string name = *f.value ? std::string(f.name) + " " + f.value : f.name;
     const bool shown = *f.byDefault && std::string_view(f.byDefault) != "off";
-    std::printf("  %-26s %s%s%s\n", name.c_str(), f.what, shown ? "; default: " : "", shown ? f.byDefault : "");
+    engine::Log::Print("  %-26s %s%s%s\n", name.c_str(), f.what, shown ? "; default: " : "", shown ? f.byDefault : "");
   }
-  std::printf("MODE: %s\n", vexel::app::BattleModeNames().c_str());
+  engine::Log::Print("MODE: %s\n", vexel::app::BattleModeNames().c_str());
 }
 
 // False, with the reason printed, for an unknown flag, a missing value or a bad level.
@@ -227,7 +228,7 @@ bool Parse(int argc, char** argv, Options& options) {
 }
 
 // The heading line of a stage; its result block follows.
-void Heading(const std::string& stage) { std::printf("== %s\n", stage.c_str()); }
+void Heading(const std::string& stage) { engine::Log::Print("== %s\n", stage.c_str()); }
 
 }  // namespace
 
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
   if (options.help) return 0;
   engine::Log::SetLineFilter(&engine::ui::text::StripMarkup);  // UI texts reach the log with their colours
   if (!engine::ApplyLogOptions(options.log)) return 1;
-  if (!options.log.file.empty()) std::printf("vexel: the whole log: %s\n", options.log.file.c_str());
+  if (!options.log.file.empty()) engine::Log::Print("vexel: the whole log: %s\n", options.log.file.c_str());
   int& frames = options.frames;
   std::string& map = options.map;
   vexel::app::StartupOptions& startup = options.startup;
@@ -264,7 +265,7 @@ int main(int argc, char** argv) {
   vexel::app::SteppedFrames(world, startup.stepSeconds).Frames(frames, 60);
 
   if (!vexel::Vexel::OH) {
-    std::printf("vexel: app root missing\n");
+    engine::Log::Print("vexel: app root missing\n");
     return 1;
   }
   char rootLine[160];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -135,6 +136,24 @@ void Log::SetEchoLevel(LogLevel level) { registry().echoLevel = static_cast<int>
 LogLevel Log::EchoLevel() { return static_cast<LogLevel>(registry().echoLevel.load()); }
 void Log::SetEcho(bool on) { registry().echo = on; }
 void Log::SetLineFilter(LineFilter filter) { registry().filter = filter; }
+
+void Log::Print(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  Registry& r = registry();
+  if (!r.filing.load()) return;
+  if (const LineFilter filter = r.filter.load()) text = filter(text);
+  std::lock_guard lock(r.fileMutex);
+  if (r.file) std::fwrite(text.data(), 1, text.size(), r.file);
+}
 
 bool Log::SetFile(const std::string& path) {
   Registry& r = registry();

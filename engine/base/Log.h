@@ -52,6 +52,9 @@ class Log {
   // UI markup with it, so that no colour tag reaches a terminal or the file.
   using LineFilter = std::string (*)(std::string_view);
   static void SetLineFilter(LineFilter filter);
+  // The program's own output (its headings and result lines), printf-style:
+  // to stdout as it stands, and into the file, so that the file holds the run.
+  static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };
 
 // Records every line written while it lives; for tests.

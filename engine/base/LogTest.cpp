@@ -118,6 +118,20 @@ TEST_F(LogFile, HoldsDebugLinesWhenTheyAreEchoed) {
   EXPECT_EQ(Read(), "[debug] debug line\n");
 }
 
+TEST_F(LogFile, HoldsTheProgramsOwnOutputBesideItsLines) {
+  Log::SetEcho(false);
+  ASSERT_TRUE(ApplyLogOptions({LogLevel::Warning, path_}));
+  Log::SetLineFilter([](std::string_view line) {
+    std::string kept(line);
+    std::erase(kept, 'e');
+    return kept;
+  });
+  Log::Print("== stage %d of %s\n", 2, "three");
+  Log::Warning("warning line");
+  Log::SetFile("");
+  EXPECT_EQ(Read(), "== stag 2 of thr\n[warning] warning lin\n");
+}
+
 TEST_F(LogFile, AFileThatCannotBeWrittenIsAnError) {
   LogCapture capture;
   Log::SetEcho(false);

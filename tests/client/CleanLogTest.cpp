@@ -139,6 +139,9 @@ TEST(MainJobOutput, ADefaultRunIsShortAndPlainAndLogsAllToItsFile) {
   };
   EXPECT_TRUE(logs("[info] "));
   EXPECT_TRUE(logs("PhotonChat: "));  // a line that the chat writes with a colour
+  EXPECT_TRUE(logs("vexel: place  name"));  // the run's own result lines are in the file too
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [](const std::string& l) { return l.starts_with("== "); }),
+            4);
   for (const std::string& line : logged) EXPECT_FALSE(HasMarkup(line)) << line;
   std::error_code ignored;
   fs::remove_all(dir, ignored);
