@@ -47,9 +47,9 @@ std::string Usage() {
          "  [--max-per-address N] [--auth-timeout-ms N] [--unused-ticket-ms N]\n"
          "  [--max-unused-tickets-per-address N] [--max-unused-tickets N] [--max-empty-room-ttl-ms N]\n"
          "Ports of 0 are picked by the system; the ports bound are printed on start.\n"
-         "--auth accept (the default) is for development: every client keeps the user id it sends, so any\n"
-         "client can claim any id. --auth url=ADDRESS takes the user id the service confirms and refuses\n"
-         "anonymous logins.\n";
+         "--auth is required. --auth url=ADDRESS takes the user id the service confirms and refuses\n"
+         "anonymous logins. --auth accept is for development only: every client keeps the user id it\n"
+         "sends, so any client can claim any id.\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -148,6 +148,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "bad value for --" + name + ": " + value;
       return std::nullopt;
     }
+  }
+  // No silent default: without a ticket check any client could claim any user id.
+  if (!out.config.auth) {
+    error = "--auth is required: url=ADDRESS (the back end's ticket check) or accept (development only)";
+    return std::nullopt;
   }
   return out;
 }

@@ -7,8 +7,9 @@ namespace {
 
 TEST(CommandLine, DefaultsAndEveryFlag) {
   std::string error;
-  auto plain = ParseCommandLine({}, error);
-  ASSERT_TRUE(plain);
+  auto plain = ParseCommandLine({"--auth", "accept"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->config.auth->ConfirmsIdentity());
   EXPECT_EQ(plain->config.masterPort, 5055);
   EXPECT_EQ(plain->config.regions.size(), 14u);
   EXPECT_TRUE(plain->config.requireEncryption);
@@ -45,16 +46,16 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
   EXPECT_EQ(set->config.maxUnusedTicketsPerAddress, 11);
   EXPECT_EQ(set->config.maxUnusedTickets, 12);
   EXPECT_EQ(set->config.maxEmptyRoomTtlMs, 13);
-  EXPECT_NE(Usage().find("any\nclient can claim any id"), std::string::npos);
+  EXPECT_NE(Usage().find("development only"), std::string::npos);
 }
 
 TEST(CommandLine, BadInputIsRefused) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--nope"}, {"--master-port", "70000"}, {"--max-ccu"},
                                              {"--strict=maybe"}, {"--auth", "ldap"}, {"stray"},
-                                             {"--regions", ","}}) {
+                                             {"--regions", ","}, {}, {"--name-port", "0"}}) {
     std::string error;
-    EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+    EXPECT_FALSE(ParseCommandLine(args, error)) << (args.empty() ? "no --auth" : args[0]);
     EXPECT_FALSE(error.empty());
   }
 }

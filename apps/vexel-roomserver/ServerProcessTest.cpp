@@ -22,7 +22,7 @@ TEST(ServerProcess, ReportsPortsAndStopsCleanlyOnSigterm) {
     dup2(out[1], 1);
     close(out[0]);
     execl(VEXEL_ROOMSERVER_EXE, VEXEL_ROOMSERVER_EXE, "--bind", "127.0.0.1", "--name-port", "0", "--master-port", "0",
-          "--game-port", "0", static_cast<char*>(nullptr));
+          "--game-port", "0", "--auth", "accept", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
