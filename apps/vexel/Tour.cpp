@@ -219,7 +219,7 @@ bool Shown(std::string_view name) {
 bool OpenMenu(engine::World& world, float step) {
   engine::SceneManager::LoadScene("MainMenu");
   SteppedFrames frames(world, step);
-  const bool shown = frames.Until([] { return Shown("home"); }, 30, 60) && frames.Frames(30, 30);
+  const bool shown = frames.Until([] { return Shown("home"); }, 30, 120) && frames.Frames(30, 30);
   engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
   return shown;
 }
@@ -356,6 +356,8 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     // After the other matches in one process a held mission does not end within the cap (a fresh
     // client wins it): its player stands, and the mission ends by its loss.
     battle.autopilot = std::string_view(mode.name) != "mission";
+    // The knife fight goes through the rooms' doors, lift, teleport and jump pad.
+    if (std::string_view(mode.name) == "knives") battle.map = "rooms";
     battle.framesPerSecond = 1.0 / options.stepSeconds;
     battle.backendDb = options.backendDb;
     watch.bomb = mode.gameType == static_cast<int>(GameType::bomb);

@@ -145,7 +145,8 @@ std::vector<Flag> Flags(Options& o) {
   return {
       {"--battle", "MODE", "the offline match's game type by name, or all (each in turn)", "shooter",
        [&](const char* v) { b.mode = v; }},
-      {"--map", "NAME", "a built-in map of the mode", "the mode's first", [&](const char* v) { b.map = v; }},
+      {"--map", "NAME", "a built-in map of the mode", "one of the mode's, drawn by the seed",
+       [&](const char* v) { b.map = v; }},
       {"--minutes", "M", "caps the match (each round of bomb)", "the mode's length",
        [&](const char* v) { b.minutes = std::atof(v); }},
       {"--seed", "N", "the match's random numbers", "1", [&](const char* v) { b.seed = std::atoi(v); }},
