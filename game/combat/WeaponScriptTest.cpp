@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/app/GameTag.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponScript.h"
@@ -361,6 +363,30 @@ TEST_F(Weapon, ThirdPersonViewTakesTheModelsPoints) {
   EXPECT_EQ(weapon.muzzleFlashGo->name(), "Muzzle3rd");
   EXPECT_EQ(weapon._audio->spatialBlend, 1);
   EXPECT_EQ(weapon.thirdPersonGO->transform().Find("SniperLens")->childCount(), 0) << "no light modification";
+}
+
+// The broadcast "ApplyConfig" mirrors the first-person model for the left hand
+// and back; the cache start-up runs the start step again only at the frame's end.
+TEST_F(Weapon, ApplyConfigMirrorsTheHandAndTheCacheStartRunsTheStartStepAtTheFrameEnd) {
+  WeaponScript& weapon = Prepared({});
+  ASSERT_TRUE(weapon.firstPersonGO);
+  const float x = weapon.firstPersonGO->transform().localScale().x;
+  ASSERT_GT(x, 0);
+  ASSERT_NE(Vexel::OH, nullptr);
+  for (bool left : {true, false}) {
+    Vexel::OH->lefthanded = left;
+    weapon.gameObject().SendMessage("ApplyConfig", engine::Value());
+    EXPECT_EQ(weapon.firstPersonGO->transform().localScale().x, left ? -x : x);
+  }
+
+  w.client.world.Step(0.05f);
+  engine::Animator& hands = Hands(weapon);
+  hands.SetFloat("ReloadSpeedMul", 0);
+  weapon.reloadSpeedMul = 150;
+  weapon.StartRoutine(weapon.CoCacheStart());
+  EXPECT_EQ(hands.GetFloat("ReloadSpeedMul"), 0) << "not before the frame's end";
+  w.client.world.Step(0.05f);
+  EXPECT_FLOAT_EQ(hands.GetFloat("ReloadSpeedMul"), 1.5f);
 }
 
 }  // namespace
