@@ -598,7 +598,13 @@ void WeaponScript::RaiseShot() {
 
 std::shared_ptr<engine::AudioClip> WeaponScript::GetAudioClipOverride(
     const std::shared_ptr<engine::AudioClip>& clip) const {
-  // The skin's replacement clips are asset data the packs do not carry yet.
+  const WSkinDescObj* skin = _skinId != -1 && clip ? WeaponSkins::Get(_skinId) : nullptr;
+  if (skin == nullptr) return clip;
+  for (const std::string& path : skin->AudioClipsOverride) {
+    if (path.empty()) continue;
+    std::shared_ptr<engine::AudioClip> own = ResourceManager::LoadAsset<engine::AudioClip>(path);
+    if (own && own->name() == clip->name()) return own;
+  }
   return clip;
 }
 

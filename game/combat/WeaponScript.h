@@ -308,6 +308,8 @@ class WeaponScript : public WeaponBase {
   WeaponScript& currentWeapon();
   void StartPhasedReload();
   engine::Routine PhasedReload();
+  // The shot's sound after `delaySound`: the audio system's delayed start.
+  engine::Routine PlayShotDelayed(float seconds);
   engine::Routine ClosePhasedReload();
   static engine::Routine PassStart(engine::Ref<WeaponScript> weapon);
   void RealCreate();

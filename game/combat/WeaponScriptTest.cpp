@@ -247,6 +247,26 @@ TEST_F(WeaponShot, AScopedSniperShotShowsNoMuzzleAndRaisesNoShotEvent) {
   EXPECT_FALSE(hip.muzzleFlashGo->activeSelf()) << "for the muzzle time";
 }
 
+// A skin's own clip of the same name replaces the shot's sound, which starts
+// `delaySound` after the shot; without the skin the weapon's own clip plays.
+TEST_F(WeaponShot, TheSkinsOwnShotSoundPlaysAfterTheSoundDelay) {
+  w.skin(WeaponWorld::kSkin).AudioClipsOverride = {"", "Assets/Weapons/Skins/Shot.wav"};
+  const auto own = ResourceManager::LoadAsset<engine::AudioClip>("Assets/Weapons/Skins/Shot.wav");
+  ASSERT_TRUE(own);
+  for (bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned);
+    WeaponScript& weapon = Prepared({skinned ? WeaponWorld::kSkin : -1});
+    weapon.delaySound = 0.1f;
+    engine::AudioSource& audio = *weapon._audio;
+    const int before = audio.playCount();
+    weapon.WeaponShot(nullptr, player->camera->position() + Vector3(20, 0, 0), Dm());
+    EXPECT_EQ(audio.clip, skinned ? own : weapon.shot);
+    EXPECT_EQ(audio.playCount(), before) << "not before the delay";
+    w.client.world.StepSeconds(0.15, 0.05f);
+    EXPECT_EQ(audio.playCount(), before + 1);
+  }
+}
+
 TEST_F(WeaponShot, ALoopingSoundEndsAQuarterSecondAfterTheLastShot) {
   WeaponScript& weapon = Prepared({});
   weapon.isLoopSound = true;
