@@ -314,7 +314,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
       {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
-      {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
+      {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), ""},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
       {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
