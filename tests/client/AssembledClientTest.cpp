@@ -130,6 +130,8 @@
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/WorldHitAssets.h"
+#include "game/app/CachedObject.h"
 #include "game/world/TriggerScript.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -1372,6 +1374,16 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     EXPECT_TRUE(pellets) << "the shotgun fired pellets";
     EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
     EXPECT_TRUE(marked) << "the hit drawer marked where they struck";
+    // A bullet's sparks on the blocks go back to the pool once they are spent.
+    ASSERT_TRUE(WorldHitAssets::current != nullptr && WorldHitAssets::current->sparksGroundBullet());
+    const engine::Template& sparks = *WorldHitAssets::current->sparksGroundBullet();
+    ASSERT_NE(game::CachedObject::Instantiate(sparks, me.transform().position(), engine::Quaternion::identity), nullptr);
+    bool pooled = false;
+    for (int i = 0; i < 150 && !pooled; ++i) {
+      frames(1);
+      pooled = game::CachedObject::PooledCount(sparks) > 0;
+    }
+    EXPECT_TRUE(pooled) << "spent sparks were pooled";
 
     // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
     for (int i = 0; i < 600 && me.dead; ++i) frames(1);
