@@ -87,6 +87,18 @@ class FreezeBullet : public engine::Behaviour {
   engine::Vector3 hitDir;
   float freezeTime = 1;
 
+  template <class F>
+  void Fields(F& f) {
+    f("sparkles", sparkles);
+    f("distance", distance);
+    f("sound", sound);
+    f("bulletTrace", bulletTrace);
+    f("traceFollowWeapon", traceFollowWeapon);
+    f("accuarcy", accuarcy);
+    f("fatalDistance", fatalDistance);
+    f("freezeTime", freezeTime);
+  }
+
   void Start() override;
   void SetDamageParam(const DamageMessage& message);
   // Damage d at distance x beyond fatalDistance f: d / (x - f), never above d.

@@ -22,6 +22,16 @@ class BulletExplosiveScript : public engine::Behaviour {
   engine::Vector3 hitPos;
   engine::Vector3 hitDir;
 
+  template <class F>
+  void Fields(F& f) {
+    f("sparkles", sparkles);
+    f("distance", distance);
+    f("sound", sound);
+    f("bulletTrace", bulletTrace);
+    f("accuarcy", accuarcy);
+    f("explosionRadius", explosionRadius);
+  }
+
   void Start() override;
   void SetDamageParam(const DamageMessage& message);
 

@@ -64,6 +64,12 @@ class BulletTraceScript : public engine::Behaviour {
   engine::Vector3 _velPos;
   float _dist = 0;
 
+  template <class F>
+  void Fields(F& f) {
+    f("traceLength", traceLength);
+    f("speed", speed);
+  }
+
   void Awake() override;
   void SetBulletTrace(const engine::Vector3& end);
   void Hide();

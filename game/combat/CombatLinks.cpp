@@ -8,6 +8,12 @@
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/WorldHitAssets.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/VexelQuality.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "game/app/Vexel.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/AssetHolders.h"
@@ -54,6 +60,43 @@ void RegisterObserved(const char* name) {
 
 // What a loot point shows: the health pack and the ammunition of the effects
 // holder, an item's shop model, a weapon's third-person template.
+// The map's impact sounds and sparks from the app root's holders.
+class AppHitAssets final : public WorldHitAssets {
+ public:
+  int qualityLevel() const override { return VexelQuality::cachedLevel; }
+  const std::vector<FootStepMaterials>* footStepMaterials() const override {
+    const AssetBundle4* sounds = Vexel::ASS4.get();
+    if (sounds == nullptr) return nullptr;
+    entries_.clear();
+    for (const auto& e : sounds->footStepMaterials) entries_.push_back({e.material, e.bulletSparks, e.bulletImpactSound});
+    return &entries_;
+  }
+  std::shared_ptr<engine::AudioClip> defaultBulletImpactSounds() const override {
+    const AssetBundle4* sounds = Vexel::ASS4.get();
+    if (sounds == nullptr || sounds->defaultBulletImpactSounds.empty()) return nullptr;
+    const auto& list = sounds->defaultBulletImpactSounds;
+    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+  }
+  int FindSoundIndex(const engine::Object* material) const override {
+    const AssetBundle4* sounds = Vexel::ASS4.get();
+    return sounds != nullptr ? sounds->FindSoundIndex(dynamic_cast<const engine::PhysicMaterial*>(material)) : -1;
+  }
+  bool hasEffectsHolder() const override { return Vexel::ASS3.get() != nullptr; }
+  std::shared_ptr<engine::Template> sparksGroundBullet() const override {
+    return Vexel::ASS3 ? Vexel::ASS3->sparksGroundBullet : nullptr;
+  }
+  std::shared_ptr<engine::Template> sparksMetal() const override {
+    return Vexel::ASS3 ? Vexel::ASS3->sparksMetal : nullptr;
+  }
+  const engine::Object* ColliderMaterial(const engine::SceneObject& hit) const override {
+    const engine::Collider* c = hit.GetComponent<engine::Collider>();
+    return c != nullptr ? c->sharedMaterial().get() : nullptr;
+  }
+
+ private:
+  mutable std::vector<FootStepMaterials> entries_;
+};
+
 void InstallLootModels() {
   RespLootLinks& loot = RespLootPoint::links();
   loot.itemModel = [](int item) -> std::shared_ptr<engine::Template> {
@@ -76,6 +119,8 @@ void InstallLootModels() {
 
 void InstallCombatLinks() {
   InstallLootModels();
+  static AppHitAssets hitAssets;
+  WorldHitAssets::current = &hitAssets;
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
   RegisterObserved<NetRocketScript>("NetRocketScript");

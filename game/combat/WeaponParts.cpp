@@ -5,14 +5,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Sprite.h"
 #include "game/app/PackPrefab.h"
 #include "game/combat/AnimatorEventsCatcher.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/BulletExplosiveScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletShellRotator.h"
+#include "game/combat/BulletTrace.h"
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/RocketScript.h"
 #include "game/combat/ShaderColorChanger.h"
@@ -31,6 +35,10 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<BulletScript>("BulletScript");
   PackPrefab::RegisterType<ShotgunBulletScript>("ShotgunBulletScript");  // the shotguns' pellets
   PackPrefab::RegisterType<RocketScript>("RocketScript");                // the launchers' rockets
+  PackPrefab::RegisterType<BulletExplosiveScript>("BulletExplosiveScript");
+  PackPrefab::RegisterType<FreezeBullet>("FreezeBullet");
+  PackPrefab::RegisterType<engine::LineRenderer>("LineRenderer");  // a tracer's line, drawn where it runs
+  PackPrefab::RegisterType<BulletTraceScript>("BulletTraceScript");
   PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
   PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
   PackPrefab::RegisterType<WeaponBomb>("WeaponBomb");

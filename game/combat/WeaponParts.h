@@ -47,8 +47,11 @@ class WeaponCameraFollow : public engine::Behaviour {
   // The rotary gun's barrel bone.
   engine::Ref<engine::Transform> SpinningWeaponRotator;
   std::vector<engine::Ref<engine::SceneObject>> _scopeExcessItems;
+  // The node the weapon's animations move as the view's own motion.
+  engine::Ref<engine::SceneObject> Camera;
   template <class F>
   void Fields(F& f) {
+    f("Camera", Camera);
     f("Skin", Skin);
     f("AdditionalMeshPosition", AdditionalMeshPosition);
     f("Scope", Scope);

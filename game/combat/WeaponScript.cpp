@@ -28,8 +28,9 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponSkins.h"
+#include "game/world/QualityObjects.h"
 
-ENGINE_MESSAGES_TABLE(vexel::WeaponScript, SetAudioLoopFalse, PlayerDeadByMe, InsertBullet, CreateShell)
+ENGINE_MESSAGES_TABLE(vexel::WeaponScript, SetAudioLoopFalse, PlayerDeadByMe, InsertBullet, CreateShell, ApplyConfig)
 
 namespace vexel {
 
@@ -311,6 +312,19 @@ void WeaponScript::SetLeftHandedScale() {
 
 void WeaponScript::Start() { StartStep(); }
 
+engine::Routine WeaponScript::CoCacheStart() {
+  co_await engine::WaitForEndOfFrame();
+  StartStep();
+}
+
+const std::vector<engine::Ref<ChangeMaterial>>& WeaponScript::changers() {
+  if (!_changers) {
+    _changers.emplace();
+    for (ChangeMaterial* c : gameObject().GetComponentsInChildren<ChangeMaterial>(true)) _changers->emplace_back(c);
+  }
+  return *_changers;
+}
+
 void WeaponScript::StartStep() {
   if (engine::Light* l = lightObj.get()) {
     l->gameObject().SetActive(true);
@@ -321,6 +335,8 @@ void WeaponScript::StartStep() {
     p->emissionEnabled = false;
     p->gameObject().SetActive(!localOwner());
   }
+  for (const auto& c : changers())
+    if (c) c->ChangeMaterials();
   if (engine::Animator* a = _animator.get()) {
     if (a->HasParameter("ReloadSpeedMul")) a->SetFloat("ReloadSpeedMul", reloadSpeedMul * 0.01f);
     if (a->HasParameter("AimSpeedMul")) a->SetFloat("AimSpeedMul", AimingSpeedMul * 0.01f);
@@ -582,7 +598,13 @@ void WeaponScript::RaiseShot() {
 
 std::shared_ptr<engine::AudioClip> WeaponScript::GetAudioClipOverride(
     const std::shared_ptr<engine::AudioClip>& clip) const {
-  // The skin's replacement clips are asset data the packs do not carry yet.
+  const WSkinDescObj* skin = _skinId != -1 && clip ? WeaponSkins::Get(_skinId) : nullptr;
+  if (skin == nullptr) return clip;
+  for (const std::string& path : skin->AudioClipsOverride) {
+    if (path.empty()) continue;
+    std::shared_ptr<engine::AudioClip> own = ResourceManager::LoadAsset<engine::AudioClip>(path);
+    if (own && own->name() == clip->name()) return own;
+  }
   return clip;
 }
 

@@ -42,6 +42,7 @@ class SkinnedMeshRenderer;
 namespace vexel {
 
 class AnimatorEventsCatcher;
+class ChangeMaterial;
 class CombatCharacter;
 class IndexItem;
 class ShaderColorChanger;
@@ -201,6 +202,12 @@ class WeaponScript : public WeaponBase {
   void HideWeapon(bool b);
   // The first-person object's scale, mirrored for the left hand.
   void SetLeftHandedScale();
+  // The broadcast "ApplyConfig": the controls' hand may have changed.
+  void ApplyConfig() { SetLeftHandedScale(); }
+  // The start step again, at the end of this frame: the slot's object was made or woken.
+  engine::Routine CoCacheStart();
+  // The quality-dependent material switchers among the weapon's children, found on first use.
+  const std::vector<engine::Ref<ChangeMaterial>>& changers();
   virtual void FirstPersonLateUpdate();
   void Aim(bool aim);
   void SetAnimatorWalkingValue(float x, float y, bool isSprint, bool controlFire);
@@ -301,6 +308,8 @@ class WeaponScript : public WeaponBase {
   WeaponScript& currentWeapon();
   void StartPhasedReload();
   engine::Routine PhasedReload();
+  // The shot's sound after `delaySound`: the audio system's delayed start.
+  engine::Routine PlayShotDelayed(float seconds);
   engine::Routine ClosePhasedReload();
   static engine::Routine PassStart(engine::Ref<WeaponScript> weapon);
   void RealCreate();
@@ -315,6 +324,7 @@ class WeaponScript : public WeaponBase {
 
   std::vector<std::pair<const void*, std::function<void()>>> OnWeaponShotEvent;
   engine::RoutineHandle closeRoutine_, aimRoutine_;
+  std::optional<std::vector<engine::Ref<ChangeMaterial>>> _changers;
   ENGINE_MESSAGES(WeaponScript)
 };
 

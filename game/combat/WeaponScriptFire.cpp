@@ -38,7 +38,10 @@ void WeaponScript::WeaponShot(const std::shared_ptr<engine::Template>& bulletGO,
                               const DamageMessage& dm) {
   if (engine::AudioSource* source = _audio.get(); source != nullptr && shot) {
     source->clip = GetAudioClipOverride(isSilencer && shotstil ? shotstil : shot);
-    if (!(isLoopSound && source->isPlaying())) source->Play();
+    if (!(isLoopSound && source->isPlaying())) {
+      if (delaySound > 0) StartRoutine(PlayShotDelayed(delaySound));
+      else source->Play();
+    }
     if (isLoopSound) {
       source->loop = true;
       CancelInvoke();
@@ -103,6 +106,11 @@ engine::Routine WeaponScript::CreateBullet(std::shared_ptr<engine::Template> bul
   }
   bullet->SendMessage("SetDamageParam", engine::Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
   bullet->SendMessage("DoTraceDamage", engine::Value(), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+engine::Routine WeaponScript::PlayShotDelayed(float seconds) {
+  co_await engine::WaitForSeconds(seconds);
+  if (engine::AudioSource* source = _audio.get()) source->Play();
 }
 
 void WeaponScript::SetAudioLoopFalse() {

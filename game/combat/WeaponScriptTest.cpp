@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/app/GameTag.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponScript.h"
@@ -245,6 +247,26 @@ TEST_F(WeaponShot, AScopedSniperShotShowsNoMuzzleAndRaisesNoShotEvent) {
   EXPECT_FALSE(hip.muzzleFlashGo->activeSelf()) << "for the muzzle time";
 }
 
+// A skin's own clip of the same name replaces the shot's sound, which starts
+// `delaySound` after the shot; without the skin the weapon's own clip plays.
+TEST_F(WeaponShot, TheSkinsOwnShotSoundPlaysAfterTheSoundDelay) {
+  w.skin(WeaponWorld::kSkin).AudioClipsOverride = {"", "Assets/Weapons/Skins/Shot.wav"};
+  const auto own = ResourceManager::LoadAsset<engine::AudioClip>("Assets/Weapons/Skins/Shot.wav");
+  ASSERT_TRUE(own);
+  for (bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned);
+    WeaponScript& weapon = Prepared({skinned ? WeaponWorld::kSkin : -1});
+    weapon.delaySound = 0.1f;
+    engine::AudioSource& audio = *weapon._audio;
+    const int before = audio.playCount();
+    weapon.WeaponShot(nullptr, player->camera->position() + Vector3(20, 0, 0), Dm());
+    EXPECT_EQ(audio.clip, skinned ? own : weapon.shot);
+    EXPECT_EQ(audio.playCount(), before) << "not before the delay";
+    w.client.world.StepSeconds(0.15, 0.05f);
+    EXPECT_EQ(audio.playCount(), before + 1);
+  }
+}
+
 TEST_F(WeaponShot, ALoopingSoundEndsAQuarterSecondAfterTheLastShot) {
   WeaponScript& weapon = Prepared({});
   weapon.isLoopSound = true;
@@ -361,6 +383,30 @@ TEST_F(Weapon, ThirdPersonViewTakesTheModelsPoints) {
   EXPECT_EQ(weapon.muzzleFlashGo->name(), "Muzzle3rd");
   EXPECT_EQ(weapon._audio->spatialBlend, 1);
   EXPECT_EQ(weapon.thirdPersonGO->transform().Find("SniperLens")->childCount(), 0) << "no light modification";
+}
+
+// The broadcast "ApplyConfig" mirrors the first-person model for the left hand
+// and back; the cache start-up runs the start step again only at the frame's end.
+TEST_F(Weapon, ApplyConfigMirrorsTheHandAndTheCacheStartRunsTheStartStepAtTheFrameEnd) {
+  WeaponScript& weapon = Prepared({});
+  ASSERT_TRUE(weapon.firstPersonGO);
+  const float x = weapon.firstPersonGO->transform().localScale().x;
+  ASSERT_GT(x, 0);
+  ASSERT_NE(Vexel::OH, nullptr);
+  for (bool left : {true, false}) {
+    Vexel::OH->lefthanded = left;
+    weapon.gameObject().SendMessage("ApplyConfig", engine::Value());
+    EXPECT_EQ(weapon.firstPersonGO->transform().localScale().x, left ? -x : x);
+  }
+
+  w.client.world.Step(0.05f);
+  engine::Animator& hands = Hands(weapon);
+  hands.SetFloat("ReloadSpeedMul", 0);
+  weapon.reloadSpeedMul = 150;
+  weapon.StartRoutine(weapon.CoCacheStart());
+  EXPECT_EQ(hands.GetFloat("ReloadSpeedMul"), 0) << "not before the frame's end";
+  w.client.world.Step(0.05f);
+  EXPECT_FLOAT_EQ(hands.GetFloat("ReloadSpeedMul"), 1.5f);
 }
 
 }  // namespace

@@ -209,6 +209,7 @@ class WeaponWorld : public CombatWorld {
         {"Assets/Weapons/Walk_Forward.anim", Bytes(R"({"length": 1, "wrapMode": "Loop", "curves": []})")},
         {"Assets/Weapons/Sprint.anim", Bytes(R"({"length": 1, "wrapMode": "Loop", "curves": []})")},
         {"Assets/Weapons/Shot.wav", engine::testing::Wav(1)},
+        {"Assets/Weapons/Skins/Shot.wav", engine::testing::Wav(2)},  // a skin's own shot
         {"Assets/Weapons/ReloadClip.wav", engine::testing::Wav(1)},
         {"Assets/Weapons/ReloadShort.wav", engine::testing::Wav(1)},
     });

@@ -8,7 +8,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/render/Camera.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
 #include "game/player/FPSCamera.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerScript.h"
@@ -132,6 +135,28 @@ TEST_F(Rig, TheWeaponCameraIsStackedOnlyWhileEnabled) {
   EXPECT_EQ(std::count_if(output->cameraStack.begin(), output->cameraStack.end(),
                           [weapon](const engine::Ref<engine::Camera>& r) { return r.get() == weapon; }),
             1);
+}
+
+// The held weapon's animated camera node turns the main view after the frame's
+// updates by the quaternion rule; once the node rests, so does the view.
+TEST_F(Rig, TheWeaponAnimationsCameraNodeTurnsTheViewAndTheViewRestsWithIt) {
+  PlayerScript& ps = Character(0);
+  world.Step();
+  auto& held = world.Spawn("weapon");
+  auto& rig = held.AddComponent<WeaponCameraFollow>();
+  auto& node = engine::SceneObject::Create("Camera", &held.transform());
+  rig.Camera = &node;
+  auto& weapon = held.AddComponent<WeaponScript>();
+  weapon.weaponCameraFollow = &rig;
+  ps.weaponGOScript = &weapon;
+  engine::Transform& view = *ps.transform().Find("CameraPivot/MainCamera");
+  node.transform().set_localRotation(engine::Quaternion::Euler(0, 0, 2));
+  world.Step();
+  const float z1 = 100 * engine::Mathf::Sin(1 * engine::Mathf::Deg2Rad);  // the node's z, times the gain
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, view.localEulerAngles().z), z1, 1e-2f);
+  node.transform().set_localRotation(engine::Quaternion::identity);
+  world.Step();
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, view.localEulerAngles().z), 0, 1e-3f);
 }
 
 TEST_F(Rig, TheThirdPersonOffsetPutsTheFollowBehindTurnedAround) {

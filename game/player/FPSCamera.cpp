@@ -23,6 +23,20 @@ namespace vexel {
 
 using engine::Vector3;
 
+void FPSCamera::LateUpdate() {
+  // The weapon animation's camera node moves the view; the view's own tilt decays by the same rule.
+  PlayerScript* owner = _ps.get();
+  engine::VirtualCamera* main = _playerVirtualCamera.get();
+  WeaponScript* weapon = owner != nullptr ? owner->weaponGOScript.get() : nullptr;
+  WeaponCameraFollow* rig = weapon != nullptr ? weapon->weaponCameraFollow.get() : nullptr;
+  engine::SceneObject* node = rig != nullptr ? rig->Camera.get() : nullptr;
+  if (main == nullptr || node == nullptr) return;
+  const engine::Quaternion q1 = main->transform().localRotation();
+  const engine::Quaternion q2 = node->transform().localRotation();
+  main->transform().set_localRotation(engine::Quaternion::Euler(
+      (q1.x + q2.x) * CamAnimForce, (q1.y + q2.y) * CamAnimForce, (q1.z + q2.z) * CamAnimForce));
+}
+
 void FPSCamera::set_ps(PlayerScript& owner) {
   _ps = &owner;
   _playerVirtualCamera = owner.gameObject().GetComponentInChildren<engine::VirtualCamera>(true);

@@ -41,6 +41,7 @@ class FPSCamera : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   void JoinStack();

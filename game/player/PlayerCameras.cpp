@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/app/PlayerConfig.h"
+#include "game/combat/BulletHitDrawer.h"
+#include "game/combat/CombatHud.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/FPSCamera.h"
 #include "game/player/PlayerScript.h"
@@ -28,6 +30,12 @@ void PlayerScript::UpdateCameraRig() {
     fps->set_enabled(!_view3face);
     fps->SetView(_view3face);
   }
+  // The HUD's hit markers are placed through the view this character now gives.
+  if (CombatHud* hud = CombatHud::current; hud != nullptr && fps != nullptr && !_view3face)
+    if (BulletHitDrawer* drawer = hud->HitDrawer()) {
+      drawer->FPSCamera = fps->playerView;
+      drawer->ClearPoints();
+    }
   if (isLocalPlayer()) SetCameraOffset(_view3face ? PlayerConfig::playerConfig().thirdPersonOffset : Vector3::zero);
 }
 

@@ -111,6 +111,10 @@ class PlayerHud {
   // The own character's frame: the fire button and the shoot zone shown or not,
   // and the dynamic crosshair's target spread (HUDCrosshair.TargetSpread).
   virtual void ShowFireControls(bool /*fireButton*/, bool /*shootZone*/) {}
+  // The spectator's frame: the whole HUD shown or not, and the controls of a
+  // living character hidden with the crouch button shown (UIHUD.isVisible, DrawAsSpectator).
+  virtual void SetVisible(bool /*visible*/) {}
+  virtual void DrawAsSpectator(bool /*isSpectator*/, bool /*isArmor*/) {}
   virtual void SetCrosshairSpread(float /*target*/) {}
 
   static inline PlayerHud* current = nullptr;

@@ -3,6 +3,8 @@
 // each block kind, landings, leaving the world, the drop and jump pads.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -63,6 +65,9 @@ class Hud : public PlayerHud {
   void ChangeCrouchState(bool isCrouch) override { crouch.push_back(isCrouch); }
   void ActivateWeaponPickupButton(int32_t weaponId) override { pickups.push_back(weaponId); }
   void ActivityMessage(const std::string& text) override { activity.push_back(text); }
+  std::optional<bool> visible, spectating;
+  void SetVisible(bool v) override { visible = v; }
+  void DrawAsSpectator(bool s, bool isArmor) override { spectating = s && !isArmor; }
 };
 
 // A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
@@ -459,7 +464,9 @@ TEST_F(LocalPlayer, BlockKindsSetTheMovementTargets) {
   ps->_isCrouch = false;
 }
 
-TEST_F(LocalPlayer, TheSpectatorFliesItsDiagonalAtTheSumOfBothAxes) {
+// The spectator also draws the HUD as a spectator's each frame: shown unless a
+// menu is up, the living character's controls hidden.
+TEST_F(LocalPlayer, TheSpectatorFliesItsDiagonalAtTheSumOfBothAxesAndDrawsTheHudAsASpectators) {
   auto& o = ui.world.Spawn("spectator");
   o.transform().set_position({0, 10, 0});
   o.AddComponent<engine::CharacterController>();
@@ -468,6 +475,13 @@ TEST_F(LocalPlayer, TheSpectatorFliesItsDiagonalAtTheSumOfBothAxes) {
   Step();
   EXPECT_EQ(spectator.cameraComp->depth, 1);
   EXPECT_FALSE(spectator.cameraComp->CullsLayer(14));
+  EXPECT_EQ(hud.spectating, std::optional<bool>(true));
+  EXPECT_EQ(hud.visible, std::optional<bool>(true));
+  auto& app = ui.world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  app.set_isMenu(true);
+  Step();
+  EXPECT_EQ(hud.visible, std::optional<bool>(false)) << "behind a menu";
+  app.set_isMenu(false);
   Hold(0.7071f, 0.7071f);  // forward and right
   const Vector3 start = o.transform().position();
   Run(1.0f);

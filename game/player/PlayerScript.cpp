@@ -907,6 +907,7 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
   if (WeaponScript* cached = _weaponSlots[slot].get()) {
     if (cached->weaponId == weaponId) {
       cached->gameObject().SetActive(true);
+      cached->StartRoutine(cached->CoCacheStart());
       return cached;
     }
     engine::Object::Destroy(&cached->gameObject());
@@ -925,6 +926,7 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
   // the setup a caller gives it next is kept.
   w->Prepare(*this, weaponId, false);
   _weaponSlots[slot] = w;
+  w->StartRoutine(w->CoCacheStart());
   return w;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/VexelInput.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -32,6 +33,11 @@ void Spectator::Start() {
 }
 
 void Spectator::Update() {
+  if (PlayerHud* hud = PlayerHud::current) {
+    const ObjectsHolderScript* oh = Vexel::OH.get();
+    hud->SetVisible(oh == nullptr || (!oh->emptyScreen && !oh->isMenu()));
+    hud->DrawAsSpectator(true, false);
+  }
   const float sens = Vexel::GPS ? Vexel::GPS->mouseSens : 10.0f;
   rotationX = transform().localEulerAngles().y + sens * VexelInput::GetAxis("Mouse X");
   rotationY = engine::Mathf::Clamp(rotationY + sens * VexelInput::GetAxis("Mouse Y"), minimumY, maximumY);

@@ -41,6 +41,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/input/Input.h"
@@ -74,6 +75,9 @@
 #include "game/combat/WeaponWorld.h"
 #include "game/combat/RocketScript.h"
 #include "game/combat/ShotgunBulletScript.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/BulletExplosiveScript.h"
+#include "game/combat/HitLayers.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
@@ -126,6 +130,8 @@
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/WorldHitAssets.h"
+#include "game/app/CachedObject.h"
 #include "game/world/TriggerScript.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -310,7 +316,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
       {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
-      {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
+      {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), ""},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
       {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
@@ -1122,15 +1128,21 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
   });
 }
 
-// The HUD's fire button held down for n frames.
-void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames) {
+// The HUD's fire button held down for n frames; `each` runs after every frame.
+void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames, const std::function<void()>& each = {}) {
   engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud.fire->gameObject().layer());
   ASSERT_NE(camera, nullptr);
   const engine::Vector3 at = camera->WorldToScreenPoint(hud.fire->transform().position());
+  const auto step = [&](int k) {
+    for (int i = 0; i < k; ++i) {
+      frames(1);
+      if (each) each();
+    }
+  };
   engine::Input::System().BeginTouch(6, {at.x, at.y});
-  frames(n);
+  step(n);
   engine::Input::System().EndTouch(6);
-  frames(2);
+  step(2);
 }
 
 // The own character's weapon and items as the HUD and the keys drive them: the
@@ -1231,11 +1243,11 @@ void TapKey(engine::KeyCode key, const std::function<void(int)>& frames) {
 
 int LyingWeapons(engine::World& world) { return static_cast<int>(world.FindObjectsOfType<WeaponWorld>().size()); }
 
-// The Z key takes the kill-streak weapon of slot 5 once the battle's kills reach
-// the first step: the gun it replaces goes to the ground, the new one is in hand
-// with its full reserve, the HUD's button goes, and a second press in the same
-// life gives nothing.
-TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsTheGunItReplaces) {
+// The HUD's kill-streak button (the phone's Z key) takes the kill-streak weapon
+// of slot 5 once the battle's kills reach the first step: the gun it replaces goes
+// to the ground, the new one is in hand with its full reserve, the button goes,
+// and the Z key in the same life gives nothing.
+TEST(AssembledClientCharacter, TheKillStreakButtonTakesTheKillStreakWeaponOnceALifeAndDropsTheGunItReplaces) {
   static constexpr int kRifle = 5;  // a main weapon in the main slot, where the kill-streak weapon goes
   const auto prepare = [] {
     Vexel::GPS->inventarWeapons.Set(kRifle, 1);
@@ -1260,8 +1272,9 @@ TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsT
     const FastInventar replaced = me.fastInventar()[static_cast<size_t>(slot)];
     ASSERT_EQ(replaced, FastInventar(InventarType::weapons, kRifle)) << "a gun to replace";
     const int lying = LyingWeapons(world);
-    TapKey(engine::KeyCode::Z, frames);
-    ASSERT_EQ(me.currentWeapon_, streak.Num) << "the Z key";
+    ASSERT_TRUE(hud->killStreakFillSprite);
+    FingerInMatch(world, hud->killStreakFillSprite->gameObject());
+    ASSERT_EQ(me.currentWeapon_, streak.Num) << "the HUD's kill-streak button";
     ASSERT_NE(me.weaponGOScript.get(), nullptr);
     EXPECT_EQ(me.weaponGOScript->bullets, params->maxAmount);
     EXPECT_EQ(me.fastInventar()[static_cast<size_t>(slot)], FastInventar(InventarType::weapons, streak.Num));
@@ -1282,9 +1295,10 @@ TEST(AssembledClientCharacter, TheZKeyTakesTheKillStreakWeaponOnceALifeAndDropsT
 }
 
 // The damage the own character did to the nearest living bot of the match,
-// brought a few steps ahead, while `act` ran; `act` gets an aim that turns the look onto the bot's chest.
+// brought a few steps ahead, while `act` ran; `act` gets an aim that turns the look
+// onto the bot's chest, or with `short_` onto the floor that far before its feet.
 int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& frames,
-                          const std::function<void(const std::function<void()>&)>& act) {
+                          const std::function<void(const std::function<void()>&)>& act, float short_ = 0) {
   PlayerScript* bot = nullptr;
   for (int wait = 0; wait < 300 && bot == nullptr; ++wait) {
     for (const PlayerInfo* row : Vexel::BCS->playersInfo)
@@ -1314,7 +1328,15 @@ int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& fram
     if (!target) return;
     const engine::Transform* eye = me.transform().Find("CameraPivot/MainCamera");
     const engine::Vector3 from = eye != nullptr ? eye->position() : me.transform().position();
-    const engine::Vector3 d = target->transform().position() + engine::Vector3::up * 1.2f - from;
+    engine::Vector3 at = target->transform().position() + engine::Vector3::up * 1.2f;
+    if (short_ > 0) {
+      engine::Vector3 back = me.transform().position() - target->transform().position();
+      back.y = 0;
+      engine::RaycastHit floor;
+      const engine::Vector3 above = target->transform().position() + back.normalized() * short_ + engine::Vector3::up;
+      at = engine::Physics::Raycast(above, engine::Vector3::down, floor, 4, 1 << hit::kBlockLayer) ? floor.point : above;
+    }
+    const engine::Vector3 d = at - from;
     const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
     me.rotationYmouseX = yaw;
     me.transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
@@ -1324,8 +1346,9 @@ int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& fram
   return target && target->facts.deadTimes > deaths ? std::max(hurt() - before, 1) : hurt() - before;
 }
 
-// A shotgun's shot is a spray of pellets and a launcher's shot a rocket that
-// blows up: each fired by the HUD's fire button at a bot, each hurts it.
+// A shotgun's shot is a spray of pellets, marked where they struck by the HUD's
+// hit drawer, and a launcher's shot a rocket that blows up: each fired by the
+// HUD's fire button at a bot, each hurts it.
 TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
   static constexpr int kShotgun = 2;
   const auto prepare = [] {
@@ -1335,19 +1358,32 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
   };
   PlayOwnCharacter("pellets", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
     auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
-    ASSERT_TRUE(hud != nullptr && hud->fire);
+    ASSERT_TRUE(hud != nullptr && hud->fire && hud->hitDrawer);
     ASSERT_EQ(me.currentWeapon_, kShotgun);
     bool pellets = false;
+    bool marked = false;
+    const auto mark = [&] { marked = marked || !hud->hitDrawer->activePoints().empty(); };
     const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
       for (int i = 0; i < 6; ++i) {
         aim();
-        HoldFireButton(*hud, 2, frames);
+        HoldFireButton(*hud, 2, frames, mark);
         pellets = pellets || !world.FindObjectsOfType<ShotgunBulletScript>().empty();
         frames(25);
       }
     });
     EXPECT_TRUE(pellets) << "the shotgun fired pellets";
     EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
+    EXPECT_TRUE(marked) << "the hit drawer marked where they struck";
+    // A bullet's sparks on the blocks go back to the pool once they are spent.
+    ASSERT_TRUE(WorldHitAssets::current != nullptr && WorldHitAssets::current->sparksGroundBullet());
+    const engine::Template& sparks = *WorldHitAssets::current->sparksGroundBullet();
+    ASSERT_NE(game::CachedObject::Instantiate(sparks, me.transform().position(), engine::Quaternion::identity), nullptr);
+    bool pooled = false;
+    for (int i = 0; i < 150 && !pooled; ++i) {
+      frames(1);
+      pooled = game::CachedObject::PooledCount(sparks) > 0;
+    }
+    EXPECT_TRUE(pooled) << "spent sparks were pooled";
 
     // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
     for (int i = 0; i < 600 && me.dead; ++i) frames(1);
@@ -1364,6 +1400,54 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     });
     EXPECT_TRUE(rocket) << "the launcher fired a rocket";
     EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
+  });
+}
+
+// The Hammerhead's explosive bullet, fired by the HUD's fire button at the floor
+// before a bot, hurts it by its blast; the Crossbow's freeze bullet, taken by the
+// weapon switch, strikes it.
+TEST(AssembledClientCharacter, AnExplosiveBulletsBlastAndAFreezeBulletHurtABot) {
+  static constexpr int kHammerhead = 14;
+  static constexpr int kCrossbow = 19;
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kHammerhead, 1);
+    Vexel::GPS->inventarWeapons.Set(kCrossbow, 1);
+    Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kHammerhead};
+    Vexel::GPS->fastInventar()[1] = {InventarType::weapons, kCrossbow};
+  };
+  PlayOwnCharacter("explosive", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire && hud->weaponSwitch);
+    ASSERT_EQ(me.currentWeapon_, kHammerhead);
+    bool explosive = false;
+    const int blastHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      for (int i = 0; i < 4; ++i) {
+        aim();
+        HoldFireButton(*hud, 2, frames);
+        explosive = explosive || !world.FindObjectsOfType<BulletExplosiveScript>().empty();
+        frames(25);
+      }
+    }, 1.0f);
+    EXPECT_TRUE(explosive) << "the Hammerhead fired explosive bullets";
+    EXPECT_GT(blastHurt, 0) << "their blast hurt the bot";
+
+    for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    ASSERT_FALSE(me.dead);
+    SwitchBySlider(world, *hud, 1, frames);
+    frames(40);
+    ASSERT_EQ(me.currentWeapon_, kCrossbow);
+    bool freeze = false;
+    const int freezeHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+      for (int i = 0; i < 4; ++i) {
+        aim();
+        HoldFireButton(*hud, 2, frames);
+        freeze = freeze || !world.FindObjectsOfType<FreezeBullet>().empty();
+        frames(40);
+      }
+    });
+    EXPECT_TRUE(freeze) << "the Crossbow fired freeze bullets";
+    EXPECT_GT(freezeHurt, 0) << "they struck the bot";
   });
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "game/app/TouchController.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
 #include "game/app/TouchStick.h"
@@ -241,6 +242,25 @@ void BuildFeeds(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.damages = &damages;
 }
 
+// The markers where the player's pellets struck: a pool of copies of one
+// template-made sprite (copies need a template), faded by the drawer.
+void BuildHitDrawer(Maker& m, UIHUD& hud, SceneObject& o) {
+  SceneObject& holder = m.Child(o, "HitDrawer", false);
+  auto atlas = m.atlas;
+  const auto point = std::make_shared<engine::Template>("hitPoint", [atlas](SceneObject& root) {
+    auto& s = root.AddComponent<engine::ui::Sprite>();
+    s.set_atlas(atlas);
+    s.set_spriteName("hitmarker");
+    s.SetDimensions(12, 12);
+  });
+  auto& drawer = holder.AddComponent<BulletHitDrawer>();
+  for (int i = 0; i < 10; ++i)
+    if (SceneObject* copy = engine::Instantiate(*point, engine::Vector3::zero, engine::Quaternion::identity, &holder.transform()))
+      drawer._pointsSprites.emplace_back(copy->GetComponent<engine::ui::Sprite>());
+  holder.SetActive(true);
+  hud.hitDrawer = &drawer;
+}
+
 std::vector<int> SightIds() {
   std::vector<int> ids;
   const InventoryScript* catalogue = Vexel::IS.get();
@@ -391,10 +411,15 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.weaponPickupSprite = &m.Sprite(o, "weaponPickup", "", 0, -180, 120, 60, false);
   hud.hitMarkerGO = &m.Sprite(o, "hitMarker", "hitmarker", 0, 0, 48, 48, false).gameObject();
   hud.crosshair->_hitMarkerTr = &hud.hitMarkerGO->transform();
+  BuildHitDrawer(m, hud, o);
   SceneObject& streak = m.Child(o, "killStreakBtn", false, 420, 120);
   hud.killStreakBtn = &streak;
   m.Texture(streak, "icon", 80, 80);  // the kill-streak weapon's picture
   hud.killStreakFillSprite = &m.Filled(streak, "fill", "fire", 0, 0, 96, 96);
+  // A phone has no Z key: the button presses it.
+  hud.killStreakFillSprite->set_depth(10);
+  Tools::AddWidgetCollider(hud.killStreakFillSprite->gameObject());
+  hud.killStreakFillSprite->gameObject().AddComponent<HUDTouch>().key = 'z';
   hud.killStreakReady = &m.Sprite(streak, "ready", "fire", 0, 0, 96, 96, false).gameObject();
   hud.hudOff = &touch;
   hud.deadTab = &m.Child(o, "deadTab", false);
