@@ -71,6 +71,15 @@ namespace vexel::app {
 
 namespace {
 constexpr int32_t kAllRegions = (1 << 14) - 1;  // eu … tr
+
+// The editor-made in-battle bonuses; entry 1 is an assist's, entry 2 a kill's.
+struct BonusTable {
+  std::vector<BonusParams> bonusParams;
+  template <class F>
+  void Fields(F& f) {
+    f("bonusParams", bonusParams);
+  }
+};
 // Free-for-all, team modes, flag, domination, bomb and its clan war, gun game,
 // knives, snipers, random, battle royale (its zone), blitz and its clan war:
 // the arena's scene has spawn points for each.
@@ -265,6 +274,7 @@ void BuildFirstScene() {
   profile.seasonItems = ShippedSeasons();
   // The editor-made rank limits; the login's "ratingConfig2" may replace them.
   profile.RatingConfig = engine::Records::Load<RatingConfigObj>("config/RatingConfig.json");
+  profile.bonusParams = engine::Records::Load<BonusTable>("config/BonusParams.json").bonusParams;
   // The outlines of other characters: one per team, then the gun-game leader's.
   profile.PlayerHighlighting = {{engine::Color(1, 0.25f, 0.2f, 1), 2, engine::OutlineMode::OutlineAll},
                                 {engine::Color(0.2f, 0.5f, 1, 1), 2, engine::OutlineMode::OutlineAll},

@@ -367,6 +367,12 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Places the local player at a random "Respawn" point and starts the game.
   void EnterGame();
   PlayerScript* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
+  // When the map gives no place (a map fault): the room's spectator watches
+  // from the default place; anybody else starts at the battle camera, else
+  // at the origin.
+  PlayerScript* CreatePlayerWithoutPlace();
+  // The room names the local user as its one spectator.
+  bool IsRoomSpectator() const;
   // Raised once the local character has been created.
   std::vector<std::function<void()>> OnCreateLocalPlayerEvent;
   bool isSpectator() const { return static_cast<bool>(_spectator); }

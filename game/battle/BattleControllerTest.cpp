@@ -458,6 +458,21 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   EXPECT_EQ(overview.priority, 30);
 }
 
+// On a map without spawn points the room's spectator watches from the
+// default place: the battle camera's, as it has no character.
+TEST_F(Battle, WithoutRespawnPointsTheRoomsSpectatorWatchesFromTheBattleCamera) {
+  SetUpRoom(2, "watched", Hashtable{{Value("spectator"), Value("uid-7")}});
+  RegisterTestPlayer(*a);
+  BattleControllerScript::links().playerUID = [] { return std::string("uid-7"); };
+  PingedController& bcs = a->Enter();
+  BattleCameraAt(*a, bcs, {3, 4, 5});
+  bcs.EnterGame();
+  EXPECT_FALSE(bcs.ps);
+  ASSERT_TRUE(bcs.isSpectator());
+  EXPECT_EQ(bcs._spectator->transform().position(), engine::Vector3(3, 4, 5));
+  EXPECT_EQ(bcs.process(), GameProcess::game);
+}
+
 // The hub's message info carries the time a call is handled, so a cached
 // stamp gives a late joiner's copy the time it read the cache.
 TEST_F(Battle, ALateJoinerStampsCharactersWithTheTimeItHandlesTheirCachedStamp) {

@@ -25,15 +25,31 @@ void BattleControllerScript::EnterGame() {
     const engine::Transform& at = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))]
                                       ->transform();
     CreatePlayer(at.position(), at.rotation());
-  } else if (battleCamera_) {
-    // A map without general spawn points still lets the player in.
-    Log::Error("No \"Respawn\" point: the player starts at the battle camera");
-    CreatePlayer(battleCamera_->position(), battleCamera_->rotation());
   } else {
-    Log::Error("No \"Respawn\" point and no battle camera: the player starts at the origin");
-    CreatePlayer(engine::Vector3(), engine::Quaternion::identity);
+    Log::Error("No \"Respawn\" point");
+    CreatePlayerWithoutPlace();
   }
   _gameProcess = GameProcess::game;
+}
+
+PlayerScript* BattleControllerScript::CreatePlayerWithoutPlace() {
+  if (IsRoomSpectator()) {
+    spectator();
+    return nullptr;
+  }
+  if (engine::Transform* camera = battleCamera_.get()) return CreatePlayer(camera->position(), camera->rotation());
+  Log::Error("No spawn point and no battle camera: the player starts at the origin");
+  return CreatePlayer(engine::Vector3(), engine::Quaternion::identity);
+}
+
+bool BattleControllerScript::IsRoomSpectator() const {
+  const Room* room = DizuvoNetwork::room();
+  const Value* named = room ? room->CustomProperties().Find(Value("spectator")) : nullptr;
+  if (named == nullptr) return false;
+  if (!links().playerUID) Log::MissingHook("BattleLinks", "playerUID");
+  const std::string uid = links().playerUID ? links().playerUID() : std::string();
+  const std::string* s = named->AsString();
+  return s != nullptr && !uid.empty() && *s == uid;
 }
 
 PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& position,
@@ -43,11 +59,9 @@ PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& positi
     return ps.get();
   }
   const Room* room = DizuvoNetwork::room();
-  if (const Value* spectator = room ? room->CustomProperties().Find(Value("spectator")) : nullptr) {
+  if (room != nullptr && room->CustomProperties().Contains(Value("spectator"))) {
     if (_spectator) return nullptr;
-    const std::string uid = links().playerUID ? links().playerUID() : std::string();
-    if (!links().playerUID) Log::MissingHook("BattleLinks", "playerUID");
-    if (const std::string* s = spectator->AsString(); s != nullptr && !uid.empty() && *s == uid) {
+    if (IsRoomSpectator()) {
       CreateSpectator(position, rotation);
       return nullptr;
     }

@@ -214,6 +214,9 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
  protected:
   virtual void EndWarmUp();
   void ResetKDA();
+  // A living local character's death by its own hand for a team change; the
+  // team follows when that death arrives, or at once when `atDeath` is false.
+  void DieForTeam(PlayerScript& character, int32_t newTeam, bool atDeath);
   // The bomb modes announce their own start.
   virtual bool announcesGameStart() const { return true; }
   // The point farthest from the living players for whoever died first.

@@ -204,21 +204,29 @@ void GameTypeControllerBase::ChangePlayerTeam(int32_t newTeam) {
   if (character == nullptr) return;
   if (character->dead) {
     ApplyTeam(*character, newTeam);
+    character->SynhronizePlayer();
   } else {
-    character->ResetRespawnTimestamp();
-    const CharacterRuleLinks& l = characterRuleLinks();
-    if (HasRuleLink(l.onDieEvent, "onDieEvent") && HasRuleLink(l.dieOnServer, "dieOnServer")) {
+    DieForTeam(*character, newTeam, true);
+  }
+}
+
+void GameTypeControllerBase::DieForTeam(PlayerScript& character, int32_t newTeam, bool atDeath) {
+  character.ResetRespawnTimestamp();
+  const CharacterRuleLinks& l = characterRuleLinks();
+  if (!HasRuleLink(l.dieOnServer, "dieOnServer") || (atDeath && !HasRuleLink(l.onDieEvent, "onDieEvent"))) {
+    ApplyTeam(character, newTeam);
+  } else {
+    if (atDeath) {
       // Subscribed before the death is asked for, so a death handled at once is not missed.
-      engine::Ref<PlayerScript> self(character);
-      l.onDieEvent(*character, [self, newTeam] {
+      engine::Ref<PlayerScript> self(&character);
+      l.onDieEvent(character, [self, newTeam] {
         if (PlayerScript* c = self.get()) ApplyTeam(*c, newTeam);
       });
-      l.dieOnServer(*character, character->onlineId, false, -1, character->maxHealth());
-    } else {
-      ApplyTeam(*character, newTeam);
     }
+    l.dieOnServer(character, character.onlineId, false, -1, character.maxHealth());
+    if (!atDeath) ApplyTeam(character, newTeam);
   }
-  character->SynhronizePlayer();
+  character.SynhronizePlayer();
 }
 
 int GameTypeControllerBase::PiSortFrags(const PlayerInfo& a, const PlayerInfo& b) {

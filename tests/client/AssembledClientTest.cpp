@@ -80,6 +80,8 @@
 #include "game/combat/HitLayers.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
+#include "game/app/pawn/DamageMessage.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GunGameConfigObj.h"
 #include "game/data/InventoryScript.h"
@@ -899,6 +901,66 @@ TEST_F(AssembledClient, TheBombsVictimSeesTheMatchFromTheModesCameraPlace) {
   ASSERT_TRUE(exploded);
   ASSERT_TRUE(shown.has_value()) << "the player died of the blast";
   EXPECT_LT(engine::Vector3::Distance(*shown, *place), 0.01f);
+}
+
+// Each kill of the local player in a bomb round pays the mode's kill reward
+// into the shop money and the kill bonus's experience into the match points,
+// once. Two enemies are killed in the player's name, one at a time, each while
+// another still stands; a kill whose round ends before it is read is not counted.
+TEST_F(AssembledClient, EachBombKillPaysItsMoneyAndExperienceOnce) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "bomb";
+  battle.minutes = 0.5;
+  battle.autopilot = false;
+  struct Kill {
+    int round, frames = 0, money, points;
+  };
+  std::optional<Kill> pending;
+  std::vector<std::pair<int, int>> gains;  // money, points
+  int killReward = 0, killExperience = 0;
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    auto* mode = dynamic_cast<BombController*>(bcs.gameTypeController_);
+    PlayerScript* me = bcs.ps.get();
+    if (mode == nullptr || me == nullptr || gains.size() == 2) return;
+    if (pending) {
+      if (mode->round() != pending->round) pending.reset();
+      else if (++pending->frames == 10) {
+        gains.emplace_back(bcs.ShopMoney() - pending->money, me->facts.points - pending->points);
+        pending.reset();
+      }
+      return;
+    }
+    const auto config = bcs.getGameConfig<BombConfigObj>();
+    ASSERT_NE(config, nullptr);
+    killReward = config->killReward;
+    killExperience = Vexel::GPS->bonusParams.size() > 2 ? Vexel::GPS->bonusParams[2].experience : 0;
+    // Out of the warm-up and below the cap, whose money is fixed.
+    if (me->dead || bcs.process() != GameProcess::game || mode->isWarmup() ||
+        bcs.ShopMoney() + killReward > config->maxBalance)
+      return;
+    std::vector<PlayerScript*> enemies;
+    for (const PlayerInfo* row : bcs.playersInfo)
+      if (PlayerScript* c = row->ps.get(); c != nullptr && c != me && !c->dead && c->facts.team != me->facts.team &&
+                                           DizuvoNetwork::time() - c->_spawnTime > bcs.damegeDelay + 1)  // past its protection
+        enemies.push_back(c);
+    if (enemies.size() < 2) return;  // one more stands, so the round goes on
+    pending = Kill{mode->round(), 0, bcs.ShopMoney(), me->facts.points};
+    // A lethal hit of no weapon, two steps in front of the player.
+    PlayerScript& victim = *enemies[0];
+    victim.transform().set_position(me->transform().position() + me->transform().forward() * 2);
+    DamageMessage hit = DamageMessage::FromCharacter(*me, 1000, -1);
+    hit.damagePos = victim.transform().position() + engine::Vector3::up;
+    hit.damageDir = -me->transform().forward();
+    hit.dist = 2;
+    victim.ApplyDamage(hit);
+  };
+  ASSERT_TRUE(app::PlayOfflineBattle(world, battle).ok);
+  EXPECT_GT(killReward, 0);
+  EXPECT_GT(killExperience, 0) << "the shipped bonus table pays for a kill";
+  const std::pair<int, int> each{killReward, killExperience};
+  EXPECT_EQ(gains, (std::vector<std::pair<int, int>>{each, each}));
 }
 
 // The run to the exit has calm monsters and no loss: the standing player never

@@ -646,7 +646,14 @@ TEST_F(BombOne, ASurvivorStartsTheNextRoundWithWhatItCarries) {
   EXPECT_EQ(mode->MakeInventory(FastInventory{})[0], rifle) << "alive: kept";
 }
 
-TEST_F(BombOne, ADeadPlayerKeepsItsTeamUntilTheNextRound) {
+TEST_F(BombOne, ATeamChangeWaitsWhileDeadAndIsAtOnceWhileAlive) {
+  // The character's own death, recorded; its arrival is not waited for.
+  std::vector<std::pair<int32_t, int32_t>> deaths;  // killer, damage
+  int waits = 0;
+  CharacterRuleLinks& l = characterRuleLinks();
+  l.dieOnServer = [&](PlayerScript&, int32_t killer, bool, int32_t, int32_t damage) { deaths.emplace_back(killer, damage); };
+  l.onDieEvent = [&](PlayerScript&, std::function<void()>) { ++waits; };
+  l.setTeam = [](PlayerScript& self, int32_t team) { self.facts.team = team; };
   PlayerScript& me = *characters[0][0];
   ASSERT_EQ(c->bcs->ps.get(), &me);
   const int32_t team = me.facts.team;
@@ -655,6 +662,21 @@ TEST_F(BombOne, ADeadPlayerKeepsItsTeamUntilTheNextRound) {
   c->world.StepSeconds(0.2);
   EXPECT_EQ(me.facts.team, team) << "dead: it waits for the next round";
   EXPECT_FALSE(DizuvoNetwork::player()->CustomProperties.Contains(Value("t0")));
+  EXPECT_TRUE(deaths.empty());
+
+  // Alive: the player dies by its own hand, and the team is the new one at
+  // once, not when that death comes back through the server.
+  me.dead = false;
+  me.respawnTimeStamp = 12;
+  mode->ChangePlayerTeam(1 - team);
+  EXPECT_EQ(deaths, (std::vector<std::pair<int32_t, int32_t>>{{me.onlineId, me.maxHealth()}}));
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(me.facts.team, 1 - team);
+  const Value* t0 = DizuvoNetwork::player()->CustomProperties.Find(Value("t0"));
+  ASSERT_NE(t0, nullptr);
+  EXPECT_EQ(t0->AsInteger().value_or(-9), 1 - team);
+  EXPECT_EQ(me.respawnTimeStamp, 0);
+  characterRuleLinks() = {};
 }
 
 // Without the warm-up property the first round start writes the first round

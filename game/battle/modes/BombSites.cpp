@@ -243,7 +243,8 @@ void BombController::DisableAllHighlighting() {
 void BombController::ChangePlayerTeam(int32_t newTeam) {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || !bcs->ps || bcs->ps->dead) return;
-  GameTypeControllerBase::ChangePlayerTeam(newTeam);
+  // The team is the new one from the call on, not from the death's arrival.
+  DieForTeam(*bcs->ps, newTeam, false);
 }
 
 void BombController::OnPlayerTeamChanged(int32_t newTeam) {

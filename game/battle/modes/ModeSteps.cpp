@@ -17,12 +17,8 @@ namespace vexel {
 
 PlayerScript* CreateLocalPlayerAt(BattleControllerScript& bcs, engine::Transform* place) {
   if (bcs.battleVirtualCamera) bcs.battleVirtualCamera->priority = 0;
-  if (place == nullptr) place = bcs.battleCamera_.get();
-  if (place == nullptr) {
-    engine::Log::Error("No spawn point: the player starts at the origin");
-    return bcs.CreatePlayer(engine::Vector3(), engine::Quaternion::identity);
-  }
-  return bcs.CreatePlayer(place->position(), place->rotation());
+  if (place != nullptr) return bcs.CreatePlayer(place->position(), place->rotation());
+  return bcs.CreatePlayerWithoutPlace();
 }
 
 uint32_t MatchSeed(const BattleControllerScript& bcs) {

@@ -16,8 +16,8 @@ namespace vexel {
 class BattleControllerScript;
 class PlayerScript;
 
-// The battle camera gives way and the local player is created at `place` (the
-// battle camera's place, else the origin, when there is none: a map fault).
+// The battle camera gives way and the local player is created at `place`, or
+// as the controller does without one (a map fault).
 PlayerScript* CreateLocalPlayerAt(BattleControllerScript& bcs, engine::Transform* place);
 // The room's seed of decisions every client makes alike.
 uint32_t MatchSeed(const BattleControllerScript& bcs);

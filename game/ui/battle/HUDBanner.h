@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextureWidget.h"
+#include "game/ui/arsenal/cells/BonusBox.h"  // BonusItem
 
 namespace vexel {
 
@@ -47,12 +48,6 @@ class HUDBanner : public engine::Behaviour {
   void ShowBonuses();
   Banner m_currentBanner;
   float _showBonusesAt = -1;  // pending ShowBonuses; -1 none
-};
-
-class BonusItem : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::TextureWidget> tx;
-  engine::Ref<engine::ui::Label> label;
 };
 
 class HUDBonus : public engine::Behaviour {

@@ -44,7 +44,7 @@ MainVideoDialog& MainVideoDialog::Build(engine::SceneObject& dialog) {
   d._grid = &market::PlaceGrid(dialog, "grid", -400, 0, 200, kCells);
   for (int i = 0; i < kCells; ++i) {
     engine::SceneObject& cell = engine::ui::Tools::AddChild(d._grid->gameObject(), "cell" + std::to_string(i));
-    BonusItem& item = d.items[static_cast<size_t>(i)];
+    VideoBonusCell& item = d.items[static_cast<size_t>(i)];
     item.cell = &cell;
     item.tx = &market::Place<engine::ui::TextureWidget>(cell, "tx", 0, 40, 140, 140, 4);
     item.label = &market::PlaceLabel(cell, "label", 0, -50);

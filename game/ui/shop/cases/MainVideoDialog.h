@@ -19,7 +19,8 @@ namespace vexel {
 
 class GameParamsScript;
 
-struct BonusItem {
+// One cell of the video offer (not the bonus-row component of the same shape).
+struct VideoBonusCell {
   engine::Ref<engine::SceneObject> cell;
   engine::Ref<engine::ui::TextureWidget> tx;
   engine::Ref<engine::ui::Label> label;
@@ -30,7 +31,7 @@ class MainVideoDialog : public engine::Behaviour {
   static constexpr const char* kName = "dialog_video";
   static constexpr int kCells = 5, kFreeCase = 18, kFreeBox = 8;
 
-  std::array<BonusItem, kCells> items;
+  std::array<VideoBonusCell, kCells> items;
   std::array<engine::Ref<engine::ui::Button>, kCells> btns;
   engine::Ref<engine::ui::Grid> _grid;
   std::vector<int> _itemsPool{0, 1, 2, 17};
