@@ -138,6 +138,8 @@ void BattleControllerScript::Start() {
     _missionId = tempMap->missionId;
     missionType = tempMap->missionType;
   }
+  if (const std::vector<std::string>* advices = Localize::TT("advices"); advices && !advices->empty())
+    adviceNum = engine::Random::Range(0, static_cast<int>(advices->size()));
   CreateController();
   if (gameTypeController_ == nullptr) return;
   RebuildPlayersTable(true);

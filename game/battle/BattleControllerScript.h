@@ -343,6 +343,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   float gameStartTime = 0;
   int32_t gameEndTime_ = 0;
   float _timeInGame = 0;
+  float InitialGameStartTime() const { return _timeInGame; }
+  int32_t adviceNum = 0;  // the loading advice drawn for this match
   bool OutOfSync = false;
   double ApplicationFocusServerTime = 0;
   float _unfocusRealtime = 0;
