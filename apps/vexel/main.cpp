@@ -20,6 +20,7 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/Tour.h"
+#include "apps/vexel/WindowRun.h"
 #include "engine/base/LogOptions.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/audio/AudioOutput.h"
@@ -128,6 +129,7 @@ struct Options {
   bool shots = true;
   std::string soundTo;  // empty: the audio device
   engine::LogOptions log;
+  bool window = false;
   bool help = false;
 };
 
@@ -191,6 +193,8 @@ std::vector<Flag> Flags(Options& o) {
        [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
       {"--players", "N", "used by --online: the clients the back end pairs into one room", "0",
        [&](const char* v) { b.players = std::atoi(v); }},
+      {"--window", "", "opens a window and lets a person play from the start-up on (keys and mouse)", "off",
+       [&](const char*) { o.window = true; }},
       {"--help", "", "prints these flags", "", [&](const char*) { o.help = true; }},
   };
 }
@@ -239,6 +243,13 @@ int main(int argc, char** argv) {
   engine::Log::SetLineFilter(&engine::ui::text::StripMarkup);  // UI texts reach the log with their colours
   if (!engine::ApplyLogOptions(options.log)) return 1;
   if (!options.log.file.empty()) std::printf("vexel: the whole log: %s\n", options.log.file.c_str());
+  if (options.window) {
+    vexel::app::WindowOptions window;
+    window.nameServer = options.match.nameServer;
+    window.startup = options.startup;
+    window.soundTo = options.soundTo;
+    return vexel::app::RunWindow(window);
+  }
   int& frames = options.frames;
   std::string& map = options.map;
   vexel::app::StartupOptions& startup = options.startup;
