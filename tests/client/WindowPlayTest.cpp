@@ -465,6 +465,8 @@ TEST_F(WindowPlay, LosingFocusPausesTheMatchsInputAndClosingSavesThePreferences)
   if (HasFatalFailure()) return;
   person->Key(XK_w, true);
   ASSERT_TRUE(Until([] { return VexelInput::GetAxis("Vertical") > 0.5f; }, 2)) << "W does not walk";
+  const Window client = person->ClientWindow();
+  ASSERT_NE(client, 0u);
   // Another window takes the keyboard while W is still held.
   const Window other = XCreateSimpleWindow(person->x, DefaultRootWindow(person->x), 0, 0, 10, 10, 0, 0, 0);
   XMapWindow(person->x, other);
@@ -478,13 +480,12 @@ TEST_F(WindowPlay, LosingFocusPausesTheMatchsInputAndClosingSavesThePreferences)
   EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::W));
   EXPECT_FALSE(Captured());
   person->Key(XK_w, false);
-  XSetInputFocus(person->x, person->ClientWindow(), RevertToParent, CurrentTime);
+  XDestroyWindow(person->x, other);
+  XSetInputFocus(person->x, client, RevertToParent, CurrentTime);
   XSync(person->x, False);
-  EXPECT_TRUE(Until([] { return engine::Application::isFocused; }, 3));
+  EXPECT_TRUE(Until([] { return engine::Application::isFocused; }, 3)) << "the focus did not come back";
 
   engine::Prefs::SetInt("window-test-mark", 7);
-  const Window client = person->ClientWindow();
-  ASSERT_NE(client, 0u);
   person->Close(client);
   EXPECT_TRUE(Until([&] { return device->world.quitRequested(); }, 5)) << "closing the window did not quit";
   app::LeaveCleanly();
