@@ -36,10 +36,14 @@ bool GameWindow::Open(const std::string& title, int width, int height) {
 }
 
 void GameWindow::FollowCursorAndScreen() {
-  const InputSystem& input = world_.GetSystem<InputSystem>();
-  // Captured only while the game locks the cursor and the window has the focus.
+  InputSystem& input = world_.GetSystem<InputSystem>();
+  // Captured only while the game locks the cursor and the window has the focus;
+  // a captured mouse turns the view and is no pointer for the UI.
   const bool capture = input.cursorLock == CursorLockMode::Locked && Application::isFocused;
-  if (capture != captured_ && SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) == 0) captured_ = capture;
+  if (capture != captured_ && SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) == 0) {
+    captured_ = capture;
+    input.SetMousePresent(!capture);
+  }
   if (input.fullScreen != fullScreen_) {
     fullScreen_ = input.fullScreen;
     gfx_->device().SetFullScreen(fullScreen_);

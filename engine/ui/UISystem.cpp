@@ -125,9 +125,7 @@ void UISystem::PreUpdate() {
   EventCamera& settings = *SortedCameras().front();
   overUI = false;
   if (settings.useTouch) ProcessTouches(settings);
-  // A captured (locked) mouse turns the view and points at nothing.
-  if (settings.useMouse && engine::Input::mousePresent() && engine::Cursor::lockState() != CursorLockMode::Locked)
-    ProcessMouse(settings);
+  if (settings.useMouse && engine::Input::mousePresent()) ProcessMouse(settings);
   if (settings.useKeyboard) ProcessKeys();
 }
 

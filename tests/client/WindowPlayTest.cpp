@@ -22,23 +22,20 @@
 #include <string>
 #include <vector>
 
-#include "apps/vexel/DesktopControls.h"
 #include "apps/vexel/WindowRun.h"
 #include "engine/core/Application.h"
 #include "engine/gfx/GameWindow.h"
-#include "engine/imgui/GuiSystem.h"
-#include "engine/input/Input.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/render/Camera.h"
 #include "engine/gfx/Gfx.h"
 #include "engine/gfx/SceneRenderer.h"
 #include "engine/gfx/UiRenderer.h"
+#include "engine/imgui/GuiSystem.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/Panel.h"
 #include "engine/ui/UITesting.h"
-#include "game/app/VexelInput.h"
-#include "game/app/Vexel.h"
 #include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/platform/mobile/UserConsentDialog.h"
@@ -47,6 +44,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "servers/room/EnetRunner.h"
 #include "tests/client/AssembledDeviceTesting.h"
+#include "tests/client/MenuTesting.h"
 
 #ifdef VEXEL_HAVE_XTEST
 #include <X11/Xlib.h>
@@ -349,13 +347,7 @@ class WindowPlay : public ::testing::Test {
   }
   // The offers the menu opens by itself, each closed by Escape.
   void DismissDialogs() {
-    engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
-    const auto open = [dialogs] {
-      for (engine::Transform* child : dialogs->transform().children())
-        if (child->gameObject().activeInHierarchy()) return true;
-      return false;
-    };
-    for (int i = 0; dialogs && i < 8 && open(); ++i) Tap(XK_Escape);
+    for (int i = 0; i < 8 && testing::MenuDialogOpen(); ++i) Tap(XK_Escape);
   }
   // Escape, the pause menu's exit, and its confirmation where one is asked.
   void LeaveMatch(const std::string& shot) {
