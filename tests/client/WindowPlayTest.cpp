@@ -77,7 +77,7 @@ std::optional<std::string> OnPath(const std::string& program) {
   return std::nullopt;
 }
 
-// An X server of the test's own on a display it picks, gone at the end.
+// An X server of the test's own on a display it picks, gone at the process's end.
 struct Xvfb {
   pid_t pid = -1;
   std::string display;
@@ -208,7 +208,11 @@ class WindowPlay : public ::testing::Test {
   void SetUp() override {
     const auto program = OnPath("Xvfb");
     if (!program) GTEST_SKIP() << "no Xvfb on this machine (scripts/setup installs the xvfb package)";
-    ASSERT_TRUE(server.Start(*program)) << "Xvfb did not start";
+    // One server for the process: SDL keeps its connection to the first it opened.
+    static Xvfb server;
+    if (server.display.empty()) {
+      ASSERT_TRUE(server.Start(*program)) << "Xvfb did not start";
+    }
     ::setenv("DISPLAY", server.display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -374,7 +378,6 @@ class WindowPlay : public ::testing::Test {
     Wait(2);
   }
 
-  Xvfb server;
   std::unique_ptr<Person> person;
   std::unique_ptr<testing::AssembledDevice> device;
   app::StartupRun run;
