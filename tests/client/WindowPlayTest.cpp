@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/vexel/WindowRun.h"
@@ -213,6 +214,8 @@ class WindowPlay : public ::testing::Test {
     if (server.display.empty()) {
       ASSERT_TRUE(server.Start(*program)) << "Xvfb did not start";
     }
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+      if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
     ::setenv("DISPLAY", server.display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -234,7 +237,9 @@ class WindowPlay : public ::testing::Test {
     run = {};
     rooms.reset();
     device.reset();
-    ::unsetenv("SDL_VIDEODRIVER");
+    // The later tests' main jobs run headless, as on a machine without a display.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(name);
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
   }
 
   // Real-time frames until `done`, at most `seconds`.
@@ -378,6 +383,7 @@ class WindowPlay : public ::testing::Test {
     Wait(2);
   }
 
+  std::vector<std::pair<std::string, std::string>> saved;  // the environment before
   std::unique_ptr<Person> person;
   std::unique_ptr<testing::AssembledDevice> device;
   app::StartupRun run;
