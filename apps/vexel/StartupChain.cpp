@@ -139,18 +139,50 @@ void PrintProfile(const char* stage, const GameParamsScript& gps, double ms, con
 
 }  // namespace
 
-StartupResult RunStartupChain(engine::World& world, const StartupOptions& options) {
-  StartupResult result;
+namespace {
+// The back-end client and the loader keep the shell past the chain's calls.
+ConsoleStartup& Shell() {
+  static ConsoleStartup shell;
+  return shell;
+}
+}  // namespace
+
+bool StartupRun::Step() {
+  if (sdk::notify::Notifications::permissionStatus() == sdk::notify::PermissionStatus::RequestPending)
+    sdk::notify::Notifications::AnswerPermissionRequest(sdk::notify::PermissionStatus::Allowed);
+  if (!person) PlayThePlayer();
+  finished = finished || (loader && loader->finished());
+  return finished || Shell().failed || !loader;
+}
+
+void StartupRun::PlayThePlayer() {
+  if (UserConsentDialog* dialog = UserConsentManager::Instance().dialog(); dialog && !consented) {
+    consented = true;
+    const bool taken = dialog->_acceptButton->Click();
+    engine::Log::Print("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
+  }
+  engine::SceneObject* login = Plex2UI::FindObject("LogIn");
+  if (login && login->activeSelf() && !guest) {
+    guest = true;
+    login->SetActive(false);
+    engine::Log::Print("vexel: login screen: guest\n");
+    if (auto* screen = login->GetComponent<LoginMenu>())
+      screen->onLoginGuestClick();  // the screen's guest button
+    else if (platform)
+      platform->InitAsGuest();
+  }
+}
+
+const std::string& StartupRun::scene() const { return Shell().scene; }
+
+bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run) {
   ServerScript* client = Vexel::SS.get();
-  GameParamsScript* profile = Vexel::GPS.get();
-  if (!client || !profile) {
+  if (!client || !Vexel::GPS) {
     engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
-    return result;
+    return false;
   }
   ServerScript& ss = *client;
-  GameParamsScript& gps = *profile;
-  // The back-end client and the loader keep the shell past this call.
-  static ConsoleStartup shell;
+  ConsoleStartup& shell = Shell();
   shell.failed = false;
   shell.scene.clear();
   ss.startupUi = &shell;
@@ -158,6 +190,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   RunUntil(world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
 
   // The local back end signs with the seed the client was configured with.
+  StartupResult& result = run.result;
   auto& local = result.localBackend;
   auto began = Clock::now();
   if (options.backendUrl.empty()) {
@@ -167,7 +200,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));
     if (!local->Start()) {
       engine::Log::Print("vexel: the local back end did not start\n");
-      return result;
+      return false;
     }
     ss.phpServer = local->Url();
     engine::Log::Print("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
@@ -181,7 +214,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   if (options.chatServer.empty()) {
     began = Clock::now();
     result.localChat = StartLocalChatServer(ss.phpServer);
-    if (!result.localChat) return result;
+    if (!result.localChat) return false;
     UseChatServer(result.localChat->Address());
     engine::Log::Print("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
                        MillisecondsSince(began));
@@ -189,7 +222,6 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     UseChatServer(options.chatServer);
   }
 
-  began = Clock::now();
   sdk::keystore::KeyStore::Open(options.keyStore);
   // The device store's stand-in keeps its unconfirmed purchases beside the
   // key store and, unless prices were set, sells every product at one price.
@@ -205,47 +237,39 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   platform.assetPath = ss.assetPaths;
   // Beside it, the start scene's holder of the UI root for its bindings.
   platformObject.AddComponent<LocHlp>().ui = Plex2UI::instance;
-  bool consented = false, guest = false;
   // A scene load may take the loader away before it finishes.
-  const engine::Ref<LoadParamsScript> loader(&lps);
-  bool finished = false;
-  const auto playThePlayer = [&] {
-    if (sdk::notify::Notifications::permissionStatus() == sdk::notify::PermissionStatus::RequestPending)
-      sdk::notify::Notifications::AnswerPermissionRequest(sdk::notify::PermissionStatus::Allowed);
-    if (UserConsentDialog* dialog = UserConsentManager::Instance().dialog(); dialog && !consented) {
-      consented = true;
-      const bool taken = dialog->_acceptButton->Click();
-      engine::Log::Print("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
-    }
-    engine::SceneObject* login = Plex2UI::FindObject("LogIn");
-    if (login && login->activeSelf() && !guest) {
-      guest = true;
-      login->SetActive(false);
-      engine::Log::Print("vexel: login screen: guest\n");
-      if (auto* screen = login->GetComponent<LoginMenu>())
-        screen->onLoginGuestClick();  // the screen's guest button
-      else
-        platform.InitAsGuest();
-    }
-    finished = finished || (loader && loader->finished());
-    return finished || shell.failed || !loader;
-  };
-  if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !finished) {
+  run.loader = engine::Ref<LoadParamsScript>(&lps);
+  run.platform = &platform;
+  run.person = options.person;
+  return true;
+}
+
+StartupResult RunStartupChain(engine::World& world, const StartupOptions& options) {
+  StartupRun run;
+  if (!BeginStartupChain(world, options, run)) return std::move(run.result);
+  StartupResult& result = run.result;
+  GameParamsScript& gps = *Vexel::GPS;
+  const auto began = Clock::now();
+  if (!RunUntil(
+          world, [&] { return run.Step(); }, 60, options.stepSeconds) ||
+      !run.finished) {
     engine::Log::Print("vexel: the start-up did not reach the first scene (%s)\n",
-                       platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
-    return result;
+                       run.platform->_startConfigLoaded ? "after the start configuration" : "no start configuration");
+    return std::move(result);
   }
-  PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), shell.scene);
+  PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), run.scene());
   // The player acts once the menu shows, its pack there: a match entered before
   // it would unload a menu pack that has not come yet.
-  if (shell.scene == "MainMenu" &&
-      !RunUntil(world, [] {
-        ResourceManager* rm = Vexel::RM;
-        return rm && rm->minASS2 && rm->packs.ready && rm->packs.ready("Assets2");
-      }, 30, options.stepSeconds))
+  if (run.scene() == "MainMenu" && !RunUntil(
+                                       world,
+                                       [] {
+                                         ResourceManager* rm = Vexel::RM;
+                                         return rm && rm->minASS2 && rm->packs.ready && rm->packs.ready("Assets2");
+                                       },
+                                       30, options.stepSeconds))
     engine::Log::Print("vexel: the main menu's pack did not come\n");
   result.ok = true;
-  return result;
+  return std::move(result);
 }
 
 bool LoadProfile(engine::World& world, double seconds) {
@@ -255,7 +279,7 @@ bool LoadProfile(engine::World& world, double seconds) {
     engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
     return false;
   }
-  static ConsoleStartup shell;
+  ConsoleStartup& shell = Shell();
   shell.failed = false;
   shell.scene.clear();
   ss->startupUi = &shell;

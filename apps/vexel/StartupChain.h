@@ -7,12 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/chat/ChatEnetRunner.h"
 
 namespace engine {
 class World;
 }
+
+namespace vexel {
+class LoadParamsScript;
+class PlatformMobile;
+}  // namespace vexel
 
 namespace vexel::app {
 
@@ -25,6 +31,9 @@ struct StartupOptions {
   // each back-end answer awaited before the next frame, so that the same start
   // plays the same frames.
   float stepSeconds = 0;
+  // A person at the window answers the consent and the login; otherwise the
+  // shell plays them.
+  bool person = false;
 };
 
 struct StartupResult {
@@ -34,6 +43,26 @@ struct StartupResult {
   // The chat server started in-process, kept for the rest of the run.
   std::unique_ptr<servers::chat::ChatEnetRunner> localChat;
 };
+
+// The chain begun: what a frame of it does until the first scene.
+struct StartupRun {
+  StartupResult result;
+  engine::Ref<LoadParamsScript> loader;
+  PlatformMobile* platform = nullptr;
+  bool person = false;
+  bool consented = false, guest = false, finished = false;
+  // After each frame: true once the loader finished, failed or went.
+  bool Step();
+  // The first scene the start-up loaded ("MainMenu", …).
+  const std::string& scene() const;
+
+ private:
+  void PlayThePlayer();  // the consent accepted, the login as a guest
+};
+
+// Starts the back end and chat server (unless given), the key store, the
+// loader and the platform object; false (printed) when one did not start.
+bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run);
 
 // Runs the chain in `world` on the first scene's back-end client and profile
 // (BuildFirstScene) and prints what the player has and each stage's time; not

@@ -20,6 +20,7 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/Tour.h"
+#include "apps/vexel/WindowRun.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/base/Log.h"
@@ -129,6 +130,7 @@ struct Options {
   bool shots = true;
   std::string soundTo;  // empty: the audio device
   engine::LogOptions log;
+  bool window = false;
   bool help = false;
 };
 
@@ -185,14 +187,15 @@ std::vector<Flag> Flags(Options& o) {
       {"-v", "", "prints the info lines too (--log-level info)", "off",
        [&](const char*) { o.log.level = engine::LogLevel::Info; }},
       {"--log-file", "PATH", "also writes the whole log, info and above, to PATH",
-       "none (scripts/run: build/run/vexel.log)",
-       [&](const char* v) { o.log.file = v; }},
+       "none (scripts/run: build/run/vexel.log)", [&](const char* v) { o.log.file = v; }},
       {"--online-client", "FILE", "used by --online: plays as one of its clients, result to FILE", "off",
        [&](const char* v) { o.onlineResult = v; }},
       {"--device", "ID", "used by --online: the device's id, one per client", "this machine's",
        [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
       {"--players", "N", "used by --online: the clients the back end pairs into one room", "0",
        [&](const char* v) { b.players = std::atoi(v); }},
+      {"--window", "", "opens a window and lets a person play from the start-up on (keys and mouse)", "off",
+       [&](const char*) { o.window = true; }},
       {"--help", "", "prints these flags", "", [&](const char*) { o.help = true; }},
   };
 }
@@ -241,6 +244,13 @@ int main(int argc, char** argv) {
   engine::Log::SetLineFilter(&engine::ui::text::StripMarkup);  // UI texts reach the log with their colours
   if (!engine::ApplyLogOptions(options.log)) return 1;
   if (!options.log.file.empty()) engine::Log::Print("vexel: the whole log: %s\n", options.log.file.c_str());
+  if (options.window) {
+    vexel::app::WindowOptions window;
+    window.nameServer = options.match.nameServer;
+    window.startup = options.startup;
+    window.soundTo = options.soundTo;
+    return vexel::app::RunWindow(window);
+  }
   int& frames = options.frames;
   std::string& map = options.map;
   vexel::app::StartupOptions& startup = options.startup;

@@ -8,6 +8,7 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include "engine/base/Log.h"
 #include "engine/gfx/Gl.h"
 #include "engine/gfx/SdlSystem.h"
 
@@ -180,6 +181,11 @@ void Device::MakeCurrent() {
   } else if (sdlContext_) {
     SDL_GL_MakeCurrent(window_, sdlContext_);
   }
+}
+
+void Device::SetFullScreen(bool on) {
+  if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("gfx: full screen not switched: ") + SDL_GetError());
 }
 
 unsigned Device::BindScreen(int width, int height) {

@@ -35,6 +35,9 @@ class Device {
   // Shows the window's back buffer; off screen it only finishes the frame.
   void Present();
   void MakeCurrent();
+  // A window's full-screen mode (the desktop's size) or back to its own size.
+  void SetFullScreen(bool on);
+  SDL_Window* window() const { return window_; }
 
  private:
   Device() = default;

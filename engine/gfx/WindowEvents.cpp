@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchScreenKeyboard.h"
 
@@ -71,13 +72,18 @@ bool WindowEvents::Feed(const SDL_Event& e, int width, int height) {
   switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) input.SetMousePosition(at(e.motion.x, e.motion.y));
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      // A captured mouse turns the view; the pointer stays where it was.
+      if (SDL_GetRelativeMouseMode())
+        input.MoveCapturedMouse(Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)));
+      else
+        input.SetMousePosition(at(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int button = ButtonOf(e.button.button);
       if (e.button.which == SDL_TOUCH_MOUSEID || button < 0) break;
-      input.SetMousePosition(at(e.button.x, e.button.y));
+      if (!SDL_GetRelativeMouseMode()) input.SetMousePosition(at(e.button.x, e.button.y));
       if (e.type == SDL_MOUSEBUTTONDOWN) input.PressMouseButton(button);
       else input.ReleaseMouseButton(button);
       break;
@@ -120,11 +126,36 @@ bool WindowEvents::Feed(const SDL_Event& e, int width, int height) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.SetScreenSize(e.window.data1, e.window.data2);
+      Window(e.window.event, e.window.data1, e.window.data2);
       break;
     default: break;
   }
   return true;
+}
+
+void WindowEvents::Window(uint8_t event, int width, int height) {
+  InputSystem& input = Input::System();
+  World& world = World::Get();
+  switch (event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: input.SetScreenSize(width, height); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // The keys held now are released elsewhere, out of this window's sight.
+      input.ReleaseAll();
+      world.SendApplicationFocus(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: world.SendApplicationFocus(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!minimised_) world.SendApplicationPause(true);
+      minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (minimised_) world.SendApplicationPause(false);
+      minimised_ = false;
+      break;
+    default: break;
+  }
 }
 
 void WindowEvents::FollowKeyboard() {

@@ -56,6 +56,11 @@ void InputSystem::ScrollMouse(Vector2 delta) {
   Queue(Event::Make(Event::Scroll, 0, false, delta));
 }
 
+void InputSystem::ReleaseAll() {
+  for (int code = 1; code < kKeyCodeCount; ++code)
+    if (keys_[code].held) Queue(Event::Make(Event::Key, code, false));
+}
+
 void InputSystem::BeginTouch(int fingerId, Vector2 pixels) {
   Queue(Event::Make(Event::TouchBegin, fingerId, false, pixels));
 }
@@ -123,7 +128,7 @@ Touch* InputSystem::FindTouch(int fingerId) {
 
 void InputSystem::PreUpdate() {
   for (Edge& k : keys_) k.down = k.up = false;
-  scroll_ = Vector2::zero;
+  scroll_ = look_ = Vector2::zero;
   typed_.clear();
   lastMouse_ = mouse_;
   std::erase_if(touches_, [](const Touch& t) {
@@ -170,6 +175,9 @@ bool InputSystem::Apply(const Event& e, std::set<std::pair<int, int>>& changed) 
       return true;
     case Event::Scroll:
       scroll_ += e.vec;
+      return true;
+    case Event::Look:
+      look_ += e.vec;
       return true;
     case Event::Text:
       typed_ += e.text;

@@ -74,6 +74,12 @@ class InputSystem final : public WorldSystem {
   void PressMouseButton(int button) { Queue(Event::Make(Event::MouseButton, button, true)); }
   void ReleaseMouseButton(int button) { Queue(Event::Make(Event::MouseButton, button, false)); }
   void ScrollMouse(Vector2 delta);
+  // A captured mouse's movement in pixels (y up): it turns the view and
+  // leaves the pointer where it was.
+  void MoveCapturedMouse(Vector2 delta) { Queue(Event::Make(Event::Look, 0, false, delta)); }
+  // Lets go of every held key and button (the window lost the focus, so their
+  // releases would never come).
+  void ReleaseAll();
   void BeginTouch(int fingerId, Vector2 pixels);
   void MoveTouch(int fingerId, Vector2 pixels);
   void EndTouch(int fingerId, bool canceled = false);
@@ -112,6 +118,8 @@ class InputSystem final : public WorldSystem {
   Vector2 mousePosition() const { return mouse_; }
   Vector2 mouseDelta() const { return mouse_ - lastMouse_; }
   Vector2 mouseScrollDelta() const { return scroll_; }
+  // The captured mouse's movement this frame.
+  Vector2 capturedMouseDelta() const { return look_; }
   bool mousePresent() const { return mousePresent_; }
   const std::vector<Touch>& touches() const { return touches_; }
   bool touchSupported() const { return touchSupported_; }
@@ -137,7 +145,7 @@ class InputSystem final : public WorldSystem {
  private:
   friend class TouchScreenKeyboard;
   struct Event {
-    enum Kind { Key, MouseButton, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, TouchCancel, Text };
+    enum Kind { Key, MouseButton, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, TouchCancel, Text, Look };
     Kind kind;
     int id = 0;
     bool down = false;
@@ -160,7 +168,7 @@ class InputSystem final : public WorldSystem {
   std::deque<Event> pending_;
   std::array<Edge, kKeyCodeCount> keys_{};
   Vector2 mouse_, lastMouse_, pendingMouse_;
-  Vector2 scroll_;
+  Vector2 scroll_, look_;
   std::vector<Touch> touches_;
   std::string typed_;
   std::vector<InputAxis> axes_;

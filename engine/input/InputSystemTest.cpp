@@ -188,6 +188,30 @@ TEST_F(InputTest, OnScreenKeyboardTypesAndCloses) {
   EXPECT_TRUE(second->wasCanceled());
 }
 
+TEST_F(InputTest, ACapturedMouseLooksWithoutMovingThePointer) {
+  in.SetMousePosition({100, 50});
+  world.Step();
+  in.MoveCapturedMouse({3, -2});
+  in.MoveCapturedMouse({4, 0});
+  world.Step();
+  EXPECT_EQ(in.capturedMouseDelta(), Vector2(7, -2));
+  EXPECT_EQ(Input::mousePosition(), Vector3(100, 50, 0));
+  world.Step();
+  EXPECT_EQ(in.capturedMouseDelta(), Vector2::zero);
+}
+
+TEST_F(InputTest, ReleaseAllLetsGoOfEveryHeldKeyAndButton) {
+  in.PressKey(KeyCode::W);
+  in.PressMouseButton(1);
+  world.Step();
+  in.ReleaseAll();
+  world.Step();
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+  EXPECT_FALSE(Input::GetMouseButton(1));
+  EXPECT_FALSE(Input::anyKey());
+}
+
 TEST_F(InputTest, ScreenRejectsBadSizes) {
   LogCapture log;
   in.SetScreenSize(1280, 720);

@@ -103,8 +103,9 @@ bool VexelInput::GetButtonUp(std::string_view name) {
 float VexelInput::GetAxis(std::string_view name) {
   if (inBattle ? !inBattle() : !Vexel::BCS) return 0.0f;
   if (const VexelKeyInput* e = ByAxis(name)) return e->val;
+  const auto desktop = [&] { return desktopAxes ? desktopAxes(name) : 0.0f; };
   const TouchController* controller = TouchController::instance.get();
-  if (!controller) return 0.0f;
+  if (!controller) return desktop();
   const TouchStick* stick = controller->sticks.size() > STICK_WALK ? controller->sticks[STICK_WALK].get() : nullptr;
   if (stick && stick->Pressed()) {
     if (name == "Horizontal") return stick->GetVec().x;
@@ -115,7 +116,9 @@ float VexelInput::GetAxis(std::string_view name) {
     if (name == "Mouse X") return zone->GetUniDragDelta(TouchCoordSys::SCREEN_NORMALIZED).x * 40.0f;
     if (name == "Mouse Y") return zone->GetUniDragDelta(TouchCoordSys::SCREEN_NORMALIZED).y * 40.0f;
   }
-  return 0.0f;
+  if (stick && stick->Pressed() && (name == "Horizontal" || name == "Vertical")) return 0.0f;
+  if (zone && zone->Pressed() && (name == "Mouse X" || name == "Mouse Y")) return 0.0f;
+  return desktop();
 }
 
 bool VexelInput::ScreenTouch(bool nonUI) {

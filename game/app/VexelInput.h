@@ -31,6 +31,10 @@ class VexelInput {
   // A battle runs; without it every axis reads 0. Null: the battle controller exists.
   static inline std::function<bool()> inBattle;
 
+  // The desktop's keys and mouse as axes ("Horizontal", "Mouse X", …), read
+  // when neither the walk stick nor the view zone is held; null on a phone.
+  static inline std::function<float(std::string_view)> desktopAxes;
+
   // The 25 entries, in their fixed order.
   static std::array<VexelKeyInput, 25>& keyInput();
 
@@ -48,7 +52,8 @@ class VexelInput {
   static bool GetButton(std::string_view name);
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);
-  // 0 outside a battle; an entry's val; else the walk stick and the view zone.
+  // 0 outside a battle; an entry's val; else the walk stick and the view
+  // zone; else the desktop's axes.
   static float GetAxis(std::string_view name);
   // The primary pointer went down this frame (not over a UI widget when nonUI).
   static bool ScreenTouch(bool nonUI);

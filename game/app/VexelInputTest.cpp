@@ -114,6 +114,17 @@ TEST_F(VexelInputTest, AxesAreZeroOutsideABattle) {
   EXPECT_EQ(VexelInput::GetAxis("Horizontal"), 0);  // no touch controller
 }
 
+TEST_F(VexelInputTest, TheDesktopsAxesComeLastAndOnlyInABattle) {
+  VexelInput::desktopAxes = [](std::string_view name) { return name == "Vertical" ? 1.0f : 0.0f; };
+  EXPECT_EQ(VexelInput::GetAxis("Vertical"), 0);
+  InBattle();
+  EXPECT_EQ(VexelInput::GetAxis("Vertical"), 1);
+  VexelInput::Press("Fire1", true, false);
+  EXPECT_EQ(VexelInput::GetAxis("Fire1"), 1);  // a table entry wins
+  VexelInput::desktopAxes = nullptr;
+  EXPECT_EQ(VexelInput::GetAxis("Vertical"), 0);
+}
+
 TEST_F(VexelInputTest, ScreenTouchSeesThePrimaryPointerGoingDown) {
   ui.Box(ui.rootObject(), "button", 0, 0, 100, 100);
   ui.input().BeginTouch(0, ui.Pixel(300, 0));

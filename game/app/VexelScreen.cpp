@@ -89,6 +89,10 @@ void VexelScreen::ClearResolution() { _resolution_index = -1; }
 
 bool VexelScreen::fullScreen() { return _fullscreen; }
 
+void VexelScreen::set_lockCursor(bool on) {
+  engine::Cursor::set_lockState(on ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
+}
+
 void VexelScreen::set_fullScreen(bool on) {
   engine::Log::Info(std::string("Change fullscreen ") + (on ? "True" : "False"));
   engine::Screen::set_fullScreen(on);

@@ -50,8 +50,9 @@ class VexelScreen {
   static void set_fullScreen(bool on);
   static float dpi();
   static bool lockCursor() { return false; }
-  // No platform of this build locks the cursor.
-  static void set_lockCursor(bool) {}
+  // The engine's cursor lock follows: a desktop window captures the mouse
+  // while it is locked; elsewhere the lock changes nothing.
+  static void set_lockCursor(bool on);
 
  private:
   static void EnsureStates();

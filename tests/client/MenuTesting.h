@@ -67,6 +67,15 @@ struct OtherPlayer : sdk::chat::IChatClientListener {
   }
 };
 
+// A dialog of the menu's is open (an offer it opened by itself, …).
+inline bool MenuDialogOpen() {
+  engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
+  if (!dialogs) return false;
+  for (engine::Transform* child : dialogs->transform().children())
+    if (child->gameObject().activeInHierarchy()) return true;
+  return false;
+}
+
 class MenuClient : public ::testing::Test {
  public:
   std::string Post(const servers::backend::testing::Fields& fields) {
@@ -164,13 +173,7 @@ class MenuClient : public ::testing::Test {
   }
   // The offers the menu opens by itself over the home screen, each closed by the back key.
   void DismissDialogs() {
-    engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
-    const auto open = [dialogs] {
-      for (engine::Transform* child : dialogs->transform().children())
-        if (child->gameObject().activeInHierarchy()) return true;
-      return false;
-    };
-    for (int i = 0; dialogs && i < 8 && open(); ++i) PressKey(engine::KeyCode::Escape);
+    for (int i = 0; i < 8 && MenuDialogOpen(); ++i) PressKey(engine::KeyCode::Escape);
   }
 
   // The new player's start-up; the back end and chat server stay up.
