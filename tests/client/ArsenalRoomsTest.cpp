@@ -198,10 +198,9 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
   ASSERT_TRUE(Tap(InUi("HomeButton")));
   DismissDialogs();
   ASSERT_TRUE(Tap(InUi("cases")));
-  // The free case's tile lies under the closed chat window's area, so its click is sent to it.
   engine::SceneObject* tile = Plex2UI::instance ? FindShown(Plex2UI::instance->gameObject(), "case18") : nullptr;
   ASSERT_TRUE(tile && tile->GetComponent<MarketCaseItem>());
-  tile->GetComponent<MarketCaseItem>()->OnClick();
+  ASSERT_TRUE(Tap(tile)) << "the strip starts at its first tile, which the closed chat window leaves free";
   CaseMenu* screen = CaseMenu::Find();
   ASSERT_TRUE(screen && screen->gameObject().activeInHierarchy());
   Wait(0.2);
