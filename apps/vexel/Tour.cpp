@@ -97,6 +97,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"filter_other", "other"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
+      {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"ARSENAL_ZR/skins", "WSKINS_ZR"}},
       {{"task_tile", "dialog_storytasks"}},
       {{"BurgerButton", "burger_popup"}, {"burger_rating", "Top_menuZR"}, {"burger_close", "Top_menuZR"},
        {"rating_toggle", "rating", RanksShown}},

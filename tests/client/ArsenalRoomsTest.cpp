@@ -1,6 +1,7 @@
 // The arsenal's rooms, dressing, rent and cases of the assembled client as a
 // player reaches them through the UI camera: the weapons screen draws the
-// selected weapon in its room, the character preview dresses the chosen skin,
+// selected weapon in its room and each skin tried on in its colours, a skin used
+// there dresses the home stand, the character preview dresses the chosen skin,
 // the rent dialog rents, and a waiting free case counts down.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "engine/gfx/Device.h"
 #include "engine/gfx/Gfx.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UITesting.h"
@@ -29,10 +32,13 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/ui/arsenal/hub/CharacterPreviewRoom.h"
 #include "game/ui/arsenal/market/RentItemDialog.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -56,6 +62,16 @@ class ArsenalRooms : public testing::MenuClient {
     gfx.device().ReadScreen(w, h, rgb);
     return rgb;
   }
+  // The pixel at `i` of two pictures of one size is plainly apart.
+  static bool Apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t i) {
+    return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24;
+  }
+  static size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < std::min(a.size(), b.size()); i += 3) differing += Apart(a, b, i);
+    return differing;
+  }
 };
 
 TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
@@ -77,15 +93,69 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
     model.SetActive(false);
     const std::vector<uint8_t> empty = Picture(*gfx);
     model.SetActive(true);
-    ASSERT_EQ(shown.size(), empty.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i += 3)
-      if (std::abs(shown[i] - empty[i]) + std::abs(shown[i + 1] - empty[i + 1]) + std::abs(shown[i + 2] - empty[i + 2]) > 24)
-        ++differing;
-    EXPECT_GT(differing, shown.size() / 3 / 500) << "the weapon covers part of the picture";
+    EXPECT_GT(Differing(shown, empty), shown.size() / 3 / 500) << "the weapon covers part of the picture";
   } else {
     ADD_FAILURE() << "no off-screen drawing";
   }
+
+  // The skins screen tries each skin on the room's weapon in its own colours; one
+  // bought and used there dresses the stand that shows the weapon once home is back.
+  ASSERT_FALSE(MenuWeaponStand::Stands.empty());
+  MenuWeaponStand* stand = MenuWeaponStand::Stands.front();
+  const int weapon = gps.FastInventarABC[static_cast<size_t>(stand->_setNumber)][0].Num;
+  ASSERT_TRUE(RunUntil([&] { return stand->_loadoutIndexes[0] == weapon; }, 10)) << "the stand shows weapon " << weapon;
+  engine::SceneObject* arsenal = InUi("ARSENAL_ZR");
+  ASSERT_NE(arsenal, nullptr);
+  for (int filter = 0; filter < 5 && !FindShown(*arsenal, "w" + std::to_string(weapon)); ++filter)
+    ASSERT_TRUE(Tap(FirstOf(*arsenal, "filter" + std::to_string(filter))));
+  ASSERT_TRUE(Tap(FirstOf(*arsenal, "w" + std::to_string(weapon))));
+  ASSERT_TRUE(RunUntil([&] { return room.CurrentWeaponId() == weapon; }, 10));
+  std::vector<int> skins;
+  for (const auto& s : WeaponSkins::GetAllUpgrades(weapon))
+    if (s && s->group == WeaponUpgradeGroup::skin && !s->material.empty()) skins.push_back(s->id);
+  ASSERT_GE(skins.size(), 2u) << "weapon " << weapon << " has two skins";
+  ASSERT_TRUE(Tap(FirstOf(*arsenal, "skins")));
+  engine::SceneObject* skinsScreen = InUi("WSKINS_ZR");
+  ASSERT_TRUE(skinsScreen && skinsScreen->activeInHierarchy());
+  // Each skin tried on is drawn; the pixels the weapon covers take the second skin's colours.
+  std::vector<std::vector<uint8_t>> tried;
+  std::vector<uint8_t> bare;
+  for (int skin : {skins[0], skins[1]}) {
+    ASSERT_TRUE(Tap(FirstOf(*skinsScreen, "u" + std::to_string(skin))));
+    Wait(0.3);
+    if (!gfx) continue;
+    tried.push_back(Picture(*gfx));
+    if (!bare.empty()) continue;
+    engine::SceneObject* dressed = room.Shown(WeaponsRoom::ItemPreviewType::weapon);
+    ASSERT_NE(dressed, nullptr);
+    dressed->SetActive(false);
+    bare = Picture(*gfx);
+    dressed->SetActive(true);
+  }
+  if (gfx) {
+    size_t covered = 0, recoloured = 0;
+    for (size_t i = 0; i + 2 < bare.size(); i += 3) {
+      if (!Apart(tried[0], bare, i)) continue;
+      ++covered;
+      if (Apart(tried[0], tried[1], i)) ++recoloured;
+    }
+    EXPECT_GT(covered, bare.size() / 3 / 500) << "the weapon is drawn";
+    EXPECT_GT(recoloured, covered / 2) << "two skins draw the weapon alike";
+  }
+  gps.playerMoney = std::max(gps.playerMoney, 100000);
+  ASSERT_TRUE(Tap(FirstOf(*skinsScreen, "u" + std::to_string(skins[0]))));
+  ASSERT_TRUE(Tap(FirstOf(*skinsScreen, "buy")));
+  ASSERT_TRUE(RunUntil([&] { return gps.WeaponsSkinsCount(skins[0], weapon) > 0; }, 20)) << "the back end sold the skin";
+  ASSERT_TRUE(Tap(FirstOf(*skinsScreen, "use")));
+  ASSERT_TRUE(RunUntil([&] { return gps.weaponsCurrentSkin[static_cast<size_t>(weapon)][0] == skins[0]; }, 20));
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
+  const auto worn = [&] {
+    engine::SceneObject* model = stand->_weaponsCached.count(weapon) ? stand->_weaponsCached[weapon].get() : nullptr;
+    auto* r = model ? model->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+    auto skin = Vexel::RM->weaponSkins.Item(skins[0]);
+    return r && r->sharedMaterial() && skin && r->sharedMaterial()->color == skin->color;
+  };
+  EXPECT_TRUE(RunUntil(worn, 10)) << "the stand's weapon wears the skin used";
 
   // The character preview dresses the menu character in the skin looked at, and back on leaving.
   DismissDialogs();
@@ -128,10 +198,9 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
   ASSERT_TRUE(Tap(InUi("HomeButton")));
   DismissDialogs();
   ASSERT_TRUE(Tap(InUi("cases")));
-  // The free case's tile lies under the closed chat window's area, so its click is sent to it.
   engine::SceneObject* tile = Plex2UI::instance ? FindShown(Plex2UI::instance->gameObject(), "case18") : nullptr;
   ASSERT_TRUE(tile && tile->GetComponent<MarketCaseItem>());
-  tile->GetComponent<MarketCaseItem>()->OnClick();
+  ASSERT_TRUE(Tap(tile)) << "the strip starts at its first tile, which the closed chat window leaves free";
   CaseMenu* screen = CaseMenu::Find();
   ASSERT_TRUE(screen && screen->gameObject().activeInHierarchy());
   Wait(0.2);

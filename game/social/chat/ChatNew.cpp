@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchScreenKeyboard.h"
+#include "engine/ui/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Input.h"
@@ -49,6 +50,16 @@ void ChatNew::Update() {
 
 void ChatNew::Start() {
   if (InputField) InputField->gameObject().SetActive(false);
+  SetPressable(_isOpened);
+}
+
+void ChatNew::SetPressable(bool open) {
+  for (engine::ui::BoxCollider* box : gameObject().GetComponentsInChildren<engine::ui::BoxCollider>(true)) {
+    bool handle = false;
+    for (engine::Transform* t = &box->transform(); t && _handle && !handle; t = t->parent())
+      handle = &t->gameObject() == _handle.get();
+    box->set_enabled(open || handle);
+  }
 }
 
 void ChatNew::OnDisable() {
@@ -83,6 +94,7 @@ void ChatNew::set_UnreadedMessages(int count) {
 
 void ChatNew::set_IsOpened(bool open) {
   _isOpened = open;
+  SetPressable(open);
   if (!open || pressId_ != 0) return;
   pressId_ = engine::ui::EventCamera::onPress().Add([this](engine::SceneObject* o, bool down) { OnGlobalPress(o, down); });
   clickId_ = engine::ui::EventCamera::onClick().Add([this](engine::SceneObject* o) { OnGlobalClick(o); });

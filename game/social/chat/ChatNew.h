@@ -48,6 +48,8 @@ class ChatNew : public engine::Behaviour {
   engine::Ref<engine::ui::Label> _unreadedMessagesLabel;
   engine::Ref<engine::ui::Widget> _membersGridWidget;
   engine::Ref<engine::ui::ScrollView> _membersScroll;
+  // The handle that opens the window; while closed it alone takes presses.
+  engine::Ref<engine::SceneObject> _handle;
   ChatWindowLinks links;
 
   std::shared_ptr<engine::TouchScreenKeyboard> keyb;
@@ -93,6 +95,9 @@ class ChatNew : public engine::Behaviour {
   engine::Routine InputRoutine();
   void RemoveGlobalHandlers();
   void CloseFromOutside();
+  // A closed window is slid away but may still lie over the screen's edge:
+  // only its handle takes presses then.
+  void SetPressable(bool open);
 
   int _unreadedMessagesCount = 0;
   bool _isOpened = false;

@@ -92,8 +92,13 @@ TEST_F(Window, OpensAndClosesOnlyByATouchOutside) {
 
 TEST_F(Window, AClosedWindowCoversNothingButItsHandleAndAnOpenOneSlidesOverTheScreen) {
   ui.Box(ui.rootObject(), "under", 0, 0, 100, 100);
+  // Where a wide screen's edge meets the slid-away window's area, and its send button's.
+  ui.Box(ui.rootObject(), "edge", -600, 0, 60, 60);
+  ui.Box(ui.rootObject(), "edgeLow", -620, -220, 60, 60);
   ui.world.Step();
   EXPECT_TRUE(ui.ClickObject("under"));  // the screen under a closed window takes taps
+  EXPECT_TRUE(ui.ClickObject("edge"));
+  EXPECT_TRUE(ui.ClickObject("edgeLow"));
   ASSERT_TRUE(Open());
   ui.world.Step();
   EXPECT_FALSE(ui.ClickObject("under"));  // the tap lands on the open window

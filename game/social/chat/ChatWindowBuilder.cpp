@@ -126,6 +126,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   Clickable(o, "background", 0, 0, 800, 500, 0);
   // The handle on the window's right edge stays on screen while the window is slid out to the left.
   engine::ui::Widget& handle = Clickable(o, "open", 430, 0, 60, 120, 5);
+  window._handle = &handle.gameObject();
   handle.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&window, "OpenOrCloseChat", [&window] { window.OpenOrCloseChat(); }));
 

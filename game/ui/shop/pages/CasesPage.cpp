@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
 #include "game/app/Vexel.h"
 #include "game/data/CaseBox.h"
 #include "game/data/InventoryScript.h"
@@ -34,6 +35,9 @@ void CasesPage::Start() {
   BuildCommonCases();
   RefreshSpecialCases();
   Reposition();
+  // The shop put the strip at its start before the tiles existed; with them in, it starts again.
+  if (auto* view = _table ? _table->gameObject().GetComponentInParent<engine::ui::ScrollView>() : nullptr)
+    view->ResetPosition();
   _initialized = true;
   started_ = true;
   Instance = this;
