@@ -28,7 +28,6 @@
 #include "game/net/ServerSettings.h"
 #include "game/net/online/ProfileNetwork.h"
 #include "game/platform/PlatformLinks.h"
-#include "game/platform/SocialProgress.h"
 #include "game/platform/mobile/LocHlp.h"
 #include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
@@ -109,7 +108,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   void InitChat(std::optional<int32_t> chatMode) override { chat::InitChat(chatMode); }
   void SetFreeCaseOpenDelay(float seconds) override { FreeCaseItem::OpenCaseDelay = seconds; }
   void missionsFromServer(const nlohmann::json& missions) override {
-    if (auto* platform = dynamic_cast<SocialProgress*>(Vexel::SN.get())) platform->missionsFromServer(missions);
+    if (Vexel::SN) Vexel::SN->missionsFromServer(missions);
   }
 };
 
