@@ -196,6 +196,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     sdk::store::DeviceStore::defaultPrice = sdk::store::DeviceStore::Price{"$0.99", 0.99, "USD"};
   auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
   lps.host = &shell;
+  LoadParamsHost::installed() = &shell;
   // The start scene's platform object, pointed at this back end.
   auto& platformObject = engine::SceneObject::Create("PlatformMobile");
   auto& platform = platformObject.AddComponent<PlatformMobile>();
