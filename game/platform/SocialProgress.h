@@ -19,7 +19,6 @@ namespace vexel {
 
 class SocialProgress : public IPlatform {
  public:
-
   std::array<ViralEvent, 1> _viralEvent{};
   std::array<bool, 32> _missions{};
   bool _q = false;

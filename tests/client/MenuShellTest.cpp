@@ -2,8 +2,8 @@
 // from the home screen with a friend, the room camera's glide to the squad
 // view and the master's kick; the rate dialog after the third game; the
 // exit dialog, which warns of leaving a bomb match but not a private room;
-// and the error screen and the restart that a failing or banning back end
-// leads to.
+// the community link; and the error screen and the restart that a failing or
+// banning back end leads to.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
@@ -229,43 +228,14 @@ TEST_F(MenuShell, TheBombMatchsExitDialogWarnsOfLeavingACompetitiveMatch) {
   EXPECT_TRUE(warned);
 }
 
-// The home screen's shortcuts open their tabs, shop pages and dialogs, and the
-// burger's pages that the home opens as well go through the home's handlers.
-TEST_F(MenuShell, TheHomeScreensShortcutsOpenTheirPages) {
+// The community link the home screen shows opens the platform's group page
+// (the tour presses home's other shortcuts).
+TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(StartUp());
   ASSERT_TRUE(EnterMenu());
-  struct Shortcut {
-    std::vector<const char*> presses;
-    const char* opens;
-  };
-  const Shortcut shortcuts[] = {
-      {{"home_arsenal"}, "ARSENAL_ZR"},
-      {{"home_character"}, "CUSTOMIZECHAR_ZR"},
-      {{"home_inventory"}, "INVENTORY_MENU_ZR"},
-      {{"home_marketplace"}, "marketplace_menu"},
-      {{"home_market"}, "MARKET_ZR"},
-      {{"home_lobby"}, "lobby_menu"},
-      {{"home_stocks"}, "Stocks"},
-      {{"home_boost_x2"}, "WeaponExp"},
-      {{"home_options"}, "OPTIONS_ZR"},
-      {{"home_adds"}, "dialog_openbox"},
-      {{"home_upgrade_params"}, "dialog_upgrade_params"},
-      {{"BurgerButton", "burger_rating"}, "Top_menuZR"},
-      {{"BurgerButton", "burger_statistic"}, "MY_INFORMATION_ZR"},
-      {{"BurgerButton", "burger_friends"}, "Friends_menuZR"},
-  };
-  for (const Shortcut& s : shortcuts) {
-    ASSERT_TRUE(AtHome()) << "before " << s.opens;
-    for (const char* press : s.presses) EXPECT_TRUE(Tap(InUi(press))) << press;
-    EXPECT_TRUE(RunUntil([&] { return Shown(s.opens); }, 5)) << s.opens << " by " << s.presses.back();
-    // Back home: the back key closes the dialogs, the home button a tab.
-    DismissDialogs();
-    if (Shown("HomeButton")) Tap(InUi("HomeButton"));
-  }
-  // The community link the home shows opens the platform's group page.
+  ASSERT_TRUE(AtHome());
   const size_t opened = engine::Application::openedUrls.size();
-  engine::SceneObject* link = InUi(Shown("vkLink") ? "vkLink" : "instaLink");
-  ASSERT_TRUE(Tap(link));
+  ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
   ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
   EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
 }
