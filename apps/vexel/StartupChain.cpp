@@ -27,7 +27,6 @@
 #include "game/net/ServerSettings.h"
 #include "game/net/online/ProfileNetwork.h"
 #include "game/platform/PlatformLinks.h"
-#include "game/platform/SocialProgress.h"
 #include "game/platform/mobile/LocHlp.h"
 #include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
@@ -110,7 +109,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   void InitChat(std::optional<int32_t> chatMode) override { chat::InitChat(chatMode); }
   void SetFreeCaseOpenDelay(float seconds) override { FreeCaseItem::OpenCaseDelay = seconds; }
   void missionsFromServer(const nlohmann::json& missions) override {
-    if (auto* platform = dynamic_cast<SocialProgress*>(Vexel::SN.get())) platform->missionsFromServer(missions);
+    if (Vexel::SN) Vexel::SN->missionsFromServer(missions);
   }
 };
 
@@ -230,6 +229,7 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
     sdk::store::DeviceStore::defaultPrice = sdk::store::DeviceStore::Price{"$0.99", 0.99, "USD"};
   auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
   lps.host = &shell;
+  LoadParamsHost::installed() = &shell;
   // The start scene's platform object, pointed at this back end.
   auto& platformObject = engine::SceneObject::Create("PlatformMobile");
   auto& platform = platformObject.AddComponent<PlatformMobile>();

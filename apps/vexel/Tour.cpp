@@ -31,7 +31,10 @@
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/social/chat/ChatNew.h"
 #include "game/social/ratings/RatingTab.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/ReloginMenu.h"
+#include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
 
@@ -72,7 +75,8 @@ bool ChatOpened() {
 // (news, the tasks and their pages, the shop's shortcuts, cases, clans, the
 // battle pass, the play flow with its region and lobby, the squad, the chat
 // window and its pages), the tab bar with the shop's pages and the settings,
-// the arsenal's skins and their dialogs, the task tile, and the burger's pages.
+// the arsenal's skins and their dialogs, the task tile, the burger's pages, and
+// home's shortcuts to the other tabs and dialogs.
 const std::vector<std::vector<Step>>& MenuWalks() {
   static const std::vector<std::vector<Step>> walks = {
       {{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}},
@@ -108,6 +112,17 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
       {{"bank", "Stocks"}},
       {{"drag_area", "customizechar_menu"}},
+      {{"home_arsenal", "ARSENAL_ZR"}},
+      {{"home_character", "CUSTOMIZECHAR_ZR"}},
+      {{"home_inventory", "INVENTORY_MENU_ZR"}},
+      {{"home_marketplace", "marketplace_menu"}},
+      {{"home_market", "MARKET_ZR"}},
+      {{"home_lobby", "lobby_menu"}},
+      {{"home_adds", "dialog_openbox"}},
+      {{"home_upgrade_params", "dialog_upgrade_params"}},
+      {{"home_stocks", "Stocks"}},
+      {{"home_boost_x2", "WeaponExp"}},
+      {{"home_options", "OPTIONS_ZR"}},
   };
   return walks;
 }
@@ -158,7 +173,11 @@ engine::SceneObject* FindInUi(std::string_view name) {
     return shown ? shown : FindByName(*scope, name.substr(slash + 1));
   }
   Plex2UI* ui = Plex2UI::instance.get();
-  engine::SceneObject* shown = ui ? FindShown(ui->gameObject(), name) : nullptr;
+  if (!ui) {  // a scene with a plain UI root of its own, as the error screen's
+    engine::SceneObject* root = engine::SceneObject::Find("UI Root");
+    return root ? FindShown(*root, name) : nullptr;
+  }
+  engine::SceneObject* shown = FindShown(ui->gameObject(), name);
   return shown ? shown : Plex2UI::FindObject(name);
 }
 
@@ -340,6 +359,40 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
   if (!pressed || !left) result.failed.push_back("exitButton -> battle left");
 }
 
+// The error screen of a back end that fails under the menu: a failed request
+// shows it with its restart, which reloads the profile through the relogin
+// scene into the player's first scene.
+void WalkErrorScreen(engine::World& world, const TourOptions& options, TourResult& result) {
+  using Forced = servers::backend::BackendServer::ForcedAnswer;
+  const float step = options.stepSeconds;
+  if (!options.backend) return;
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  options.backend->ForceAnswer(Forced{404, ""});
+  const bool pressed = Click(frames, "clan");
+  const bool shown = FramesUntil(frames, step, 30, [] { return ShownInUi("Empty/restart"); });
+  options.backend->ForceAnswer(std::nullopt);
+  frames(50);  // the screens of other requests answered meanwhile settle
+  Report(result, "clan (the back end failing)", "Empty", pressed, shown);
+  if (!shown) return;
+  const bool restarted = Click(frames, "restart");
+  bool relogin = false;
+  const bool back = FramesUntil(frames, step, 60, [&] {
+    relogin = relogin || !engine::World::Get().FindObjectsOfType<ReloginMenu>().empty();
+    return Vexel::BCS || (MainMenu::meinMenu() && ShownInUi("home"));
+  });
+  Report(result, "restart", "Relogin", restarted, relogin);
+  Report(result, "the relogin", "the first scene", restarted, back);
+  if (Vexel::BCS) {
+    Vexel::BCS->ExitToMainMenu();
+    FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
+  }
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -445,6 +498,7 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   // menu connects to the online service, and an offline room needs no connection.
   PlayEachGameType(world, options, result);
   WalkMenu(world, options.stepSeconds, result);
+  WalkErrorScreen(world, options, result);
 
   const std::vector<std::string> created = CreatedGameTypes();
   const std::set<std::string> made(created.begin(), created.end());

@@ -9,6 +9,9 @@
 namespace engine {
 class World;
 }
+namespace servers::backend {
+class BackendServer;
+}
 
 namespace vexel::app {
 
@@ -40,6 +43,9 @@ struct TourOptions {
   double matchMinutes = 0.25;  // of each game type's match
   float stepSeconds = 0.02f;
   std::string backendDb;       // the in-process back end's store, for the matches' totals
+  // The in-process back end, whose test switch makes it fail under the menu
+  // for the error screen; none skips that walk.
+  servers::backend::BackendServer* backend = nullptr;
 };
 
 struct TourResult {

@@ -297,6 +297,7 @@ int main(int argc, char** argv) {
     vexel::app::TourOptions touring;
     touring.stepSeconds = startup.stepSeconds;
     touring.backendDb = battle.backendDb;
+    touring.backend = started.localBackend.get();
     if (battle.minutes > 0) touring.matchMinutes = battle.minutes;
     return vexel::app::RunTour(world, touring).ok ? 0 : 1;
   }

@@ -3,16 +3,21 @@
 // logged-in player's identity and login data, money texts, social calls, the
 // back-end address, the language, the adverts switch. Exactly one object
 // implements it and stands in Vexel::SN; it registers itself when created.
-// Its payment members are grouped in IPlatformPayments; the social progress
-// (SocialProgress) is an interface of its own. Main thread only.
+// Its payment members are grouped in IPlatformPayments. Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "game/app/FriendRecord.h"
 #include "game/app/IPlatformPayments.h"
 #include "game/app/PlatformTypes.h"
+#include "game/app/SocialRecords.h"
 
 namespace engine {
 class SceneObject;
@@ -23,6 +28,12 @@ namespace vexel {
 
 class IPlatform : public engine::Behaviour, public IPlatformPayments {
  public:
+  // The social quest's reward as the profile gives it.
+  struct SocialQuest {
+    std::string money, gold;
+    std::vector<std::pair<int, int>> bonus;  // item number -> count
+  };
+
   virtual bool isMobile() const = 0;
   virtual platformType platform() const = 0;
   virtual std::string platformName() const = 0;
@@ -42,8 +53,21 @@ class IPlatform : public engine::Behaviour, public IPlatformPayments {
   virtual std::string secret() const = 0;
   virtual bool isVIPPlatform() const = 0;
   virtual void ReconfigureServer() = 0;
-  virtual void gotoMission(int id) = 0;
+  // ---- viral tasks and events (event 0 only), the social quest and missions
+  virtual void gotoViralTask(int i, int task) = 0;
+  virtual bool isViralTaskDone(int i, int task) const = 0;
+  virtual void EventDone(int i, std::function<void()> onTakeBonus) = 0;
+  virtual const ViralEvent* getViralEvent(int i) const = 0;
+  virtual bool isViralEventDone(int i, std::function<void(int)> cb) = 0;
+  virtual bool isQuestDone() = 0;
+  virtual void QuestDone() = 0;
+  virtual bool isMissionDone(int i) const = 0;
+  virtual std::vector<SnMissionDesc> getMissions() = 0;
   virtual void OnMissionDone(const std::string& data) = 0;
+  virtual const SocialQuest& socialQuest() const = 0;
+  // The profile's "sq" object.
+  virtual void missionsFromServer(const nlohmann::json& data) = 0;
+  virtual void gotoMission(int id) = 0;
   virtual void InviteFrends() = 0;
   virtual void OnUserInfo(const std::string& data) = 0;
   virtual void gotoUserByUID(const std::string& uid) = 0;

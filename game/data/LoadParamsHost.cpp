@@ -11,6 +11,11 @@ void NoTaker(std::string_view key) {
 
 }  // namespace
 
+LoadParamsHost*& LoadParamsHost::installed() {
+  static LoadParamsHost* host = nullptr;
+  return host;
+}
+
 void LoadParamsHost::SetOnlineVersion(const std::string&) { NoTaker("pha"); }
 void LoadParamsHost::ServeRegionsBySmartfox(int32_t, const std::string&) { NoTaker("sfr"); }
 void LoadParamsHost::SetEnabledRegions(int32_t) { NoTaker("phr"); }

@@ -55,6 +55,10 @@ class LoadParamsHost {
   virtual void InitChat(std::optional<int32_t> chatMode);
   // "cl" element 7: the shop's free-case opening delay in seconds.
   virtual void SetFreeCaseOpenDelay(float seconds);
+
+  // The host the client's start-up installed; the loader of a later loading
+  // scene (the relogin scene) takes it too. Null until then.
+  static LoadParamsHost*& installed();
 };
 
 }  // namespace vexel

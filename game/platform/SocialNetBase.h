@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/app/FriendRecord.h"
+#include "game/app/SocialRecords.h"
 
 namespace engine {
 class SceneObject;
@@ -19,18 +20,7 @@ namespace vexel {
 class IPlatform;
 struct PackInfo;
 
-struct SnMissionDesc {
-  int id = 0;
-  std::string name;  // the mission button's text
-  std::string url;   // empty: the mission opens no link
-};
-
 using FriendCallback = std::function<void(const std::vector<FriendRecord>&)>;
-
-struct ViralEvent {
-  int gold = 20;
-  int state = 0;  // bit n: viral task n done; above 65535 the reward was taken
-};
 
 // The editor-made viral settings ("SN/base", "SN/vk"): the attachments a
 // network adapter posts and the addresses it opens.

@@ -1,7 +1,8 @@
 #pragma once
-// What both platforms keep of the player's social progress: the social
-// missions' flags, the social quest's reward, and the viral event's task bits
-// (kept in step with the back end by request 906). Main thread only.
+// The part of the platform interface both platforms share: the player's
+// social progress, that is the social missions' flags, the social quest's
+// reward, and the viral event's task bits (kept in step with the back end by
+// request 906). Main thread only.
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,22 +12,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/app/IPlatform.h"
 #include "game/platform/SocialNetBase.h"
 
 namespace vexel {
 
-class SocialProgress {
+class SocialProgress : public IPlatform {
  public:
-  struct SocialQuest {
-    std::string money, gold;
-    std::vector<std::pair<int, int>> bonus;  // item number -> count
-  };
-
-  SocialProgress() = default;
-  SocialProgress(const SocialProgress&) = delete;
-  SocialProgress& operator=(const SocialProgress&) = delete;
-  virtual ~SocialProgress() = default;
-
   std::array<ViralEvent, 1> _viralEvent{};
   std::array<bool, 32> _missions{};
   bool _q = false;
@@ -34,20 +26,16 @@ class SocialProgress {
 
   // The profile's "sq" object: bit i of "m" marks mission i done (bits never
   // clear a flag); "c" = 1 the reward taken; the reward's texts and items.
-  void missionsFromServer(const nlohmann::json& data);
-  void gotoViralTask(int i, int task);
-  bool isViralTaskDone(int i, int task) const;
-  void EventDone(int i, std::function<void()> onTakeBonus);
-  const ViralEvent* getViralEvent(int i) const;
-  bool isViralEventDone(int i, std::function<void(int)> cb);
-  void QuestDone() { _q = true; }
-  bool isMissionDone(int i) const { return i >= 0 && i < 32 && _missions[static_cast<size_t>(i)]; }
-  const SocialQuest& socialQuest() const { return _socialQuest; }
+  void missionsFromServer(const nlohmann::json& data) override;
+  void gotoViralTask(int i, int task) override;
+  bool isViralTaskDone(int i, int task) const override;
+  void EventDone(int i, std::function<void()> onTakeBonus) override;
+  const ViralEvent* getViralEvent(int i) const override;
+  bool isViralEventDone(int i, std::function<void(int)> cb) override;
+  void QuestDone() override { _q = true; }
+  bool isMissionDone(int i) const override { return i >= 0 && i < 32 && _missions[static_cast<size_t>(i)]; }
+  const SocialQuest& socialQuest() const override { return _socialQuest; }
   void set_socialQuest(SocialQuest quest) { _socialQuest = std::move(quest); }
-
-  virtual bool isQuestDone() = 0;
-  virtual std::vector<SnMissionDesc> getMissions() = 0;
-  virtual void gotoMission(int id) = 0;
 
  protected:
   // The viral task's own action; false when the task is not done by it.

@@ -376,6 +376,8 @@ struct BackendServer::Impl {
   std::unique_ptr<RequestGate> gate;  // the public port, in front of `http`
   int port = 0;
   std::mutex mutex;
+  std::mutex forcedMutex;  // guards `forced` alone, so the switch never waits for a request
+  std::optional<ForcedAnswer> forced;
   Limits limits;
   PackShelf packs;
   SocialStore social;
@@ -592,6 +594,15 @@ bool BackendServer::Start() {
   s.http.set_keep_alive_max_count(1);
   s.http.set_payload_max_length(s.config.maxBodyBytes);
   s.http.Post(s.config.script, [this](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(impl_->forcedMutex);
+      if (impl_->forced) {
+        engine::Log::Warning("backend: request answered by the test switch");
+        res.status = impl_->forced->status;
+        res.set_content(impl_->forced->body, "text/plain");
+        return;
+      }
+    }
     res.set_content(Handle(req.body), "text/plain");
   });
   s.http.Get(kTokenCheckPath, [this](const httplib::Request& req, httplib::Response& res) {
@@ -647,6 +658,11 @@ int BackendServer::port() const { return impl_->port; }
 
 std::string BackendServer::Url() const {
   return "http://" + impl_->config.host + ":" + std::to_string(impl_->port) + "/";
+}
+
+void BackendServer::ForceAnswer(std::optional<ForcedAnswer> answer) {
+  std::lock_guard lock(impl_->forcedMutex);
+  impl_->forced = std::move(answer);
 }
 
 std::string BackendServer::Handle(const std::string& body) {

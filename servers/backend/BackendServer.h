@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,15 @@ class BackendServer {
   int port() const;
   // "http://host:port/", the client's server address.
   std::string Url() const;
+
+  // A test switch: while set, every script request gets this answer instead of
+  // its own, as a back end that bans the player ("ban"), is down for
+  // maintenance ("error:maintenance") or fails (a status of 404) would give it.
+  struct ForcedAnswer {
+    int status = 200;
+    std::string body;
+  };
+  void ForceAnswer(std::optional<ForcedAnswer> answer);
 
  private:
   // One request body to its answer, and its log line.

@@ -1,28 +1,38 @@
 // The menu shell of the assembled client as a player uses it: a squad made
 // from the home screen with a friend, the room camera's glide to the squad
-// view and the master's kick; the rate dialog after the third game; and the
-// exit dialog, which warns of leaving a bomb match but not a private room.
+// view and the master's kick; the rate dialog after the third game; the
+// exit dialog, which warns of leaving a bomb match but not a private room;
+// the community link; and the error screen and the restart that a failing or
+// banning back end leads to.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameType.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/PositionController.h"
+#include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/SquadItem.h"
 #include "game/ui/play/SquadPanel.h"
 #include "sdk/chat/ChatClient.h"
 #include "sdk/review/ReviewManager.h"
+#include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
 #include "tests/client/MenuTesting.h"
 
@@ -36,6 +46,48 @@ class MenuShell : public testing::MenuClient {
     HomeMenu* home = HomeMenu::Instance.get();
     const engine::Transform* camera = home && home->Cam ? home->Cam->MovableObject.get() : nullptr;
     return camera ? (camera->position() - place.position()).magnitude() : -1.0f;
+  }
+  // A control of the error scene, which has a UI root of its own.
+  static engine::SceneObject* OnErrorScreen(std::string_view name) {
+    engine::SceneObject* screen = engine::SceneObject::Find("UI Root/Empty");
+    return screen ? FirstOf(*screen, name) : nullptr;
+  }
+  static bool ShownOnErrorScreen(std::string_view name) {
+    engine::SceneObject* o = OnErrorScreen(name);
+    return o && o->activeInHierarchy();
+  }
+  static std::string ErrorText() {
+    engine::SceneObject* info = OnErrorScreen("info");
+    auto* label = info ? info->GetComponent<engine::ui::Label>() : nullptr;
+    return label ? label->text() : std::string();
+  }
+  // The back end gives `answer` to every request until the error screen shows;
+  // the clan button's search asks it at once. Other requests answered meanwhile
+  // bring their screens too: they settle before the player acts.
+  bool ErrorScreenFor(servers::backend::BackendServer::ForcedAnswer answer) {
+    started.localBackend->ForceAnswer(std::move(answer));
+    const bool shown = Tap(InUi("clan")) && RunUntil([] { return ShownOnErrorScreen("info"); }, 30);
+    started.localBackend->ForceAnswer(std::nullopt);
+    Wait(1);
+    return shown && ShownOnErrorScreen("info");
+  }
+  // Frames until the menu's home screen is back, noting whether the relogin
+  // scene ran on the way. A reloaded profile starts in its first scene: this new
+  // player's tutorial room, which it leaves as at the start.
+  bool BackHome(bool& relogin) {
+    relogin = false;
+    const auto arrived = [&] {
+      if (!world.FindObjectsOfType<ReloginMenu>().empty()) relogin = true;
+      return (Vexel::BCS && Vexel::BCS->hasBegun()) || (MainMenu::meinMenu() && Shown("home"));
+    };
+    if (!RunUntil(arrived, 60)) {
+      std::printf("test: neither the menu (%s, home %s) nor a battle came\n", MainMenu::meinMenu() ? "shown" : "none",
+                  Shown("home") ? "shown" : "hidden");
+      return false;
+    }
+    if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
+    if (!InMenu()) std::printf("test: the menu did not settle\n");
+    return InMenu() && AtHome();
   }
 };
 
@@ -174,6 +226,60 @@ TEST_F(MenuShell, TheBombMatchsExitDialogWarnsOfLeavingACompetitiveMatch) {
   EXPECT_TRUE(app::PlayOfflineBattle(world, battle).ok);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(warned);
+}
+
+// The community link the home screen shows opens the platform's group page
+// (the tour presses home's other shortcuts).
+TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  const size_t opened = engine::Application::openedUrls.size();
+  ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
+  ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
+  EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
+}
+
+// A back end that fails under the menu leads to the error screen: a failed
+// request offers the restart, which goes through the relogin scene back to the
+// menu with the stored login; maintenance offers the keep-alive, which goes
+// straight back; after a ban no restart is offered, and a restart without a
+// stored login shows the login screen, whose guest login leads home.
+TEST_F(MenuShell, AFailingOrBanningBackEndShowsTheErrorScreenAndItsWaysBack) {
+  using Forced = servers::backend::BackendServer::ForcedAnswer;
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  const int me = Vexel::GPS->playerId;
+  bool relogin = false;
+
+  ASSERT_TRUE(ErrorScreenFor(Forced{404, ""}));
+  EXPECT_FALSE(Shown("home"));
+  EXPECT_FALSE(ShownOnErrorScreen("update"));
+  ASSERT_TRUE(ShownOnErrorScreen("restart"));
+  ASSERT_TRUE(Tap(OnErrorScreen("restart")));
+  ASSERT_TRUE(BackHome(relogin));
+  EXPECT_TRUE(relogin);
+  EXPECT_EQ(Vexel::GPS->playerId, me);
+
+  ASSERT_TRUE(ErrorScreenFor(Forced{200, "error:maintenance"}));
+  EXPECT_EQ(ErrorText(), Localize::T("ui_techwork"));
+  EXPECT_TRUE(ShownOnErrorScreen("social"));
+  EXPECT_FALSE(ShownOnErrorScreen("restart"));
+  ASSERT_TRUE(Tap(OnErrorScreen("imhere")));
+  ASSERT_TRUE(BackHome(relogin));
+  EXPECT_FALSE(relogin) << "the keep-alive loads the menu itself";
+
+  ASSERT_TRUE(ErrorScreenFor(Forced{200, "ban"}));
+  EXPECT_EQ(ErrorText(), Localize::Format("ban_cheater", std::string("Server")));
+  EXPECT_FALSE(ShownOnErrorScreen("restart"));
+  engine::Prefs::DeleteKey("socialmenu.sn2");  // as a logout leaves it
+  PressKey(engine::KeyCode::Escape);
+  ASSERT_TRUE(RunUntil([] { return Shown("LogIn"); }, 20));
+  ASSERT_FALSE(world.FindObjectsOfType<ReloginMenu>().empty());
+  ASSERT_TRUE(Tap(InUi("LogIn/login_guest")));
+  ASSERT_TRUE(BackHome(relogin));
+  EXPECT_EQ(Vexel::GPS->playerId, me) << "the guest login is the device's own";
 }
 
 }  // namespace

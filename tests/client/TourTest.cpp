@@ -67,6 +67,7 @@ TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) 
   ASSERT_TRUE(started.ok);
   app::TourOptions options;
   options.backendDb = startup.backendDb;
+  options.backend = started.localBackend.get();
   const app::TourResult toured = app::RunTour(world, options);
   for (const std::string& step : toured.failed) ADD_FAILURE() << "the tour's step " << step << " did not come";
 

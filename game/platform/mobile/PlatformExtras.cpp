@@ -68,15 +68,17 @@ engine::Routine PlatformMobile::StartFlowRateApp() {
 // ---- links and achievements
 
 void PlatformMobile::openURL(const std::string& url) {
+  std::string address = url;
   if (url == "ui_public_url" || url == "ui_sn_url") {
-    if (_po) engine::Application::OpenURL(url == "ui_public_url" ? _po->public_url : _po->sn_url);
-    return;
+    if (!_po) return;
+    address = url == "ui_public_url" ? _po->public_url : _po->sn_url;
   }
-  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+  // The named links come from settings files, which are checked like any other address.
+  if (!address.starts_with("http://") && !address.starts_with("https://")) {
     engine::Log::Warning("PlatformMobile: only http and https addresses are opened");
     return;
   }
-  engine::Application::OpenURL(url);
+  engine::Application::OpenURL(address);
 }
 
 void PlatformMobile::ProgressAchievement(const std::string& id, float progress) {

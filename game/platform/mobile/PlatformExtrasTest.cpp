@@ -60,16 +60,19 @@ TEST_F(PhoneExtras, TheRatingFlowShowsAtMostOncePerRun) {
 }
 
 TEST_F(PhoneExtras, MissionsFromTheProfileOnlyEverAddAndBadValuesChangeNothing) {
-  p->missionsFromServer(nlohmann::json{{"m", 5}, {"c", "1"}, {"money", "100"}, {"bonus", "3;2"}});
-  EXPECT_TRUE(p->isMissionDone(0));
-  EXPECT_FALSE(p->isMissionDone(1));
-  EXPECT_TRUE(p->isMissionDone(2));
-  EXPECT_EQ(p->socialQuest().money, "100");
+  // Reached on the platform interface, as every caller reaches them.
+  ASSERT_EQ(Vexel::SN.get(), p);
+  IPlatform& sn = *Vexel::SN;
+  sn.missionsFromServer(nlohmann::json{{"m", 5}, {"c", "1"}, {"money", "100"}, {"bonus", "3;2"}});
+  EXPECT_TRUE(sn.isMissionDone(0));
+  EXPECT_FALSE(sn.isMissionDone(1));
+  EXPECT_TRUE(sn.isMissionDone(2));
+  EXPECT_EQ(sn.socialQuest().money, "100");
   for (const char* later : {R"({"m":0})", R"({"m":"x"})", R"("m")", "null"})
-    p->missionsFromServer(nlohmann::json::parse(later));
-  EXPECT_TRUE(p->isMissionDone(0));
-  EXPECT_TRUE(p->isMissionDone(2));
-  EXPECT_TRUE(p->isQuestDone()) << "no adapter: done";
+    sn.missionsFromServer(nlohmann::json::parse(later));
+  EXPECT_TRUE(sn.isMissionDone(0));
+  EXPECT_TRUE(sn.isMissionDone(2));
+  EXPECT_TRUE(sn.isQuestDone()) << "no adapter: done";
 }
 
 TEST_F(PhoneExtras, AMissionDoneIsMarkedReportedAndAnnouncedOnlyForOneToThirtyTwo) {
@@ -134,6 +137,10 @@ TEST_F(PhoneExtras, LinksOpenOnlyWebAddressesAndAchievementsNeedASignedInUser) {
   EXPECT_EQ(engine::Application::openedUrls,
             (std::vector<std::string>{"https://example.invalid/terms", p->settings.baseViral.group_url, p->settings.makerSite}));
   EXPECT_FALSE(p->settings.baseViral.group_url.empty());
+  // A named link that a settings file made no web address is not opened either.
+  p->_po->public_url = "javascript:alert(1)";
+  p->openURL("ui_public_url");
+  EXPECT_EQ(engine::Application::openedUrls.size(), 3u);
   p->_po.reset();
 
   p->ProgressAchievement("first_blood", 100);

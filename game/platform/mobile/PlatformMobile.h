@@ -31,9 +31,8 @@
 
 namespace vexel {
 
-class PlatformMobile : public IPlatform,
+class PlatformMobile : public SocialProgress,
                        public IPlatformLogins,
-                       public SocialProgress,
                        public sdk::store::IStoreListener {
  public:
   using LocaleEnum = GameParamsScript::LocaleEnum;

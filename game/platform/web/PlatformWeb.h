@@ -21,7 +21,7 @@
 
 namespace vexel {
 
-class PlatformWeb : public IPlatform, public SocialProgress {
+class PlatformWeb : public SocialProgress {
  public:
   std::string _locale = "ru_RU";
   std::string _playerUID;

@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "game/app/Vexel.h"
 #include "game/app/IPlatform.h"
-#include "game/platform/SocialProgress.h"
 
 namespace vexel {
 
@@ -17,12 +16,12 @@ class PhoneSocialQuest final : public ISocialQuestPlatform {
  public:
   std::vector<SocialQuestMission> getMissions() override {
     std::vector<SocialQuestMission> tasks;
-    if (SocialProgress* phone = Phone())
+    if (IPlatform* phone = Phone())
       for (const SnMissionDesc& m : phone->getMissions()) tasks.push_back({std::to_string(m.id), m.name, m.url});
     return tasks;
   }
   bool isMissionDone(int index) override {
-    SocialProgress* phone = Phone();
+    IPlatform* phone = Phone();
     return phone != nullptr && phone->isMissionDone(index);
   }
   void gotoMission(const std::string& id) override {
@@ -32,11 +31,11 @@ class PhoneSocialQuest final : public ISocialQuestPlatform {
       engine::Log::Error("Social quest: a task id that is no number is not opened: " + id.substr(0, 32));
       return;
     }
-    if (SocialProgress* phone = Phone()) phone->gotoMission(n);
+    if (IPlatform* phone = Phone()) phone->gotoMission(n);
   }
   SocialQuest socialQuest() override {
     SocialQuest quest;
-    if (SocialProgress* phone = Phone()) {
+    if (IPlatform* phone = Phone()) {
       const auto& own = phone->socialQuest();
       quest.money = own.money;
       std::from_chars(own.gold.data(), own.gold.data() + own.gold.size(), quest.gold);
@@ -45,16 +44,15 @@ class PhoneSocialQuest final : public ISocialQuestPlatform {
     return quest;
   }
   bool isQuestDone() override {
-    SocialProgress* phone = Phone();
+    IPlatform* phone = Phone();
     return phone == nullptr || phone->isQuestDone();
   }
   void QuestDone() override {
-    if (SocialProgress* phone = Phone()) phone->QuestDone();
+    if (IPlatform* phone = Phone()) phone->QuestDone();
   }
 
  private:
-  // Either platform keeps the social progress.
-  static SocialProgress* Phone() { return dynamic_cast<SocialProgress*>(Vexel::SN.get()); }
+  static IPlatform* Phone() { return Vexel::SN.get(); }
 };
 
 }  // namespace

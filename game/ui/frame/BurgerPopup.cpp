@@ -1,6 +1,7 @@
 #include "game/ui/frame/BurgerPopup.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 
@@ -13,10 +14,21 @@ void BurgerPopup::Open(const char* tab) {
   if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(tab, true);
 }
 
+// The pages the home screen opens as well go through its handlers; the battle's
+// menu, which has no home screen, opens them itself.
 // The career screen with the ranks; the "career_menu" tab has nothing of its own to show.
-void BurgerPopup::onRatingClick() { Open("Top_menuZR"); }
-void BurgerPopup::onStatisticClick() { Open("MY_INFORMATION_ZR"); }
-void BurgerPopup::onFriendsClick() { Open("Friends_menuZR"); }
+void BurgerPopup::onRatingClick() {
+  if (HomeMenu* home = HomeMenu::Instance.get()) return home->onCareerClick();
+  Open("Top_menuZR");
+}
+void BurgerPopup::onStatisticClick() {
+  if (HomeMenu* home = HomeMenu::Instance.get()) return home->onStatisticClick();
+  Open("MY_INFORMATION_ZR");
+}
+void BurgerPopup::onFriendsClick() {
+  if (HomeMenu* home = HomeMenu::Instance.get()) return home->onFriendsClick();
+  Open("Friends_menuZR");
+}
 void BurgerPopup::onSettingsClick() { Open("options_menu"); }
 void BurgerPopup::onClansClick() { MainMenu::OpenClanMenu(); }
 

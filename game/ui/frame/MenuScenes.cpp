@@ -28,6 +28,10 @@
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/app/IPlatform.h"
+#include "game/app/Vexel.h"
+#include "game/data/LoadParamsHost.h"
+#include "game/data/LoadParamsScript.h"
 
 namespace vexel {
 namespace {
@@ -117,6 +121,22 @@ void FillBurger(SceneObject& o) {
 
 // The home tab's screen: labels, the two columns, the play and ready
 // buttons, the free case and the battle-pass button.
+// The home screen's shortcuts to the other tabs and dialogs, in the free places
+// around the room model; hidden with the other centre buttons in a squad.
+void FillHomeShortcuts(SceneObject& middle, HomeMenu* m) {
+  Button(middle, "home_arsenal", -400, 100, [m] { m->OpenArsenalMenu(); });
+  Button(middle, "home_character", -400, 30, [m] { m->OpenCharMenu(); });
+  Button(middle, "home_inventory", -400, -40, [m] { m->OnInvClick(); });
+  Button(middle, "home_marketplace", -220, 100, [m] { m->onMarketplaceClick(); });
+  Button(middle, "home_market", -220, 30, [m] { m->OpenMarketMenu(); });
+  Button(middle, "home_lobby", -220, -40, [m] { m->onCreateServer(); });
+  Button(middle, "home_adds", 0, 100, [m] { m->OnAddsClick(); });
+  Button(middle, "home_upgrade_params", 0, -70, [m] { m->OnUpgradeParams(); });
+  Button(middle, "home_stocks", 200, -30, [m] { m->OnStocksClicK(); });
+  Button(middle, "home_boost_x2", 200, -100, [m] { m->onBoostX2Click(); });
+  Button(middle, "home_options", 200, -170, [m] { m->onOptionsClick(); });
+}
+
 void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController& cam, engine::Transform& squadPos) {
   auto& menu = home.AddComponent<HomeMenu>();
   HomeMenu* m = &menu;
@@ -159,8 +179,14 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   });
   menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [m] { m->onGameModeClick(); }).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
-  menu.vkLink = &Child(home, "vkLink", false);
-  menu.instaLink = &Child(home, "instaLink", false);
+  // The links to the game's community page; the home shows one of them.
+  const auto openCommunity = [] {
+    if (Vexel::SN) Vexel::SN->openURL("ui_public_url");
+  };
+  menu.vkLink = &Button(home, "vkLink", -420, 190, openCommunity).gameObject();
+  menu.instaLink = &Button(home, "instaLink", -420, 190, openCommunity).gameObject();
+  menu.vkLink->SetActive(false);
+  menu.instaLink->SetActive(false);
   menu.squadPanel = &Child(home, "squad_panel", false);
   // The squad members' stands beside the own character (positions our own).
   for (int i = 0; i < 4; ++i) {
@@ -179,6 +205,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.readyBtn = &ready;
   menu.middleScreenBtns = &Child(home, "middleScreenBtns");
   Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
+  FillHomeShortcuts(*menu.middleScreenBtns, m);
   menu._customizeLoadoutText = &Label(*menu.middleScreenBtns, "loadout_label", -200, -140);
   HotMarker::Place(Button(home, "shop", 200, 250, [m] { m->onShopClick(); }).gameObject(), "epicshop_menu");
   Button(home, "cases", 200, 180, [m] { m->OpenCaseMenu(); });
@@ -260,8 +287,10 @@ void BuildEmptyScene() {
   Button(o, "imhere", 0, -260, [e] { e->onImhere(std::string()); });
 }
 
+// A loading scene: its loader reloads the profile when the stored login stays.
 void BuildReloginScene() {
   UIRootBuilder::Build();
+  SceneObject::Create("Loading").AddComponent<LoadParamsScript>().host = LoadParamsHost::installed();
   SceneObject::Create("Relogin").AddComponent<ReloginMenu>();
 }
 

@@ -69,6 +69,18 @@ struct FakePlatform : IPlatform, IPlatformLogins {
   std::string sessionKey() const override { return {}; }
   std::string secret() const override { return {}; }
   bool isVIPPlatform() const override { return false; }
+  void gotoViralTask(int, int) override {}
+  bool isViralTaskDone(int, int) const override { return false; }
+  void EventDone(int, std::function<void()>) override {}
+  const ViralEvent* getViralEvent(int) const override { return nullptr; }
+  bool isViralEventDone(int, std::function<void(int)>) override { return false; }
+  bool isQuestDone() override { return true; }
+  void QuestDone() override {}
+  bool isMissionDone(int) const override { return false; }
+  std::vector<SnMissionDesc> getMissions() override { return {}; }
+  const SocialQuest& socialQuest() const override { return quest; }
+  void missionsFromServer(const nlohmann::json&) override {}
+  SocialQuest quest;
   void gotoMission(int) override {}
   void OnMissionDone(const std::string&) override {}
   void InviteFrends() override {}
