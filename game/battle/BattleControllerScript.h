@@ -43,6 +43,7 @@
 
 namespace engine {
 class Camera;
+class Material;
 class Template;
 class Texture;
 }
@@ -264,6 +265,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   float refreshPlayersTableDeltaTime = 2, updatePlayerTimeout = 4;
   std::array<engine::Color, 4> teamColor{engine::Color(1, 0, 0, 1), engine::Color(0, 0, 1, 1),
                                          engine::Color(0, 1, 0, 1), engine::Color(1, 1, 0, 1)};
+  // One name-plate material per team, made by the first plate of that team.
+  std::array<std::shared_ptr<engine::Material>, 4> teamColorMat;
   engine::Color logColor = engine::Color(1, 1, 1, 1);
   // The floating text the modes, the training dummy and the vehicles show.
   std::shared_ptr<engine::Template> pointsText;

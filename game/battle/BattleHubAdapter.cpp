@@ -2,6 +2,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleMonsters.h"
@@ -191,6 +192,13 @@ class MovesViewAdapter : public PlayerBattleMoves {
   engine::Color teamColor(int32_t team) const override {
     if (team >= 0 && static_cast<size_t>(team) < bcs_.teamColor.size()) return bcs_.teamColor[static_cast<size_t>(team)];
     return PlayerBattleMoves::teamColor(team);
+  }
+  std::shared_ptr<engine::Material> TeamPlateMaterial(int32_t team, const engine::Material& from) override {
+    if (team < 0 || static_cast<size_t>(team) >= bcs_.teamColorMat.size()) return nullptr;
+    std::shared_ptr<engine::Material>& material = bcs_.teamColorMat[static_cast<size_t>(team)];
+    if (!material) material = std::make_shared<engine::Material>(from);
+    material->SetColor("_Color", bcs_.teamColor[static_cast<size_t>(team)]);
+    return material;
   }
   void SaveMessage(const std::string& line) override { bcs_.SaveMessage(line); }
   bool canDisarm(IWorldPickup& touched, PlayerScript& ps) override {

@@ -14,6 +14,7 @@
 #include "engine/assets/PackTesting.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Material.h"
 #include "game/app/PhotonPrefabPool.h"
 #include "game/net/AppRootNetwork.h"
 #include "game/backend/BackendTesting.h"
@@ -192,6 +193,14 @@ TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam)
     bcs->chatLog.clear();
     EXPECT_FALSE(PlayerBattleMoves::current->isTeamMode());  // the base mode has no teams
     EXPECT_EQ(PlayerBattleMoves::current->teamColor(1), bcs->teamColor[1]);
+    // The name plates of a team share one material in the team's colour, made once.
+    engine::Material plate;
+    const auto blue = PlayerBattleMoves::current->TeamPlateMaterial(1, plate);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->GetColor("_Color"), bcs->teamColor[1]);
+    EXPECT_EQ(PlayerBattleMoves::current->TeamPlateMaterial(1, plate), blue);
+    EXPECT_EQ(bcs->teamColorMat[1], blue);
+    EXPECT_EQ(PlayerBattleMoves::current->TeamPlateMaterial(4, plate), nullptr);  // no such team
   }
 
   // Alice's team is 0; Bob's is `bobTeam`, on his own client and on hers.

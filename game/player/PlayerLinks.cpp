@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
@@ -105,7 +106,9 @@ void BuildCharacter(engine::SceneObject& root) {
   engine::SceneObject::Create("Head", &neck.transform());
   engine::SceneObject::Create("WeaponHand", &chest.transform());
   auto& plate = engine::SceneObject::Create("TextName", &root.transform());
-  engine::SceneObject::Create("TextMesh", &plate.transform()).AddComponent<TextMesh>();
+  auto& text = engine::SceneObject::Create("TextMesh", &plate.transform());
+  text.AddComponent<TextMesh>();
+  text.AddComponent<engine::MeshRenderer>();
 }
 
 // The free camera of a player who only watches.

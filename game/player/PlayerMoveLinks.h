@@ -5,12 +5,14 @@
 // one, the missing hook is logged once and the character acts as if nothing
 // were there.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
+class Material;
 class Transform;
 }
 
@@ -30,6 +32,11 @@ class PlayerBattleMoves {
   // The battle's colour of that team (BattleControllerScript.teamColor).
   virtual engine::Color teamColor(int32_t team) const {
     return team == 1 ? engine::Color(0, 0, 1, 1) : engine::Color(1, 0, 0, 1);
+  }
+  // The battle's name-plate material of that team (teamColorMat), made once as a
+  // copy of `from` and set to the team's colour; null outside a battle.
+  virtual std::shared_ptr<engine::Material> TeamPlateMaterial(int32_t /*team*/, const engine::Material& /*from*/) {
+    return nullptr;
   }
   // The battle's chat log (SaveMessage appends the line and " \n").
   virtual void SaveMessage(const std::string& line) = 0;

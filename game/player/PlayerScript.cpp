@@ -14,6 +14,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "game/app/PhotonPrefabPool.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
@@ -379,7 +381,18 @@ void PlayerScript::ShowName(bool show) {
     const CombatBattleView* battle = PlayerBattleView::current;
     shown = show || (battle != nullptr && battle->gameMode() == GameMode::teams);
   }
-  if (engine::Transform* plate = transform().Find("TextName")) plate->gameObject().SetActive(shown);
+  engine::Transform* plate = transform().Find("TextName");
+  if (plate == nullptr) return;
+  plate->gameObject().SetActive(shown);
+  // Team modes colour the plates by team, one shared material per team.
+  const CombatBattleView* battle = PlayerBattleView::current;
+  PlayerBattleMoves* moves = PlayerBattleMoves::current;
+  if (!shown || battle == nullptr || moves == nullptr || battle->gameMode() != GameMode::teams) return;
+  auto* renderer = plate->gameObject().GetComponentInChildren<engine::Renderer>();
+  if (renderer == nullptr) return;
+  const std::shared_ptr<engine::Material> own = renderer->sharedMaterial();
+  if (auto material = moves->TeamPlateMaterial(getTeam(), own ? *own : engine::Material()))
+    renderer->set_sharedMaterial(std::move(material));
 }
 
 void PlayerScript::set_IsCrouch(bool value) {
