@@ -373,21 +373,21 @@ void PlayerScript::Ghetto() {
 
 void PlayerScript::ShowName(bool show) {
   if (isLocalPlayer()) return;
+  const CombatBattleView* battle = PlayerBattleView::current;
+  const bool teams = battle != nullptr && battle->gameMode() == GameMode::teams;
   bool shown = show;
   PlayerScript* me = local.get();
   if (dead) {
     shown = false;
   } else if (_view3face && me != nullptr && me->getTeam() == getTeam()) {
-    const CombatBattleView* battle = PlayerBattleView::current;
-    shown = show || (battle != nullptr && battle->gameMode() == GameMode::teams);
+    shown = show || teams;
   }
   engine::Transform* plate = transform().Find("TextName");
   if (plate == nullptr) return;
   plate->gameObject().SetActive(shown);
   // Team modes colour the plates by team, one shared material per team.
-  const CombatBattleView* battle = PlayerBattleView::current;
   PlayerBattleMoves* moves = PlayerBattleMoves::current;
-  if (!shown || battle == nullptr || moves == nullptr || battle->gameMode() != GameMode::teams) return;
+  if (!shown || !teams || moves == nullptr) return;
   auto* renderer = plate->gameObject().GetComponentInChildren<engine::Renderer>();
   if (renderer == nullptr) return;
   const std::shared_ptr<engine::Material> own = renderer->sharedMaterial();
