@@ -196,6 +196,8 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
     servers::backend::BackendConfig config;
     config.signingSeed = ss.signingSeed;
     config.dbPath = options.backendDb;
+    // Its match-length checks see the stepped matches' game time, not the wall's.
+    config.clock = SteppedUnixSeconds;
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));
     if (!local->Start()) {
       engine::Log::Print("vexel: the local back end did not start\n");

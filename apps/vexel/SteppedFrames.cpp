@@ -59,11 +59,17 @@ bool SteppedFrames::Until(const std::function<bool()>& done, double gameSeconds,
       world_.RunPosted();
     if (Clock::now() >= wallEnd) return false;
     world_.Frame(step_);
+    stepped_.fetch_add(step_, std::memory_order_relaxed);
     ++frames_;
     if (afterFrame) afterFrame();
     report();
   }
   return true;
+}
+
+int64_t SteppedUnixSeconds() {
+  const auto wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return static_cast<int64_t>(wall + SteppedFrames::SteppedSeconds());
 }
 
 bool SteppedFrames::Frames(int count, double wallSeconds) {

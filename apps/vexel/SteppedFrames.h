@@ -3,7 +3,9 @@
 // frames the stepper waits for the back end's answers, so that each lands in
 // the frame after its request and what the frames do does not depend on how
 // long the answers took: the same start plays the same frames.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -34,6 +36,10 @@ class SteppedFrames {
   bool Frames(int count, double wallSeconds);
 
   long frames() const { return frames_; }
+  // The game seconds every stepper of the process has played, read from any
+  // thread: the local back end's clock runs ahead of the wall by them, as a
+  // stepped match plays far faster than the wall clock runs.
+  static double SteppedSeconds() { return stepped_.load(std::memory_order_relaxed); }
   // Runs after each frame.
   std::function<void()> afterFrame;
 
@@ -43,6 +49,11 @@ class SteppedFrames {
   float step_;
   long frames_ = 0;
   Clock::time_point lastProgress_ = Clock::now();
+  static inline std::atomic<double> stepped_{0};
 };
+
+// Unix seconds on the wall clock plus the game seconds stepped so far: the
+// clock of a back end that lives in the client's own time.
+int64_t SteppedUnixSeconds();
 
 }  // namespace vexel::app
