@@ -22,6 +22,12 @@ class BulletHoleDecal : public game::CachedObjectBehaviour {
   bool randomRotation = false;
   engine::Ref<engine::Renderer> spriteRenderer;
 
+  template <class F>
+  void Fields(F& f) {
+    f("lifetime", lifetime);
+    f("randomRotation", randomRotation);
+    f("spriteRenderer", spriteRenderer);
+  }
   void OnEnable() override;
 
  protected:
@@ -32,6 +38,11 @@ class UVBulletHoleDecal : public BulletHoleDecal {
  public:
   engine::Vector2 frames{1, 1};  // columns, rows of the atlas
 
+  template <class F>
+  void Fields(F& f) {
+    BulletHoleDecal::Fields(f);
+    f("frames", frames);
+  }
   void OnEnable() override;
 
   static const engine::Vector2 quadUVs[4];

@@ -23,7 +23,10 @@
 #include "game/combat/AutoCanon.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
+#include "game/combat/BulletHoleDecal.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/DeadPawn.h"
+#include "game/combat/DeathEffects.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/ItemProxy.h"
 #include "game/combat/JetPackScript.h"
@@ -150,6 +153,10 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<ItemPropsScript>("ItemPropsScript");
   PackPrefab::RegisterType<GasDamageScript>("GasDamageScript");  // a molotov's fire
   PackPrefab::RegisterType<AutoDestroyScript>("AutoDestroyScript");  // the effects' timed removal
+  PackPrefab::RegisterType<BulletHoleDecal>("BulletHoleDecal");  // the blood decals of hits
+  PackPrefab::RegisterType<UVBulletHoleDecal>("UVBulletHoleDecal");
+  PackPrefab::RegisterType<DeadPawn>("DeadPawn");  // the ragdoll's corpse, which still bleeds
+  PackPrefab::RegisterType<BillboardScript>("BillboardScript");  // the name plates face the camera
   // A grenade item takes its catalogue entry's damage as the battle begins.
   InventoryScript::links().prepareGrenade = [](engine::Template& model, int itemId) {
     if (auto* grenade = model.Prototype().GetComponent<MagicGrenade>()) grenade->Prepare(itemId);

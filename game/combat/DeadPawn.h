@@ -9,6 +9,9 @@ class DeadPawn : public Pawn {
  public:
   bool _gibs = false;
 
+  // Dead from the first frame, before its Start: no one takes a corpse for a live foe.
+  DeadPawn() { dead = true; }
+
   void Start() override;
   bool isOnGround() override { return true; }
   void ApplyDamage(const DamageMessage& dm);

@@ -39,6 +39,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -69,6 +72,9 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/player/PlayerScript.h"
 #include "game/combat/BulletHitDrawer.h"
+#include "game/combat/BulletHoleDecal.h"
+#include "game/combat/DeadPawn.h"
+#include "game/combat/DeathEffects.h"
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
@@ -750,6 +756,7 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
     return player ? nlohmann::json::parse(player->profile).value("battles", 0) : -1;
   };
   const int battlesBefore = battles();
+  const int64_t clockBefore = app::SteppedUnixSeconds();
   // Only the shots are listened for: the music's loudest notes would hide them.
   ASSERT_TRUE(Vexel::MM);
   Vexel::MM->musicVolume = 0;
@@ -814,6 +821,9 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   EXPECT_LT(result.gameSeconds, 90);
   // Two battles begun: the tutorial's, left on the way to the menu, and the match.
   EXPECT_EQ(battles(), battlesBefore + 2);
+  // The local back end pays a match by its length, which the steps played in a
+  // few wall seconds: its clock goes on with them.
+  EXPECT_GE(app::SteppedUnixSeconds() - clockBefore, static_cast<int64_t>(result.gameSeconds) - 1);
 }
 
 // The back end's hold mission on the tower map: the mode factory makes its
@@ -1055,10 +1065,11 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
 TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
   app::BattleOptions battle;
+  battle.mode = "teams";  // which shows the team mates' name plates
   battle.minutes = 0.2;
   battle.autopilot = false;
   bool seen = false;
-  battle.inGame = [&](engine::World&) {
+  battle.inGame = [&](engine::World& world) {
     PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
     ASSERT_NE(me, nullptr);
     auto* animator = me->gameObject().GetComponentInChildren<engine::Animator>(true);
@@ -1067,12 +1078,59 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
                              "Shoot", "Reload", "IsGrenade", "Weapon", "WeaponId"})
       EXPECT_TRUE(animator->HasParameter(name)) << name;
     EXPECT_NE(me->gameObject().GetComponentInChildren<DressScript>(true), nullptr);
+    // The team mates' name plates face the battle's camera.
+    engine::Camera* camera = Vexel::BCS->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 150; ++i) world.Frame(0.02f);  // the bots come in
+    int plates = 0;
+    for (const BillboardScript* plate : world.FindObjectsOfType<BillboardScript>()) {
+      if (plate->gameObject().GetComponentInParent<PlayerScript>() == me) continue;
+      const engine::Vector3 toCamera = camera->transform().position() - plate->transform().position();
+      EXPECT_GT(engine::Vector3::Dot(plate->transform().forward(), toCamera.normalized()), 0.95f);
+      ++plates;
+    }
+    EXPECT_GT(plates, 0) << "the team mates' plates";
     me->ShowRagdoll();
     engine::SceneObject* ragdoll = me->_ragdoll.get();
     ASSERT_NE(ragdoll, nullptr);
     EXPECT_FALSE(ragdoll->GetComponentsInChildren<engine::Rigidbody>().empty());
     EXPECT_NE(me->_ragdollAutoDestroy.get(), nullptr);
     EXPECT_NE(ragdoll->GetComponentInChildren<RagdollHeadHelper>(true), nullptr);
+    // The body is a corpse that still bleeds where bullets strike it, leaving
+    // the pack's blood decals, and a hit of 101 bursts it into gibs.
+    auto* corpse = ragdoll->GetComponent<DeadPawn>();
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_TRUE(corpse->dead);
+    auto* chest = ragdoll->GetComponentInChildren<engine::BoxCollider>(true);
+    ASSERT_NE(chest, nullptr);
+    const auto strike = [&](int16_t damage) {
+      DamageMessage dm;
+      dm.damage = damage;
+      dm.damagePos = chest->transform().position();
+      dm.damageDir = engine::Vector3::forward;
+      chest->gameObject().SendMessageUpwards("ApplyDamage", engine::Value::Custom(dm),
+                                             engine::SendMessageOptions::DontRequireReceiver);
+    };
+    for (int i = 0; i < 8; ++i) strike(100);
+    int decals = 0;
+    for (const BulletHoleDecal* decal : engine::World::Get().FindObjectsOfType<BulletHoleDecal>()) {
+      ++decals;
+      ASSERT_NE(decal->spriteRenderer.get(), nullptr);
+      const auto* uv = dynamic_cast<const UVBulletHoleDecal*>(decal);
+      const auto* filter = decal->spriteRenderer->GetComponent<engine::MeshFilter>();
+      if (!uv || !filter || !filter->sharedMesh) continue;
+      // One cell of the 4 x 2 atlas.
+      const auto& cell = filter->sharedMesh->uv;
+      ASSERT_EQ(cell.size(), 4u);
+      EXPECT_FLOAT_EQ(cell[2].x - cell[0].x, 0.25f);
+      EXPECT_FLOAT_EQ(cell[2].y - cell[0].y, 0.5f);
+    }
+    EXPECT_GE(decals, 1);
+    EXPECT_TRUE(me->_ragdoll);
+    strike(101);
+    world.Frame(0.02f);
+    EXPECT_FALSE(me->_ragdoll) << "the corpse burst";
+    EXPECT_NE(engine::SceneObject::Find("Chunk0"), nullptr) << "its gibs";
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle);
