@@ -336,7 +336,8 @@ GeneratedMap TutorialRange() {
 }
 
 // The missions' maps, 48 x 16 x 48 in brick walls: monster spawn points in the
-// four corners (a monster back 10 s after its death). "sr_mission2" is a run
+// four corners (a monster back 10 s after its death). "sr_mission1" is a yard
+// with cover where the monsters are fought; "sr_mission2" the same yard as a run
 // from the low-z end to an exit at the high-z end; "sr_mission3" a tower in
 // the middle that the players hold and no monster can climb.
 GeneratedMap MissionMap(const std::string& name) {
@@ -355,8 +356,10 @@ GeneratedMap MissionMap(const std::string& name) {
     for (int z : {14, 24, 34}) Box(g, z == 24 ? 28 : 8, 3, z, z == 24 ? 39 : 19, 4, z + 1, kPlanks);
     for (auto [x, z] : Points{{20, 4}, {28, 4}}) s.At(K::respawn, x, z);
     // The exit is there only when the run's own mission is played.
-    s.At(K::missionActivator, 24, 44, vexel::MapSceneRecord::ActivatorId(2, 1));
-    s.At(K::exitTrigger, 24, 44, 3);
+    if (name == "sr_mission2") {
+      s.At(K::missionActivator, 24, 44, vexel::MapSceneRecord::ActivatorId(2, 1));
+      s.At(K::exitTrigger, 24, 44, 3);
+    }
   }
   for (auto [x, z] : Points{{5, 5}, {42, 5}, {5, 42}, {42, 42}}) s.At(K::monsterSpawn, x, z);
   for (int x : {8, 24, 40})
@@ -455,6 +458,7 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(Rooms());
   maps.push_back(Wired());
   maps.push_back(TutorialRange());
+  maps.push_back(MissionMap("sr_mission1"));
   maps.push_back(MissionMap("sr_mission2"));
   maps.push_back(MissionMap("sr_mission3"));
   maps.push_back(SurvivalYard());
