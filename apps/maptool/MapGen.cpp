@@ -236,10 +236,11 @@ GeneratedMap Rooms() {
       m.file.items.push_back(Door(mid, 2, w, mid + 1, 4, w, id++));
     }
   // In the first room a lift (on) up to the roof; in the second a teleport pad
-  // and a jump pad on the floor.
+  // and a jump pad on the floor; in the third a swing door by the wall.
   m.file.items.push_back(Item(kLiftItem, 3, 2, 3, AreaRecord(3, 2, 3, 4, 5, 4, 2, 1, id++)));
   m.file.items.push_back(Item(kTeleportItem, 20, 2, 4));
   m.file.items.push_back(Item(kJumpPadItem, 26, 2, 4));
+  m.file.items.push_back(Item(kSwingDoorItem, 36, 2, 2));
   // Skylights, so the rooms are not black.
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) Box(g, i * 16 + 7, kTop + 1, k * 16 + 7, i * 16 + 8, kTop + 1, k * 16 + 8, kGlass);
