@@ -402,22 +402,16 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     const std::string_view name(m.name);
     return name == "gungame" || name == "survival" || name == "clanwarBlitz";
   });
-  // The knife fight goes through the rooms' doors, lift, teleport and jump pad; the mission is
-  // played on its tower to hold and on its yard whose monsters are to be killed.
-  std::vector<std::pair<BattleMode, std::string>> matches;
-  for (const BattleMode& mode : modes) {
-    matches.emplace_back(mode, std::string_view(mode.name) == "knives" ? "rooms" : "");
-    if (std::string_view(mode.name) == "mission") matches.emplace_back(mode, "sr_mission1");
-  }
   MatchWatch watch;
-  for (const auto& [mode, map] : matches) {
+  for (const BattleMode& mode : modes) {
     BattleOptions battle;
     battle.mode = mode.name;
-    battle.map = map;
     battle.minutes = options.matchMinutes;
     // After the other matches in one process a held mission does not end within the cap (a fresh
     // client wins it): its player stands, and the mission ends by its loss.
     battle.autopilot = std::string_view(mode.name) != "mission";
+    // The knife fight goes through the rooms' doors, lift, teleport and jump pad.
+    if (std::string_view(mode.name) == "knives") battle.map = "rooms";
     battle.framesPerSecond = 1.0 / options.stepSeconds;
     battle.backendDb = options.backendDb;
     watch.bomb = mode.gameType == static_cast<int>(GameType::bomb);
