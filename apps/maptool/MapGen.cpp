@@ -236,10 +236,11 @@ GeneratedMap Rooms() {
       m.file.items.push_back(Door(mid, 2, w, mid + 1, 4, w, id++));
     }
   // In the first room a lift (on) up to the roof; in the second a teleport pad
-  // and a jump pad on the floor.
+  // and a jump pad on the floor; in the third a swing door by the wall.
   m.file.items.push_back(Item(kLiftItem, 3, 2, 3, AreaRecord(3, 2, 3, 4, 5, 4, 2, 1, id++)));
   m.file.items.push_back(Item(kTeleportItem, 20, 2, 4));
   m.file.items.push_back(Item(kJumpPadItem, 26, 2, 4));
+  m.file.items.push_back(Item(kSwingDoorItem, 36, 2, 2));
   // Skylights, so the rooms are not black.
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) Box(g, i * 16 + 7, kTop + 1, k * 16 + 7, i * 16 + 8, kTop + 1, k * 16 + 8, kGlass);
@@ -336,7 +337,8 @@ GeneratedMap TutorialRange() {
 }
 
 // The missions' maps, 48 x 16 x 48 in brick walls: monster spawn points in the
-// four corners (a monster back 10 s after its death). "sr_mission2" is a run
+// four corners (a monster back 10 s after its death). "sr_mission1" is a yard
+// with cover where the monsters are fought; "sr_mission2" the same yard as a run
 // from the low-z end to an exit at the high-z end; "sr_mission3" a tower in
 // the middle that the players hold and no monster can climb.
 GeneratedMap MissionMap(const std::string& name) {
@@ -355,8 +357,10 @@ GeneratedMap MissionMap(const std::string& name) {
     for (int z : {14, 24, 34}) Box(g, z == 24 ? 28 : 8, 3, z, z == 24 ? 39 : 19, 4, z + 1, kPlanks);
     for (auto [x, z] : Points{{20, 4}, {28, 4}}) s.At(K::respawn, x, z);
     // The exit is there only when the run's own mission is played.
-    s.At(K::missionActivator, 24, 44, vexel::MapSceneRecord::ActivatorId(2, 1));
-    s.At(K::exitTrigger, 24, 44, 3);
+    if (name == "sr_mission2") {
+      s.At(K::missionActivator, 24, 44, vexel::MapSceneRecord::ActivatorId(2, 1));
+      s.At(K::exitTrigger, 24, 44, 3);
+    }
   }
   for (auto [x, z] : Points{{5, 5}, {42, 5}, {5, 42}, {42, 42}}) s.At(K::monsterSpawn, x, z);
   for (int x : {8, 24, 40})
@@ -455,6 +459,7 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(Rooms());
   maps.push_back(Wired());
   maps.push_back(TutorialRange());
+  maps.push_back(MissionMap("sr_mission1"));
   maps.push_back(MissionMap("sr_mission2"));
   maps.push_back(MissionMap("sr_mission3"));
   maps.push_back(SurvivalYard());

@@ -32,6 +32,7 @@ constexpr uint16_t kLiftItem = 112;  // action area kind 2
 constexpr uint16_t kTeleportItem = 91;
 constexpr uint16_t kJumpPadItem = 92;
 constexpr uint16_t kTriggerItem = 90;
+constexpr uint16_t kSwingDoorItem = 93;
 
 struct GeneratedMap {
   std::string name;

@@ -19,6 +19,7 @@
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
+#include "game/world/DoorScript.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/MapObjectTesting.h"
 #include "game/world/WorldTesting.h"
@@ -108,7 +109,7 @@ TEST(MapGen, TerrainHasHillsWaterShapesAndSunlitGround) {
 
 TEST(MapGen, RoomsHaveOneDoorPerDoorway) {
   GeneratedMap map = Rooms();
-  ASSERT_EQ(map.file.items.size(), 27u);
+  ASSERT_EQ(map.file.items.size(), 28u);
   for (const auto& door : std::span(map.file.items).first(24)) {
     EXPECT_EQ(door.number, kDoorItem);
     ASSERT_EQ(door.payload.size(), 14u);
@@ -158,6 +159,11 @@ TEST(MapGen, RoomsLiftTeleportAndJumpPadAct) {
   auto* door = b.l.cubes->FindAAGO(0)->GetComponent<ActionAreaScript>();
   EXPECT_EQ(door->coordState, 0);
   EXPECT_EQ(door->AAsamples.size(), 3u);
+  // The third room's swing door, closed, with its leaf.
+  const auto swing = engine::World::Get().FindObjectsOfType<DoorScript>();
+  ASSERT_EQ(swing.size(), 1u);
+  EXPECT_TRUE(swing[0]->door);
+  EXPECT_TRUE(swing[0]->initialized);
 }
 
 TEST(MapGen, WiredTriggerOpensItsDoor) {

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -253,6 +254,30 @@ TEST_F(CatalogueWeaponModel, FirstPersonModelListsItsRenderersAndBlendsIn) {
   EXPECT_EQ(blend->animator.get(), arms.GetComponent<engine::Animator>()) << "\"\" names the model's root";
   world.Step(0.1f);
   EXPECT_FLOAT_EQ(blend->blending(), 0.8f);
+}
+
+// The built-in weapons' first-person models, as the pack ships them: the stock
+// sight (no skin, so always on, with no shift), the renderer list and the blend in.
+TEST_F(WeaponModelPartsTest, BuiltInFirstPersonModelsCarryTheirParts) {
+  PackPrefab::Install();
+  InstallWeaponModelParts();
+  auto pack = testing::BuiltInPack("Assets6");
+  ASSERT_TRUE(pack);
+  for (const char* name : {"weapons/AR7/First", "weapons/P9/First"}) {
+    auto model = pack->LoadAsset<engine::Template>(name);
+    ASSERT_TRUE(model) << name;
+    engine::SceneObject& arms = *engine::Instantiate(*model);
+    world.Step(0.1f);
+    EXPECT_NE(arms.GetComponent<FirstPersonWeapon>(), nullptr) << name;
+    auto* sight = arms.GetComponentInChildren<AimIndexItem>();
+    ASSERT_NE(sight, nullptr) << name;
+    EXPECT_EQ(sight->index, -1);
+    EXPECT_EQ(sight->offset, engine::Vector3::zero);
+    auto* blend = arms.GetComponent<AnimatorStartBlending>();
+    ASSERT_NE(blend, nullptr) << name;
+    EXPECT_EQ(blend->animator.get(), arms.GetComponent<engine::Animator>()) << name;
+    EXPECT_FLOAT_EQ(blend->blending(), 0.5f) << name;
+  }
 }
 
 TEST_F(CatalogueWeaponModel, BadReferencesAndNamesAreLoggedAndLeftOut) {

@@ -103,6 +103,7 @@ void InstallMonsters() {
   PackPrefab::RegisterType<PathFinderMoveScript>("PathFinderMoveScript");
   PackPrefab::RegisterType<ControllerMoveScript>("ControllerMoveScript");
   PackPrefab::RegisterType<NavAgentMoveScript>("NavAgentMoveScript");
+  PackPrefab::RegisterType<MonsterPerk>("MonsterPerk");
   PackPrefab::RegisterType<DeadTriggerPerk>("DeadTriggerPerk");
   PackPrefab::RegisterType<SummonMonsterScript>("SummonMonsterScript");
   PackPrefab::RegisterType<MonsterWeaponScript>("MonsterWeaponScript");

@@ -17,6 +17,9 @@
 #include "game/actors/monsters/MonsterPerk.h"
 #include "game/actors/monsters/MonsterWeaponScript.h"
 #include "game/actors/monsters/ShootMonsterScript.h"
+#include "game/actors/monsters/ControllerMoveScript.h"
+#include "game/actors/monsters/SummonMonsterScript.h"
+#include "engine/physics/CharacterController.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
@@ -138,6 +141,21 @@ TEST_F(MonsterTemplates, TheOtherKindsComeWithTheirPartsSoundsAndGibs) {
   ASSERT_EQ(perks.size(), 1u);
   EXPECT_EQ(perks[0]->owner(), demon);
   EXPECT_EQ(perks[0]->effect, 0);
+  // The demon calls a dog to its side as it comes: a networked template, on the controller mover.
+  auto* summoner = demon->gameObject().GetComponentInChildren<SummonMonsterScript>();
+  ASSERT_NE(summoner, nullptr);
+  EXPECT_EQ(summoner->monstersName, std::vector<std::string>{"Dog"});
+  EXPECT_EQ(summoner->radiusToSummon, 3);
+  auto* dog = dynamic_cast<DogScript*>(make("Dog", {-20, 0, 20}));
+  ASSERT_NE(dog, nullptr);
+  world.Step();
+  auto* mover = dog->GetComponent<ControllerMoveScript>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_TRUE(mover->_controller);
+  auto* perk = dog->GetComponent<MonsterPerk>();
+  ASSERT_NE(perk, nullptr);
+  EXPECT_EQ(perk->owner(), dog);
+  EXPECT_EQ(dog->health, 50);
 
   auto& target = world.Spawn("target");
   target.transform().set_position({0, 0, 3.9f});
