@@ -82,6 +82,8 @@ class ChatServer {
     std::optional<sdk::realtime::Sealer> sealer;
     std::string userId;
     std::string clan;  // the clan id the provider named at the login, if any
+    room::AuthRequest login;  // asked again to check a squad channel's member
+    uint64_t squadCheck = 0;  // the squad check under way, if any
     int status = 2;
     bool gotStatusMessage = false;
     engine::Value statusMessage;
@@ -104,12 +106,19 @@ class ChatServer {
     size_t historyBytes = 0;
     int64_t lastActive = 0;
   };
+  struct SubscribeOptions {
+    int32_t history = 0;
+    int32_t maxSubscribers = 0;
+    bool publish = false;
+  };
   struct Completion {
     int conn;
     uint64_t sequence;
     bool sealed;
     std::string asked;  // the user id the client gave
     room::AuthResult result;
+    std::string squadChannel;  // set for a squad check, not a login
+    SubscribeOptions options;
   };
   struct CompletionQueue {
     std::mutex mutex;
@@ -129,6 +138,13 @@ class ChatServer {
   void FinishAuthenticate(Connection& c, bool sealed, const std::string& asked, const room::AuthResult& result);
   void DrainCompletions();
   void Subscribe(Connection& c, const Params& p);
+  void Enter(Connection& c, const std::string& name, const SubscribeOptions& options);
+  void Refuse(Connection& c, const std::string& name);
+  // Asks the provider again whether the user is of the squad of `name`.
+  void CheckSquad(Connection& c, const std::string& name, const SubscribeOptions& options);
+  void FinishSquadCheck(Connection& c, const Completion& check);
+  void Queue(int conn, uint64_t sequence, bool sealed, const std::string& asked, const room::AuthRequest& request,
+             const std::string& squadChannel, SubscribeOptions options);
   void Unsubscribe(Connection& c, const std::string& name, bool tell);
   void Publish(Connection& c, const Params& p);
   void SendPrivate(Connection& c, const Params& p);

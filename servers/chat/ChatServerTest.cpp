@@ -200,13 +200,14 @@ TEST_F(Core, OneUserOrAddressCannotHoldTheServer) {
 
 // A clan's channel takes only the members the provider names at the login:
 // nobody else subscribes first and sets it to one subscriber, or reads it.
-TEST_F(Core, AClansChannelIsItsMembersAlone) {
+TEST_F(Core, AClansOrASquadsChannelIsItsMembersAlone) {
   ChatServerConfig config;
   config.requireEncryption = false;
   config.auth = room::MakeFunctionProvider([](const room::AuthRequest& r) {
     const std::string id = room::QueryParameter(r.getParameters, "id");
     Hashtable data;
     if (id == "1001") data.Set(Value("clan"), Value("7"));
+    if (id == "1002") data.Set(Value("squad"), Value("AAAAAAA"));
     return room::AuthResult{true, id, "", data, ""};
   });
   Make(config);
@@ -216,7 +217,8 @@ TEST_F(Core, AClansChannelIsItsMembersAlone) {
     int conn;
     const char* channel;
     bool result;
-  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {2, "sqAAAAAAA", true}};
+  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {1, "sqAAAAAAA", false},
+               {2, "sqAAAAAAA", true}, {2, "sqAAAAAAB", false}, {2, "squad", true}};
   for (const auto& c : cases) {
     got[c.conn].clear();
     Subscribe(c.conn, c.channel, 25, 1);
