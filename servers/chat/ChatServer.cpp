@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "sdk/chat/ChatProtocol.h"
@@ -444,7 +445,7 @@ void ChatServer::Refuse(Connection& c, const std::string& name) {
 }
 
 void ChatServer::CheckSquad(Connection& c, const std::string& name, const SubscribeOptions& options) {
-  if (c.squadCheck != 0) {
+  if (c.squadCheck != 0 || !c.squadRetry.empty()) {
     engine::Log::Warning("chat server: user " + c.userId + " waits on a squad check already; channel " + name +
                          " refused");
     return Refuse(c, name);
@@ -457,7 +458,18 @@ void ChatServer::FinishSquadCheck(Connection& c, const Completion& check) {
   const Value* squad = check.result.data.Find(Value("squad"));
   const bool member = check.result.ok && check.result.userId == c.userId && squad != nullptr &&
                       squad->AsString() != nullptr && "sq" + *squad->AsString() == check.squadChannel;
-  if (member) return Enter(c, check.squadChannel, check.options);
+  if (member) {
+    c.squadRetried = false;
+    return Enter(c, check.squadChannel, check.options);
+  }
+  if (!c.squadRetried && check.result.ok) {
+    c.squadRetried = true;
+    c.squadRetry = check.squadChannel;
+    c.squadRetryOptions = check.options;
+    c.squadRetryAt = Now() + config_.squadRetryMs;
+    return;
+  }
+  c.squadRetried = false;
   engine::Log::Warning("chat server: user " + c.userId + " is not of squad channel " + check.squadChannel +
                        "; refused" + (check.result.message.empty() ? "" : ": " + check.result.message));
   Refuse(c, check.squadChannel);
@@ -621,10 +633,19 @@ void ChatServer::TellWatchers(const std::string& userId) {
 void ChatServer::Tick() {
   DrainCompletions();
   DropIdleChannels();
+  std::vector<int> retries;
   for (auto& [id, c] : conns_) {
     if (!c.authenticated && !c.kicked && Now() - c.connectedAt > config_.authTimeoutMs) {
       engine::Log::Warning("chat server: connection " + std::to_string(id) + " did not log in in time");
       Kick(c);
+    }
+    if (!c.squadRetry.empty() && Now() >= c.squadRetryAt) retries.push_back(id);
+  }
+  // After the walk: a check answered at once may drop a connection.
+  for (int id : retries) {
+    if (Connection* c = Find(id); c != nullptr && !c->squadRetry.empty()) {
+      const std::string name = std::exchange(c->squadRetry, {});
+      CheckSquad(*c, name, c->squadRetryOptions);
     }
   }
 }

@@ -42,6 +42,9 @@ struct ChatServerConfig {
   int64_t idleChannelMs = 10 * 60 * 1000;       // a channel nobody is in is dropped after this
   size_t maxQueuedBytes = 1024 * 1024;          // waiting to go out to one connection
   int64_t authTimeoutMs = 5000;
+  // A squad check that finds no member is asked once more after this: the
+  // client joins the squad at the back end and its channel at the same time.
+  int64_t squadRetryMs = 2000;
   int maxOperationsPerSecond = 50;    // per connection; more are dropped
 };
 
@@ -73,6 +76,11 @@ class ChatServer {
   size_t HistoryBytes() const { return historyBytes_; }
 
  private:
+  struct SubscribeOptions {
+    int32_t history = 0;
+    int32_t maxSubscribers = 0;
+    bool publish = false;
+  };
   struct Connection {
     int id = 0;
     int64_t connectedAt = 0;
@@ -84,6 +92,10 @@ class ChatServer {
     std::string clan;  // the clan id the provider named at the login, if any
     room::AuthRequest login;  // asked again to check a squad channel's member
     uint64_t squadCheck = 0;  // the squad check under way, if any
+    bool squadRetried = false;  // it is the second for its channel
+    std::string squadRetry;     // the channel of the check asked again at squadRetryAt
+    SubscribeOptions squadRetryOptions;
+    int64_t squadRetryAt = 0;
     int status = 2;
     bool gotStatusMessage = false;
     engine::Value statusMessage;
@@ -105,11 +117,6 @@ class ChatServer {
     std::deque<Kept> history;
     size_t historyBytes = 0;
     int64_t lastActive = 0;
-  };
-  struct SubscribeOptions {
-    int32_t history = 0;
-    int32_t maxSubscribers = 0;
-    bool publish = false;
   };
   struct Completion {
     int conn;

@@ -56,6 +56,7 @@ class SquadChannel : public ::testing::Test {
     ChatServerConfig config;
     const std::string url = backend.server().Url();
     config.auth = room::MakeUrlProvider(url.substr(0, url.size() - 1) + backend::kTokenCheckPath);
+    config.squadRetryMs = 50;
     server = std::make_unique<ChatEnetRunner>(config);
     ASSERT_TRUE(server->StartThread());
   }
