@@ -5,15 +5,19 @@
 // client path, every event decoded; a round trip to a server holding 10,000
 // idle rooms beside one to an empty server (target: within 2x); the server
 // thread's CPU time per second idle beside under 200 clients in 20 rooms at
-// 20 Hz (target: at most a tenth); and the codec's cost on a typical player
-// property table, beside a memcpy of its bytes.
+// 20 Hz (target: at most a tenth); the delivery rate and delivery time of
+// 200, 800 and 1,600 clients at 20 Hz (target at 1,600: p99 under 50 ms) and
+// the memory an idle logged-in connection takes; and the codec's cost on a
+// typical player property table, beside a memcpy of its bytes.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -67,11 +71,31 @@ class Counter final : public PeerListener {
   void OnStatusChanged(int s) override { last = s; }
   void OnOperationResponse(const OperationResponse& r) override { lastCode = r.OperationCode, lastRc = r.ReturnCode; }
   void OnEvent(const EventMessage& e) override {
-    if (e.Code == 7) ++events;
+    if (e.Code != 7) return;
+    ++events;
+    if (stamps != nullptr) Stamp(e);
   }
   int last = 0, lastCode = -1, lastRc = -1;
   int64_t events = 0;
+  // When set, the microseconds each event took from its stamp.
+  std::vector<int64_t>* stamps = nullptr;
+
+ private:
+  void Stamp(const EventMessage& e);
 };
+
+int64_t NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Key 1 of the content: the send time in microseconds.
+void Counter::Stamp(const EventMessage& e) {
+  const Value* content = e.Parameters.Find(245);
+  const auto* table = content != nullptr ? content->TryGet<Hashtable>() : nullptr;
+  const Value* sent = table != nullptr ? table->Find(B(1)) : nullptr;
+  if (const auto us = sent != nullptr ? sent->AsInteger() : std::nullopt) stamps->push_back(NowUs() - *us);
+}
 
 // A client transport the bench keeps a hand on: once its peer has joined, the
 // bench sends and receives through it directly, as the raw relay's clients do.
@@ -407,8 +431,9 @@ struct Crowd {
       p->SendOutgoingCommands();
     }
   }
+  int timeoutMs = 10000;  // for a login or call of all
   template <class F>
-  bool UntilAll(F done, int timeoutMs = 10000) {
+  bool UntilAll(F done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       Service();
@@ -534,11 +559,113 @@ void BM_IdleCpuBesideLoad(benchmark::State& state) {
   if (idlePerSecond > loadPerSecond / 10) state.SkipWithError("an idle server used more than a tenth of its CPU under load");
 }
 
+// `clients` in rooms of ten on four client threads, each raising a stamped
+// view update to the others 20 times a second for five seconds.
+void BM_ClientsAt20Hz(benchmark::State& state) {
+  const int clients = int(state.range(0));
+  constexpr int kThreads = 4, kPerRoom = 10;
+  servers::room::RoomServerConfig config = BenchConfig();
+  config.maxCcu = config.maxConnections = 4000;
+  config.maxConnectionsPerAddress = 4000;
+  ServerThread server(config);
+  std::vector<int64_t> stamps;
+  double seconds = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    std::vector<std::vector<int64_t>> perThread(kThreads);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false}, bad{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        const int first = clients * t / kThreads, n = clients * (t + 1) / kThreads - first;
+        Crowd crowd(size_t(std::max(0, n)));
+        crowd.timeoutMs = 60000;
+        // One thread's clients log in at a time, the others' serviced meanwhile.
+        while (ready < t) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool in = crowd.LogIn(server.runner.config().GameAddress(), "c" + std::to_string(t) + "_") &&
+                        crowd.Call(226, [&](size_t i) {
+                          return ParameterTable{{255, Value("r" + std::to_string((first + int(i)) / kPerRoom))},
+                                                {215, B(1)},
+                                                {249, Value(Hashtable{{B(255), Value("n")}})}};
+                        });
+        bad = bad || !in;
+        ++ready;
+        while (!go) crowd.Service();
+        for (auto& l : crowd.listeners) l->stamps = &perThread[size_t(t)];
+        const auto began = std::chrono::steady_clock::now();
+        auto next = began;
+        while (Seconds(began) < 5.0) {
+          if (std::chrono::steady_clock::now() >= next) {
+            next += std::chrono::milliseconds(50);
+            Hashtable content = *Content().TryGet<Hashtable>();
+            content.Set(B(1), Value(NowUs()));
+            const ParameterTable raise{{244, B(7)}, {245, Value(std::move(content))}};
+            for (auto& p : crowd.peers) p->SendOperation(253, raise, SendFlags{false, 0, false});
+          }
+          crowd.Service();
+        }
+        for (auto& l : crowd.listeners) l->stamps = nullptr;
+        crowd.Disconnect();
+      });
+    }
+    while (ready < kThreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    go = true;
+    for (auto& t : threads) t.join();
+    failed = bad;
+    seconds = 5.0;
+    for (const auto& part : perThread) stamps.insert(stamps.end(), part.begin(), part.end());
+  }
+  if (failed) return state.SkipWithError("the clients did not all log in and join");
+  if (stamps.empty()) return state.SkipWithError("nothing was delivered");
+  std::sort(stamps.begin(), stamps.end());
+  const auto at = [&](double q) { return double(stamps[size_t(q * double(stamps.size() - 1))]) / 1000.0; };
+  state.counters["deliveries/s"] = double(stamps.size()) / seconds;
+  state.counters["expected/s"] = double(clients) * (kPerRoom - 1) * 20;
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+}
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The process's growth for 1,000 idle logged-in game connections, server and
+// client side together (the clients run in this process): an upper bound of
+// the server's share.
+void BM_MemoryPerIdleConnection(benchmark::State& state) {
+  constexpr int kIdle = 1000;
+  servers::room::RoomServerConfig config = BenchConfig();
+  config.maxCcu = config.maxConnections = 4000;
+  config.maxConnectionsPerAddress = 4000;
+  ServerThread server(config);
+  double perConnection = 0;
+  for (auto _ : state) {
+    const long before = ResidentBytes();
+    Crowd idle(kIdle);
+    if (!idle.LogIn(server.runner.config().GameAddress(), "idle")) return state.SkipWithError("no login");
+    for (int settle = 0; settle < 100; ++settle) {
+      idle.Service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    perConnection = double(ResidentBytes() - before) / kIdle;
+    idle.Disconnect();
+  }
+  state.counters["bytes/conn"] = perConnection;
+}
+
 BENCHMARK(BM_RawEnetRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoomRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoomRelay16DecodingClients)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoundTripWithIdleRooms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_IdleCpuBesideLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ClientsAt20Hz)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MemoryPerIdleConnection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EncodePropertyTable);
 BENCHMARK(BM_DecodePropertyTable);
 BENCHMARK(BM_CopyPropertyTableBytes);

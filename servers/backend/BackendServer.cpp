@@ -517,8 +517,10 @@ struct BackendServer::Impl {
   std::string PromoCode(Call& call);
   std::string Profiles(Call& call);
   std::string SocialMission(Call& call);
-  // Squads by code: the owner's player id, held while the server runs.
+  // Squads by code: the owner's player id, held while the server runs; the
+  // squad each player last made or joined, whose chat channel is theirs.
   std::map<std::string, int64_t> squads;
+  std::map<int64_t, std::string> squadOf;
   static constexpr size_t kMaxSquads = 10000;
 
   // Matchmaking: per game type and network version, the room that askers are
@@ -611,8 +613,12 @@ bool BackendServer::Start() {
     // The chat server lets a player into the channel of the clan named here alone.
     auto checked = engine::ParseJson(answer);
     if (checked && checked->value("ok", false) == true) {
-      const auto clan = impl_->social.ClanOf(ToInt(req.get_param_value("id")).value_or(0)).first;
-      if (clan > 0) (*checked)["data"] = {{"clan", std::to_string(clan)}};
+      const int64_t player = ToInt(req.get_param_value("id")).value_or(0);
+      const auto clan = impl_->social.ClanOf(player).first;
+      if (clan > 0) (*checked)["data"]["clan"] = std::to_string(clan);
+      // And the squad's, checked again at each subscribe to it.
+      if (auto squad = impl_->squadOf.find(player); squad != impl_->squadOf.end())
+        (*checked)["data"]["squad"] = squad->second;
       answer = checked->dump();
     }
     res.set_content(answer, "application/json");
@@ -1187,10 +1193,13 @@ std::string BackendServer::Impl::Squad(Call& call) {
   if (call.Text("master") == "1") {
     if (!squads.contains(key) && squads.size() >= kMaxSquads) return call.Refuse("too many squads", "0");
     squads[key] = call.playerId;
+    squadOf[call.playerId] = key;
     return std::to_string(call.playerId);
   }
   const auto owner = squads.find(key);
-  return owner == squads.end() ? std::string("0") : std::to_string(owner->second);
+  if (owner == squads.end()) return "0";
+  squadOf[call.playerId] = key;
+  return std::to_string(owner->second);
 }
 
 // "vid" asks for (or with "value" stores) the player's viral state; otherwise

@@ -176,4 +176,12 @@ std::pair<int, std::string> LoginPlayer(Backend& backend, const std::string& uid
   return {std::stoi(params["id"].get<std::string>()), params["token"].get<std::string>()};
 }
 
+// Request 2100 of a logged-in player: makes the squad of `code` (its master)
+// or joins it; the answer, the owner's id or "0".
+template <class Backend>
+std::string JoinSquad(Backend& backend, int id, const std::string& token, const std::string& code, bool master) {
+  return backend.Post({{"id", std::to_string(id)}, {"key", code}, {"master", master ? "1" : "0"},
+                       {"requestCode", "2100"}, {"token", token}});
+}
+
 }  // namespace servers::backend::testing

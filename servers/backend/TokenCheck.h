@@ -3,7 +3,8 @@
 // <path>?id=<player id>&token=<session token>, answered with the provider's
 // JSON, {"ok":true,"userId":"<id>"} when the token's hash is the one stored for
 // that player, else {"ok":false,"message":…}. The back end's handler adds
-// "data":{"clan":"<clan id>"} for a player in a clan.
+// "data":{"clan":"<clan id>","squad":"<code>"}: the player's clan, if any, and
+// the squad it last made or joined, if any.
 #include <string>
 
 namespace servers::backend {

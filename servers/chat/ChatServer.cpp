@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "sdk/chat/ChatProtocol.h"
@@ -42,6 +43,12 @@ std::optional<int32_t> Int(const sdk::realtime::ParameterTable& p, uint8_t k) {
   const Value* v = Param(p, k);
   const auto* i = v != nullptr ? v->TryGet<int32_t>() : nullptr;
   return i != nullptr ? std::optional<int32_t>(*i) : std::nullopt;
+}
+
+// A squad's channel: "sq" and the squad's code, as the back end writes it.
+bool SquadChannel(const std::string& name) {
+  return name.size() > 2 && name.size() <= 18 && name.starts_with("sq") &&
+         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2) == std::string::npos;
 }
 
 }  // namespace
@@ -259,14 +266,21 @@ void ChatServer::Authenticate(Connection& c, const OperationRequest& request, bo
   auth.appVersion = Str(p, key::AppVersion);
   auth.region = Str(p, key::Region);
   c.authPending = true;
+  c.login = auth;
   const uint64_t sequence = nextAuth_++;
   pendingAuth_[c.id] = sequence;
+  Queue(c.id, sequence, sealed, userId, auth, "", {});
+}
+
+// Hands `request` to the provider; its answer waits in the completion queue
+// for this thread.
+void ChatServer::Queue(int conn, uint64_t sequence, bool sealed, const std::string& asked,
+                       const room::AuthRequest& request, const std::string& squadChannel, SubscribeOptions options) {
   std::weak_ptr<CompletionQueue> queue = completions_;
-  const int conn = c.id;
-  config_.auth->Authenticate(auth, [queue, conn, sequence, userId, sealed](room::AuthResult result) {
+  config_.auth->Authenticate(request, [=](room::AuthResult result) {
     if (std::shared_ptr<CompletionQueue> q = queue.lock()) {
       std::lock_guard lock(q->mutex);
-      q->items.push_back({conn, sequence, sealed, userId, std::move(result)});
+      q->items.push_back({conn, sequence, sealed, asked, std::move(result), squadChannel, options});
     }
   });
   DrainCompletions();
@@ -279,6 +293,13 @@ void ChatServer::DrainCompletions() {
     done.swap(completions_->items);
   }
   for (Completion& item : done) {
+    if (!item.squadChannel.empty()) {
+      Connection* c = Find(item.conn);
+      if (c == nullptr || c->squadCheck != item.sequence) continue;
+      c->squadCheck = 0;
+      FinishSquadCheck(*c, item);
+      continue;
+    }
     auto pending = pendingAuth_.find(item.conn);
     Connection* c = Find(item.conn);
     if (pending == pendingAuth_.end() || c == nullptr || pending->second != item.sequence) continue;
@@ -407,54 +428,97 @@ void ChatServer::Subscribe(Connection& c, const Params& p) {
       publish == nullptr || publish->TryGet<bool>() == nullptr) {
     return Malformed(c, "subscribe with bad parameters");
   }
+  const SubscribeOptions options{*history, *maxSubs, *publish->TryGet<bool>()};
   for (const std::string& name : *names) {
-    sdk::chat::Subscribed answer;
-    answer.channel = name;
-    Channel* ch = nullptr;
-    if (!MayEnter(c, name)) {
-      engine::Log::Warning("chat server: user " + c.userId + " is not of clan channel " + name + "; refused");
-    } else if (c.channels.count(name) != 0 || int(UserChannels(c.userId, name)) <= config_.maxChannelsPerUser) {
-      ch = MakeChannel(name, *maxSubs, *publish->TryGet<bool>());
-    } else {
-      engine::Log::Warning("chat server: user " + c.userId + " holds " + std::to_string(config_.maxChannelsPerUser) +
-                           " channels; channel " + name + " refused");
+    // Whoever holds a squad's code is not yet of the squad: the back end says who joined it.
+    if (SquadChannel(name) && config_.auth->ConfirmsIdentity() && c.channels.count(name) == 0)
+      CheckSquad(c, name, options);
+    else
+      Enter(c, name, options);
+  }
+}
+
+void ChatServer::Refuse(Connection& c, const std::string& name) {
+  sdk::chat::Subscribed answer;
+  answer.channel = name;
+  Event(c, sdk::chat::EncodeChatEvent(answer));
+}
+
+void ChatServer::CheckSquad(Connection& c, const std::string& name, const SubscribeOptions& options) {
+  if (c.squadCheck != 0 || !c.squadRetry.empty()) {
+    engine::Log::Warning("chat server: user " + c.userId + " waits on a squad check already; channel " + name +
+                         " refused");
+    return Refuse(c, name);
+  }
+  c.squadCheck = nextAuth_++;
+  Queue(c.id, c.squadCheck, false, c.userId, c.login, name, options);
+}
+
+void ChatServer::FinishSquadCheck(Connection& c, const Completion& check) {
+  const Value* squad = check.result.data.Find(Value("squad"));
+  const bool member = check.result.ok && check.result.userId == c.userId && squad != nullptr &&
+                      squad->AsString() != nullptr && "sq" + *squad->AsString() == check.squadChannel;
+  if (member) {
+    c.squadRetried = false;
+    return Enter(c, check.squadChannel, check.options);
+  }
+  if (!c.squadRetried && check.result.ok) {
+    c.squadRetried = true;
+    c.squadRetry = check.squadChannel;
+    c.squadRetryOptions = check.options;
+    c.squadRetryAt = Now() + config_.squadRetryMs;
+    return;
+  }
+  c.squadRetried = false;
+  engine::Log::Warning("chat server: user " + c.userId + " is not of squad channel " + check.squadChannel +
+                       "; refused" + (check.result.message.empty() ? "" : ": " + check.result.message));
+  Refuse(c, check.squadChannel);
+}
+
+void ChatServer::Enter(Connection& c, const std::string& name, const SubscribeOptions& options) {
+  Channel* ch = nullptr;
+  if (!MayEnter(c, name)) {
+    engine::Log::Warning("chat server: user " + c.userId + " is not of clan channel " + name + "; refused");
+  } else if (c.channels.count(name) != 0 || int(UserChannels(c.userId, name)) <= config_.maxChannelsPerUser) {
+    ch = MakeChannel(name, options.maxSubscribers, options.publish);
+  } else {
+    engine::Log::Warning("chat server: user " + c.userId + " holds " + std::to_string(config_.maxChannelsPerUser) +
+                         " channels; channel " + name + " refused");
+  }
+  if (ch != nullptr && ch->subscribers.count(c.id) == 0 && ch->maxSubscribers > 0 &&
+      int(ch->subscribers.size()) >= ch->maxSubscribers) {
+    ch = nullptr;  // full
+  }
+  if (ch == nullptr) return Refuse(c, name);
+  const bool fresh = ch->subscribers.insert(c.id).second;
+  c.channels.insert(name);
+  sdk::chat::Subscribed answer;
+  answer.channel = name;
+  answer.result = true;
+  answer.maxSubscribers = ch->maxSubscribers;
+  answer.publishSubscribers = ch->publishSubscribers;
+  if (ch->publishSubscribers) {
+    std::set<std::string> users;
+    for (int other : ch->subscribers)
+      if (const Connection* o = Find(other)) users.insert(o->userId);
+    answer.subscribers.assign(users.begin(), users.end());
+    if (answer.subscribers.size() > sdk::chat::kMaxSubscribers) answer.subscribers.resize(sdk::chat::kMaxSubscribers);
+  }
+  Event(c, sdk::chat::EncodeChatEvent(answer));
+  if (options.history > 0 && !ch->history.empty()) {
+    sdk::chat::ChannelMessages batch;
+    batch.channel = name;
+    const size_t n = std::min(ch->history.size(), size_t(options.history));
+    for (size_t i = ch->history.size() - n; i < ch->history.size(); ++i) {
+      batch.senders.push_back(ch->history[i].sender);
+      batch.messages.push_back(ch->history[i].message);
     }
-    if (ch != nullptr && ch->subscribers.count(c.id) == 0 && ch->maxSubscribers > 0 &&
-        int(ch->subscribers.size()) >= ch->maxSubscribers) {
-      ch = nullptr;  // full
-    }
-    if (ch == nullptr) {
-      Event(c, sdk::chat::EncodeChatEvent(answer));
-      continue;
-    }
-    const bool fresh = ch->subscribers.insert(c.id).second;
-    c.channels.insert(name);
-    answer.result = true;
-    answer.maxSubscribers = ch->maxSubscribers;
-    answer.publishSubscribers = ch->publishSubscribers;
-    if (ch->publishSubscribers) {
-      std::set<std::string> users;
-      for (int other : ch->subscribers)
-        if (const Connection* o = Find(other)) users.insert(o->userId);
-      answer.subscribers.assign(users.begin(), users.end());
-      if (answer.subscribers.size() > sdk::chat::kMaxSubscribers) answer.subscribers.resize(sdk::chat::kMaxSubscribers);
-    }
-    Event(c, sdk::chat::EncodeChatEvent(answer));
-    if (*history > 0 && !ch->history.empty()) {
-      sdk::chat::ChannelMessages batch;
-      batch.channel = name;
-      const size_t n = std::min(ch->history.size(), size_t(*history));
-      for (size_t i = ch->history.size() - n; i < ch->history.size(); ++i) {
-        batch.senders.push_back(ch->history[i].sender);
-        batch.messages.push_back(ch->history[i].message);
-      }
-      Event(c, sdk::chat::EncodeChatEvent(batch));
-    }
-    if (fresh && ch->publishSubscribers) {
-      const EventMessage joined = sdk::chat::EncodeChatEvent(sdk::chat::UserSubscription{name, c.userId, true});
-      for (int other : ch->subscribers)
-        if (Connection* o = Find(other); o != nullptr && other != c.id) Event(*o, joined);
-    }
+    Event(c, sdk::chat::EncodeChatEvent(batch));
+  }
+  if (fresh && ch->publishSubscribers) {
+    const EventMessage joined = sdk::chat::EncodeChatEvent(sdk::chat::UserSubscription{name, c.userId, true});
+    for (int other : ch->subscribers)
+      if (Connection* o = Find(other); o != nullptr && other != c.id) Event(*o, joined);
   }
 }
 
@@ -569,10 +633,19 @@ void ChatServer::TellWatchers(const std::string& userId) {
 void ChatServer::Tick() {
   DrainCompletions();
   DropIdleChannels();
+  std::vector<int> retries;
   for (auto& [id, c] : conns_) {
     if (!c.authenticated && !c.kicked && Now() - c.connectedAt > config_.authTimeoutMs) {
       engine::Log::Warning("chat server: connection " + std::to_string(id) + " did not log in in time");
       Kick(c);
+    }
+    if (!c.squadRetry.empty() && Now() >= c.squadRetryAt) retries.push_back(id);
+  }
+  // After the walk: a check answered at once may drop a connection.
+  for (int id : retries) {
+    if (Connection* c = Find(id); c != nullptr && !c->squadRetry.empty()) {
+      const std::string name = std::exchange(c->squadRetry, {});
+      CheckSquad(*c, name, c->squadRetryOptions);
     }
   }
 }

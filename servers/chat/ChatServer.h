@@ -42,6 +42,9 @@ struct ChatServerConfig {
   int64_t idleChannelMs = 10 * 60 * 1000;       // a channel nobody is in is dropped after this
   size_t maxQueuedBytes = 1024 * 1024;          // waiting to go out to one connection
   int64_t authTimeoutMs = 5000;
+  // A squad check that finds no member is asked once more after this: the
+  // client joins the squad at the back end and its channel at the same time.
+  int64_t squadRetryMs = 2000;
   int maxOperationsPerSecond = 50;    // per connection; more are dropped
 };
 
@@ -73,6 +76,11 @@ class ChatServer {
   size_t HistoryBytes() const { return historyBytes_; }
 
  private:
+  struct SubscribeOptions {
+    int32_t history = 0;
+    int32_t maxSubscribers = 0;
+    bool publish = false;
+  };
   struct Connection {
     int id = 0;
     int64_t connectedAt = 0;
@@ -82,6 +90,12 @@ class ChatServer {
     std::optional<sdk::realtime::Sealer> sealer;
     std::string userId;
     std::string clan;  // the clan id the provider named at the login, if any
+    room::AuthRequest login;  // asked again to check a squad channel's member
+    uint64_t squadCheck = 0;  // the squad check under way, if any
+    bool squadRetried = false;  // it is the second for its channel
+    std::string squadRetry;     // the channel of the check asked again at squadRetryAt
+    SubscribeOptions squadRetryOptions;
+    int64_t squadRetryAt = 0;
     int status = 2;
     bool gotStatusMessage = false;
     engine::Value statusMessage;
@@ -110,6 +124,8 @@ class ChatServer {
     bool sealed;
     std::string asked;  // the user id the client gave
     room::AuthResult result;
+    std::string squadChannel;  // set for a squad check, not a login
+    SubscribeOptions options;
   };
   struct CompletionQueue {
     std::mutex mutex;
@@ -129,6 +145,13 @@ class ChatServer {
   void FinishAuthenticate(Connection& c, bool sealed, const std::string& asked, const room::AuthResult& result);
   void DrainCompletions();
   void Subscribe(Connection& c, const Params& p);
+  void Enter(Connection& c, const std::string& name, const SubscribeOptions& options);
+  void Refuse(Connection& c, const std::string& name);
+  // Asks the provider again whether the user is of the squad of `name`.
+  void CheckSquad(Connection& c, const std::string& name, const SubscribeOptions& options);
+  void FinishSquadCheck(Connection& c, const Completion& check);
+  void Queue(int conn, uint64_t sequence, bool sealed, const std::string& asked, const room::AuthRequest& request,
+             const std::string& squadChannel, SubscribeOptions options);
   void Unsubscribe(Connection& c, const std::string& name, bool tell);
   void Publish(Connection& c, const Params& p);
   void SendPrivate(Connection& c, const Params& p);

@@ -200,26 +200,33 @@ TEST_F(Core, OneUserOrAddressCannotHoldTheServer) {
 
 // A clan's channel takes only the members the provider names at the login:
 // nobody else subscribes first and sets it to one subscriber, or reads it.
-TEST_F(Core, AClansChannelIsItsMembersAlone) {
+TEST_F(Core, AClansOrASquadsChannelIsItsMembersAlone) {
   ChatServerConfig config;
   config.requireEncryption = false;
-  config.auth = room::MakeFunctionProvider([](const room::AuthRequest& r) {
+  int asksOf1003 = 0;
+  config.auth = room::MakeFunctionProvider([&](const room::AuthRequest& r) {
     const std::string id = room::QueryParameter(r.getParameters, "id");
     Hashtable data;
     if (id == "1001") data.Set(Value("clan"), Value("7"));
+    if (id == "1002") data.Set(Value("squad"), Value("AAAAAAA"));
+    // Joins at the back end after its first squad check: the second finds it.
+    if (id == "1003" && ++asksOf1003 >= 3) data.Set(Value("squad"), Value("AAAAAAA"));
     return room::AuthResult{true, id, "", data, ""};
   });
   Make(config);
-  Open(1), Open(2);
-  Login(1, "1001"), Login(2, "1002");
+  Open(1), Open(2), Open(3);
+  Login(1, "1001"), Login(2, "1002"), Login(3, "1003");
   const struct {
     int conn;
     const char* channel;
     bool result;
-  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {2, "sqAAAAAAA", true}};
+  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {1, "sqAAAAAAA", false},
+               {2, "sqAAAAAAA", true}, {2, "sqAAAAAAB", false}, {2, "squad", true}, {3, "sqAAAAAAA", true}};
   for (const auto& c : cases) {
     got[c.conn].clear();
-    Subscribe(c.conn, c.channel, 25, 1);
+    Subscribe(c.conn, c.channel, 25, 2);
+    clock.now += config.squadRetryMs;  // a squad check finding no member is asked once more
+    server->Tick();
     const auto events = Events(c.conn, sdk::chat::ev::Subscribe);
     ASSERT_EQ(events.size(), 1u) << c.channel;
     EXPECT_EQ(std::get<sdk::chat::Subscribed>(events[0]).result, c.result) << c.conn << " " << c.channel;

@@ -61,10 +61,14 @@ struct WebStoreServer::Impl {
     if (config.clock) return config.clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   }
-  // Drops the orders past their time; the count of `player`'s unpaid ones left.
-  size_t Expire(int64_t player) {
+  struct Held {
+    size_t unpaid = 0, all = 0;
+  };
+  // Drops the orders past their time; what `player` holds of those left.
+  Held Expire(int64_t player) {
     const int64_t now = Now();
-    size_t unpaid = 0, dropped = 0;
+    Held held;
+    size_t dropped = 0;
     for (auto it = orders.begin(); it != orders.end();) {
       const Order& o = it->second;
       if (now - o.since >= (o.paid ? config.paidSeconds : config.unpaidSeconds)) {
@@ -72,11 +76,33 @@ struct WebStoreServer::Impl {
         ++dropped;
         continue;
       }
-      unpaid += !o.paid && o.player == player;
+      held.unpaid += !o.paid && o.player == player;
+      held.all += o.player == player;
       ++it;
     }
     if (dropped > 0) engine::Log::Info("webstore: " + std::to_string(dropped) + " orders past their time dropped");
-    return unpaid;
+    return held;
+  }
+  // Why `player` may not place one more order, empty when it may.
+  std::string Refusal(int64_t player) {
+    const Held held = Expire(player);
+    const std::string who = std::to_string(player);
+    if (held.unpaid >= config.maxOrdersPerPlayer) {
+      engine::Log::Warning("webstore: " + who + " holds " + std::to_string(config.maxOrdersPerPlayer) +
+                           " unpaid orders, no more taken");
+      return "orders";
+    }
+    if (held.all >= config.maxHeldPerPlayer) {
+      engine::Log::Warning("webstore: " + who + " holds " + std::to_string(config.maxHeldPerPlayer) +
+                           " orders, no more taken");
+      return "orders";
+    }
+    if (orders.size() >= config.maxOrders) {
+      engine::Log::Warning("webstore: the store holds " + std::to_string(config.maxOrders) + " orders; the order of " +
+                           who + " refused");
+      return "busy";
+    }
+    return "";
   }
 
   bool TokenValid(int64_t player, const std::string* token) const {
@@ -111,12 +137,7 @@ struct WebStoreServer::Impl {
       if (!config.products.contains(*product)) return Error("product");
       if (email == nullptr || email->empty() || email->size() > kMaxEmail || email->find('@') == std::string::npos)
         return Error("email");
-      if (Expire(*player) >= config.maxOrdersPerPlayer) {
-        engine::Log::Warning("webstore: " + std::to_string(*player) + " holds " +
-                             std::to_string(config.maxOrdersPerPlayer) + " unpaid orders, no more taken");
-        return Error("orders");
-      }
-      if (orders.size() >= config.maxOrders) return Error("orders");
+      if (const std::string why = Refusal(*player); !why.empty()) return Error(why);
       const std::string id = NewOrderId();
       if (id.empty()) return Error("order");
       orders[id] = {*player, *product, false, Now()};

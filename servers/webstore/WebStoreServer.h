@@ -28,6 +28,7 @@ struct WebStoreConfig {
   size_t maxBodyBytes = 16 * 1024;
   size_t maxOrders = 10000;         // held at once, of all players
   size_t maxOrdersPerPlayer = 20;   // unpaid orders one player may hold
+  size_t maxHeldPerPlayer = 100;    // orders one player may hold, paid ones awaiting their receipt too
   int64_t unpaidSeconds = 3600;     // an unpaid order is dropped after this
   int64_t paidSeconds = 86400;      // a paid order's receipt is fetched within this
   std::function<int64_t()> clock;   // unix seconds; the system clock when empty

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "sdk/store/StoreReceipt.h"
+#include "servers/backend/BackendTesting.h"
 #include "servers/backend/FormBody.h"
 #include "servers/webstore/WebStoreServer.h"
 
@@ -130,6 +132,66 @@ TEST_F(WebStore, OrdersAreCappedPerPlayerAndLapse) {
   EXPECT_EQ(state("1004", paidOrder["order_id"]).value("state", ""), "paid");
   now += 86400;
   EXPECT_EQ(state("1004", paidOrder["order_id"]).value("error", ""), "order");
+}
+
+// Every player's token checked by the back end: one player's orders, paid ones
+// awaiting their receipt too, cannot fill the store, and a full store refuses
+// clearly and keeps what it holds.
+class CappedStore : public WebStore {
+ protected:
+  CappedStore() {
+    EXPECT_TRUE(backend.started());
+    WebStoreConfig config;
+    config.secret = kSecret;
+    config.backendUrl = backend.server().Url();
+    config.maxOrders = 6;
+    config.maxOrdersPerPlayer = 2;
+    config.maxHeldPerPlayer = 3;
+    config.clock = [this] { return now; };
+    config.products = {{"40.pack", {{"price", 49}, {"desc", "A pack"}}}};
+    server = std::make_unique<WebStoreServer>(std::move(config));
+    EXPECT_TRUE(server->Start());
+  }
+  struct Player {
+    std::string id, token;
+  };
+  Player Login(char letter) {
+    const auto [id, token] = backend::testing::LoginPlayer(backend, "mob@" + std::string(32, letter));
+    EXPECT_GT(id, 0);
+    return {std::to_string(id), token};
+  }
+  nlohmann::json Buy(const Player& p) {
+    return Post({{"buy", "40.pack"}, {"email", "a@b.c"}, {"id", p.id}, {"json", "1"}, {"token", p.token}});
+  }
+  std::string Error(const Player& p) { return Buy(p).value("error", ""); }
+
+  backend::testing::TestBackend backend;
+  engine::LogCapture log;
+};
+
+TEST_F(CappedStore, OnePlayerCannotFillTheStoreAndAFullStoreRefusesClearly) {
+  const Player a = Login('a'), b = Login('b'), c = Login('c'), d = Login('d');
+  std::vector<nlohmann::json> paid;
+  for (int i = 0; i < 2; ++i) paid.push_back(Buy(a));
+  EXPECT_EQ(Error(a), "orders") << "a third unpaid order";
+  for (const auto& order : paid) ASSERT_EQ(Fetch(order.value("url", "")), 200);
+  EXPECT_EQ(Error(a), "") << "one more once two are paid";
+  EXPECT_EQ(Error(a), "orders") << "paid orders count to the three a player holds";
+  EXPECT_TRUE(log.Contains("holds 3 orders, no more taken"));
+  EXPECT_EQ(Post({{"buy", "40.pack"}, {"email", "a@b.c"}, {"id", b.id}, {"json", "1"}, {"token", a.token}})
+                .value("error", ""),
+            "token");
+  EXPECT_EQ(Error(b), "");
+  EXPECT_EQ(Error(b), "");
+  EXPECT_EQ(Error(c), "");  // six held: the store is full
+  EXPECT_EQ(Error(d), "busy");
+  EXPECT_TRUE(log.Contains("the store holds 6 orders; the order of " + d.id + " refused"));
+  now += 3600;  // the unpaid orders lapse, the paid ones keep their receipts
+  EXPECT_EQ(Error(d), "");
+  for (const auto& order : paid) {
+    const auto state = Post({{"id", a.id}, {"json", "1"}, {"order_id", order.value("order_id", "")}, {"token", a.token}});
+    EXPECT_EQ(state.value("state", ""), "paid") << state.dump();
+  }
 }
 
 }  // namespace

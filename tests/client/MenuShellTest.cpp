@@ -130,7 +130,8 @@ TEST_F(MenuShell, AFriendInvitedToASquadFromTheHomeScreenIsKickedByTheMaster) {
   ASSERT_TRUE(Tap(InUi("HomeButton")));
   ASSERT_TRUE(RunUntil([] { return Shown("home") && !Shown("PLAY_MENU_ZR"); }, 5));
 
-  // The friend joins the squad's channel: the squad panel shows it in a cell with a kick button.
+  // The friend joins the squad at the back end and its channel: the squad panel shows it in a cell with a kick button.
+  ASSERT_EQ(servers::backend::testing::JoinSquad(*this, friendId, other->token, code, false), std::to_string(me));
   sdk::chat::ChannelCreationOptions squadChannel;
   squadChannel.MaxSubscribers = 5;
   squadChannel.PublishSubscribers = true;

@@ -43,6 +43,7 @@ namespace vexel::testing {
 // private lines it gets.
 struct OtherPlayer : sdk::chat::IChatClientListener {
   sdk::chat::ChatClient client{*this};
+  std::string token;  // its back-end session
   std::vector<std::pair<std::string, engine::StringArray>> privates;
 
   void DebugReturn(sdk::chat::DebugLevel, const std::string&) override {}
@@ -228,6 +229,7 @@ class MenuClient : public ::testing::Test {
     };
     if (!RunUntil(befriended, 20)) return 0;
     other = std::make_unique<OtherPlayer>();
+    other->token = friendToken;
     other->client.NameServerAddress = started.localChat->Address();
     sdk::chat::AuthenticationValues auth;
     auth.UserId = std::to_string(friendId);

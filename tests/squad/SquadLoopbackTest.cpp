@@ -156,6 +156,10 @@ class SquadLoopback : public ::testing::Test {
     const auto [id, token] = servers::backend::testing::LoginPlayer(backend, "mob@" + std::string(32, letter));
     EXPECT_GT(id, 0);
     tokens[id] = token;
+    // The squad's channel is theirs whom the back end knows joined it, the first member making it.
+    if (InSquad()) {
+      EXPECT_NE(servers::backend::testing::JoinSquad(backend, id, token, "QWERTYU", members.empty()), "0");
+    }
     members.push_back(std::make_unique<Member>(id, token, backend.server().Url()));
     return *members.back();
   }

@@ -207,6 +207,9 @@ class SquadPage : public TwoWindows {
       p->Build(spec);
     }
     ASSERT_TRUE(BothConnected());
+    // The back end knows both joined the squad, as the chat server asks it.
+    ASSERT_EQ(servers::backend::testing::JoinSquad(backend, idA, tokenA, "QWERTYU", true), A);
+    ASSERT_EQ(servers::backend::testing::JoinSquad(backend, idB, tokenB, "QWERTYU", false), A);
     for (WindowPlayer* p : {a.get(), b.get()}) p->client->chat->JoinChannel(2, std::string("sqQWERTYU"));
     ASSERT_TRUE(Pump([&] {
       return a->client->chat->GetMembers(2, std::nullopt).value_or(std::vector<std::string>{}).size() == 2 &&

@@ -57,6 +57,11 @@ class ChatLoopback : public ::testing::Test {
       if (b) b->Frame();
     }, done, ms);
   }
+  // A makes the squad of the code the tests join, B joins it: the back end lets both into its channel.
+  void SquadAtBackend() {
+    ASSERT_EQ(servers::backend::testing::JoinSquad(backend, idA, tokenA, "QWERTYU", true), std::to_string(idA));
+    ASSERT_EQ(servers::backend::testing::JoinSquad(backend, idB, tokenB, "QWERTYU", false), std::to_string(idA));
+  }
   bool BothConnected() {
     a->chat->LoginToService();
     b->chat->LoginToService();
@@ -112,6 +117,7 @@ TEST_F(ChatLoopback, JoinsSendsTextAndCommandsAndDeliversHistoryWithTimesAndIds)
 TEST_F(ChatLoopback, PublishesMembersOnTheSquadAndLobbySlotsOnly) {
   ASSERT_TRUE(BothConnected());
   const std::string A = std::to_string(idA), B = std::to_string(idB);
+  SquadAtBackend();
   for (ChatClient* c : {a.get(), b.get()}) {
     c->chat->JoinChannel(1, std::string("room_2D1"));
     c->chat->JoinChannel(2, std::string("sqQWERTYU"));
@@ -159,6 +165,7 @@ TEST_F(ChatLoopback, PrivateAndSystemMessagesCarryTheServiceSenderAndSkipTheOwnE
 TEST_F(ChatLoopback, OnlyTheSquadMasterAmongTheSquadMembersKicksAndSetsTheMode) {
   ASSERT_TRUE(BothConnected());
   const std::string A = std::to_string(idA), B = std::to_string(idB);
+  SquadAtBackend();
   for (ChatClient* c : {a.get(), b.get()}) c->chat->JoinChannel(2, std::string("sqQWERTYU"));
   ASSERT_TRUE(Pump([&] { return Has(b->heard.joins, 2, A) || b->chat->GetMembers(2, std::nullopt).value_or(std::vector<std::string>()).size() == 2; }));
   struct Row {
