@@ -98,7 +98,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"toggleBlackMarket", "BlackMarket"}, {"toggleWeaponExp", "WeaponExp"}, {"toggleCurrency", "Currency"},
        {"toggleStocks", "Stocks"}},
       {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}, {"filter_controls", "controls"}, {"filter_sound", "sound"},
-       {"filter_other", "other"}},
+       {"filter_other", "other"}, {"btnGdpr", "dialog_gdpr"}, {"dialog_gdpr/acceptButton", "other"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"ARSENAL_ZR/skins", "WSKINS_ZR"}},
