@@ -108,7 +108,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"rating", "Top_menuZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_clans", "findclan_menu"}},
       {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"},
-       {"MY_INFORMATION_ZR/avatar", "dialog_avatars"}},
+       {"burger_close", "MY_INFORMATION_ZR"}, {"MY_INFORMATION_ZR/avatar", "dialog_avatars"}},
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
       {{"bank", "Stocks"}},
