@@ -448,6 +448,8 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
   engine::ui::Sprite& avatar = Tools::AddWidget<engine::ui::Sprite>(tab, "avatar", 30);
   screen.avatarSprite = &avatar;
   avatar.SetDimensions(100, 100);
+  // Clear of the buttons and the model's drag area, which sit at the centre.
+  avatar.transform().set_localPosition(engine::Vector3(-400, 200, 0));
   Tools::AddWidgetCollider(avatar.gameObject());
   engine::Ref<ProfileMenu> self(&screen);
   avatar.gameObject().AddComponent<engine::ui::Button>().onClick.Add(

@@ -14,6 +14,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Toggle.h"
@@ -35,6 +36,7 @@
 #include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/UiMaker.h"
+#include "game/ui/frame/PageScrollList.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VGUITools.h"
 
@@ -372,6 +374,24 @@ engine::ui::Grid& MakeGrid(SceneObject& parent, std::string name, float x, float
   return g;
 }
 
+// One row of four cells a page, clipped to that row and scrolled sideways.
+PagePanel& MakePagePanel(SceneObject& parent, std::string name, float x, float y) {
+  SceneObject& o = Tools::AddChild(parent, std::move(name));
+  o.transform().set_localPosition(engine::Vector3(x, y, 0));
+  auto& panel = o.AddComponent<engine::ui::Panel>();
+  panel.clipping = engine::ui::Clipping::SoftClip;
+  panel.clipSoftness = {0, 0};
+  auto& pages = o.AddComponent<PagePanel>();
+  pages.w = 120;
+  pages.h = 60;
+  pages.cols = 4;
+  pages.rows = 1;
+  const float width = pages.w * static_cast<float>(pages.cols);
+  panel.baseClipRegion = {width / 2, -pages.h / 2, width, pages.h};
+  pages._view = &o.AddComponent<engine::ui::ScrollView>();
+  return pages;
+}
+
 SceneObject& Page(SceneObject& menu, std::string name) {
   SceneObject& o = Tools::AddChild(menu, std::move(name));
   o.SetActive(false);
@@ -405,7 +425,7 @@ void BuildEndBattleMenu(SceneObject& root) {
   level.nearLevelPrizesLabel = &Widget<engine::ui::Label>(*level.actualLevel, "nearLevelPrizes", 0, 150, 400, 30);
   level.newLevelLabel = &Widget<engine::ui::Label>(*level.newLevel, "newLevelText", 0, 200, 400, 40);
   level.newLevelPrizesLabel = &Widget<engine::ui::Label>(*level.newLevel, "newLevelPrizes", 0, 150, 400, 30);
-  level.bonusesContainer = &MakeGrid(levelPage, "nextLevelItems", -250, 50);
+  level.bonusesContainer = &MakePagePanel(levelPage, "nextLevelItems", -250, 50);
 
   SceneObject& progressPage = Page(o, "progressPage");
   BuildProgressPage(progressPage, *m);

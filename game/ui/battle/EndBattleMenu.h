@@ -29,6 +29,7 @@ class Toggle;
 namespace vexel {
 
 class EndBattlePageCards;
+class PagePanel;
 class HUDChat;
 
 // The prize card's drawing and turn-over, which its owner installs; until
@@ -79,7 +80,7 @@ class EndBattlePageLevel : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> actualLevel, newLevel;
   engine::Ref<engine::ui::Label> yourLevelLabel, nearLevelPrizesLabel, newLevelLabel, newLevelPrizesLabel;
-  engine::Ref<engine::ui::Grid> bonusesContainer;
+  engine::Ref<PagePanel> bonusesContainer;
   engine::Ref<EndBattleMenu> _menu;
   float startTime = 0, showFullTime = 3;
   int exp = 0;

@@ -23,6 +23,7 @@
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/frame/PageScrollList.h"
 #include "game/ui/battle/EndBattleProgress.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/battle/EndScreens.h"
@@ -305,6 +306,12 @@ TEST_F(EndOfMatch, TheLevelPageListsWhatTheLevelsJustReachedUnlock) {
     EXPECT_TRUE(child->gameObject().GetComponent<ItemDescIcon>()->countAsTitle);
   }
   EXPECT_EQ(listed, (std::vector<std::string>{"item1", "item3", "weapon1"}));
+  // Laid out on one page of the paged list, a cell's width apart.
+  EXPECT_EQ(level.bonusesContainer->numPages(), 1);
+  const auto& cells = level.bonusesContainer->transform().children();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_FLOAT_EQ(cells[1]->localPosition().x - cells[0]->localPosition().x, level.bonusesContainer->w);
+  EXPECT_FLOAT_EQ(cells[2]->localPosition().x - cells[1]->localPosition().x, level.bonusesContainer->w);
   EXPECT_TRUE(level.newLevel->activeSelf()) << "a level-up shows the new level at once";
   EXPECT_FALSE(level.actualLevel->activeSelf());
 }

@@ -12,6 +12,7 @@ namespace vexel {
 
 class GDPRDialog : public engine::Behaviour {
  public:
+  static constexpr std::string_view kName = "dialog_gdpr";
   static constexpr std::string_view USER_CONSENTKEY = "UserConsentAccepted";
   std::string PrivacyPolicyLink = "https://vexel.games/privacy";
   std::string TermsofServiceLink = "https://vexel.games/privacy";

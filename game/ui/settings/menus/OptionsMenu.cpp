@@ -31,6 +31,7 @@
 #include "game/ui/frame/SliderTextValue.h"
 #include "game/ui/frame/UIToggleGroup.h"
 #include "game/ui/settings/config/ControlsConfig.h"
+#include "game/ui/settings/menus/GDPRDialog.h"
 #include "game/ui/settings/menus/SettingsUi.h"
 #include "game/world/QualityObjects.h"
 
@@ -173,6 +174,7 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   AddButton(other, "btnLogout", -100, -80, self, "onLogout", [self] { self->onLogout(); });
   AddButton(other, "btnDeleteAccount", 100, -80, self, "OnDeleteAccount", [self] { self->OnDeleteAccount(); });
   AddButton(other, "btnPrivacy", 300, -80, self, "onPrivacyAndPolicyClick", [self] { self->onPrivacyAndPolicyClick(); });
+  AddButton(other, "btnGdpr", 100, -140, self, "OnGDPRClick", [self] { self->OnGDPRClick(); });
   m.CMRbtn = &AddButton(other, "btnCMP", 300, -140, self, "onCMPClick", [self] { self->onCMPClick(); }).gameObject();
   m._restoreTransactionsButton = &AddButton(other, "btnRestore", -300, -140, self, "OnRestoreTransactions", [self] {
                                     self->OnRestoreTransactions();
@@ -527,6 +529,11 @@ void OptionsMenu::onPrivacyAndPolicyClick() {
 
 void OptionsMenu::onCMPClick() {
   if (Vexel::OH) Vexel::OH->StartRoutine(UserConsentManager::Instance().ShowCmpFromSettings());
+}
+
+void OptionsMenu::OnGDPRClick() {
+  if (Plex2UI::FindAndOpenDialog<GDPRDialog>(GDPRDialog::kName) == nullptr)
+    engine::Log::Error("OptionsMenu: no dialog " + std::string(GDPRDialog::kName));
 }
 
 void OptionsMenu::OffGdprDialog() {

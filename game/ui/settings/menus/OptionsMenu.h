@@ -79,6 +79,8 @@ class OptionsMenu : public engine::Behaviour {
   void OnDeleteAccount();
   void onPrivacyAndPolicyClick();
   void onCMPClick();
+  // Opens the privacy-terms dialog "dialog_gdpr" over the screen.
+  void OnGDPRClick();
   void onVolumeChange();
   void onMusicChange();
   void ReturnDefaultControls();

@@ -103,6 +103,19 @@ TEST_F(Options, ASecondClickOnTheChosenShootingModeOpensTheControlsEditor) {
   EXPECT_TRUE(w.Shown("controls_menu"));
 }
 
+TEST_F(Options, TheTermsButtonOpensTheTermsDialogWhichRecordsTheAcceptance) {
+  engine::Prefs::DeleteKey("UserConsentAccepted");
+  Page("other");
+  ASSERT_TRUE(w.Click("btnGdpr"));
+  EXPECT_TRUE(w.Shown("dialog_gdpr"));
+  engine::SceneObject* dialog = w.Object("dialog_gdpr");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, *dialog, "acceptButton"));
+  EXPECT_FALSE(w.Shown("dialog_gdpr"));
+  EXPECT_EQ(engine::Prefs::GetInt("UserConsentAccepted"), 1);
+  EXPECT_TRUE(w.Shown("other"));
+}
+
 TEST_F(Options, ThePrivacyDialogBlocksTheScreenUntilAcceptedWithoutStoringConsentAgain) {
   Page("other");
   const bool consent = UserConsentManager::GdprConsent();

@@ -6,6 +6,7 @@
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/settings/menus/ControlsMenu.h"
 #include "game/ui/settings/menus/DisconnectDialog.h"
+#include "game/ui/settings/menus/GDPRDialog.h"
 #include "game/ui/settings/menus/OptionsMenu.h"
 #include "game/ui/settings/menus/SensitivityMenu.h"
 #include "game/ui/settings/menus/SightMenu.h"
@@ -22,6 +23,7 @@ void InstallSettingsLinks() {
   UIRootBuilder::Register(std::string(ui::SightMenu::kName), [](engine::SceneObject& tab) { ui::SightMenu::Build(tab); });
   UIRootBuilder::Register(std::string(DisconnectDialog::kName),
                           [](engine::SceneObject& dialog) { DisconnectDialog::Build(dialog); });
+  UIRootBuilder::Register(std::string(GDPRDialog::kName), [](engine::SceneObject& dialog) { GDPRDialog::Build(dialog); });
   BattleLinks& battle = BattleControllerScript::links();
   battle.disconnectShowScore = [](const EndGameStats& stats, const std::string& caption) {
     DisconnectDialog::ShowScore(stats, caption);

@@ -228,13 +228,13 @@ TEST(ConsentDialog, StoresTheAcceptanceOnceAndAlwaysCloses) {
   GDPRDialog& dialog = GDPRDialog::Build(o);
   w.world.Step();
   engine::Application::openedUrls.clear();
-  ASSERT_TRUE(w.Click("btnTerms"));
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, o, "btnTerms"));
   EXPECT_EQ(engine::Application::openedUrls, std::vector<std::string>{dialog.TermsofServiceLink});
   engine::LogCapture log;
   for (int i = 0; i < 2; ++i) {
     o.SetActive(true);
     w.world.Step();
-    ASSERT_TRUE(w.Click("acceptButton"));
+    ASSERT_TRUE(engine::ui::testing::Click(w.world, o, "acceptButton"));
     EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(engine::Prefs::GetInt("UserConsentAccepted"), 1);
   }
