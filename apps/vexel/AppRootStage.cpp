@@ -14,14 +14,18 @@
 
 namespace vexel::app {
 
-AppRootResult StartAppRoot(engine::World& world, const AppRootOptions& options) {
-  // Before the start-up, whose menu may connect already.
-  if (!options.nameServer.empty()) UseNameServer(options.nameServer);
+void AssembleClientOn(engine::World& world, const std::string& soundTo) {
   world.MakeCurrent();
-  engine::AudioOutput::Open(options.soundTo);
+  engine::AudioOutput::Open(soundTo);
   RegisterBuiltInResources(world);
   AssembleClient();
   BuildFirstScene();
+}
+
+AppRootResult StartAppRoot(engine::World& world, const AppRootOptions& options) {
+  // Before the start-up, whose menu may connect already.
+  if (!options.nameServer.empty()) UseNameServer(options.nameServer);
+  AssembleClientOn(world, options.soundTo);
   SteppedFrames(world, options.stepSeconds).Frames(options.frames, 60);
 
   AppRootResult result;

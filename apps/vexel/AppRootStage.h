@@ -24,7 +24,11 @@ struct AppRootResult {
   size_t sceneObjects = 0;
 };
 
-// Assembles the client on `world` (made current) and runs the first scene's frames.
+// The client assembled on `world`, made current: sound, built-in resources,
+// every library's hooks and the first scene (the window's start too).
+void AssembleClientOn(engine::World& world, const std::string& soundTo);
+
+// Assembles the client on `world` and runs the first scene's frames.
 AppRootResult StartAppRoot(engine::World& world, const AppRootOptions& options);
 void PrintAppRoot(const AppRootResult& result);
 
