@@ -52,16 +52,19 @@ std::string Usage() {
          "sends, so any client can claim any id.\n";
 }
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
-  CommandLine out;
+namespace {
+
+using Setter = std::function<bool(const std::string&)>;
+
+// The flags that take a value, each with the setter that checks and keeps it.
+std::map<std::string, Setter> ValueFlags(CommandLine& out) {
   RoomServerConfig& c = out.config;
-  using Setter = std::function<bool(const std::string&)>;
   auto port = [](uint16_t& p) { return Setter([&p](const std::string& v) { return Number<uint16_t>(v, p, 0, 65535); }); };
   auto ms = [](int64_t& m) {
     return Setter([&m](const std::string& v) { return Number<int64_t>(v, m, 1, int64_t(1) << 40); });
   };
   auto count = [](int& n) { return Setter([&n](const std::string& v) { return Number<int>(v, n, 1, 1 << 24); }); };
-  const std::map<std::string, Setter> values = {
+  return {
       {"bind", [&](const std::string& v) { return !(out.runner.bind = v).empty(); }},
       {"public-host", [&](const std::string& v) { return !(c.publicHost = v).empty(); }},
       {"name-port", port(c.namePort)},
@@ -100,10 +103,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       {"max-empty-room-ttl-ms", ms(c.maxEmptyRoomTtlMs)},
       {"time-offset-ms", [&](const std::string& v) { return Number<int32_t>(v, c.timeOffsetMs, INT32_MIN, INT32_MAX); }},
   };
-  const std::map<std::string, bool*> switches = {{"alt-ports", &out.runner.altPorts},
-                                                 {"allow-anonymous", &c.allowAnonymous},
-                                                 {"require-encryption", &c.requireEncryption},
-                                                 {"strict", &c.strict}};
+}
+
+// The on/off flags.
+std::map<std::string, bool*> SwitchFlags(CommandLine& out) {
+  RoomServerConfig& c = out.config;
+  return {{"alt-ports", &out.runner.altPorts},
+          {"allow-anonymous", &c.allowAnonymous},
+          {"require-encryption", &c.requireEncryption},
+          {"strict", &c.strict}};
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CommandLine out;
+  const std::map<std::string, Setter> values = ValueFlags(out);
+  const std::map<std::string, bool*> switches = SwitchFlags(out);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {

@@ -75,36 +75,15 @@ nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialS
   return vars;
 }
 
-}  // namespace
-
-bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
-  const std::string& net = options.network;
-  if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
-    engine::Log::Print("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
-    return false;
-  }
-  ServerScript* ss = Vexel::SS.get();
-  if (ss == nullptr) {
-    engine::Log::Print("vexel: the first scene has no back-end client\n");
-    return false;
-  }
-  // The network's secrets come from the browser platform's settings; the
-  // local API is handed the same ones.
-  auto& platformObject = engine::SceneObject::Create("PlatformWeb");
-  auto& web = platformObject.AddComponent<PlatformWeb>();
+// The local social API's settings: the player, friends and the secrets the
+// browser platform's settings and the local web login keys hold.
+servers::social::SocialConfig LocalSocialConfig(const PlatformWeb& web, const servers::backend::WebLoginKeys& keys) {
   servers::social::SocialConfig config;
   config.playerUid = "100";
   config.friends = {{"5", "Anna", "K", true}, {"7", "Boris", "L", true}, {"9", "Vera", "M", true}, {"11", "Gleb", "N", false}};
   config.vkAccessToken = web.settings.vkAccessToken;
   config.okSessionKey = "local-ok-session";
   config.okSessionSecretKey = web.settings.okSessionSecretKey;
-  std::string keysError;
-  const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
-  if (!localKeys || localKeys->size() != 4) {
-    engine::Log::Print("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
-    return false;
-  }
-  const auto& keys = *localKeys;
   config.okApplicationKey = keys.at("ok").appId;
   config.mmAppId = keys.at("mm").appId;
   config.mmSessionKey = "local-mm-session";
@@ -112,44 +91,35 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.fbAccessToken = "local-fb-token";
   config.fbAppId = keys.at("fb").appId;
   config.fbAppSecret = keys.at("fb").appSecret;
-  servers::social::SocialServer api(config);
-  if (!api.Start()) {
-    engine::Log::Print("vexel: the local social API did not start\n");
-    return false;
-  }
-  servers::backend::BackendConfig backendConfig;
-  backendConfig.signingSeed = ss->signingSeed;
-  backendConfig.dbPath = options.backendDb;
-  backendConfig.webLoginKeys = keys;
-  backendConfig.facebookGraph = api.Url("/fb/");
-  servers::backend::BackendServer backend(std::move(backendConfig));
-  if (!backend.Start()) {
-    engine::Log::Print("vexel: the local back end did not start\n");
-    return false;
-  }
-  web.settings.vkApi = api.Url("/vk/method/");
-  web.settings.mmApi = api.Url("/mm/");
-  web.settings.fbApi = api.Url("/fb/");
+  return config;
+}
 
-  const nlohmann::json vars = LaunchVars(net, api, config, backend.Url(), keys);
+// The page hands the game its launch variables and the user's info.
+void PlayThePage(const nlohmann::json& vars) {
   PageBridge::SetPage([vars](const PageBridge::Call& call) {
     if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
     if (call.function == "GetUserInfo")
       PageBridge::SendToGame("OnUserInfo", R"({"sex": 2, "bdate": "3.4.1999", "gender": "male", "locale": "en_US",
                                              "currency": {"user_currency": "USD", "usd_exchange_inverse": "1"}})");
   });
-  auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
-  engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
+}
+
+// The network's login, printed, then the back-end login of its user as the player.
+bool LogInThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell, const std::string& net,
+                            const ServerScript& ss) {
   const auto began = Clock::now();
   web.Init(&shell.gameObject(), "LoggedIn");
   const bool loggedIn = RunUntil(world, [&] { return shell.loggedIn; }, 10);
   engine::Log::Print("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n",
-                     net.c_str(), loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss->phpServer.c_str(),
+                     net.c_str(), loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss.phpServer.c_str(),
                      web.moneyName().c_str(), std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-  if (!loggedIn) return false;
-  // The network's user logs in to the back end as its player.
-  if (!LoadProfile(world, 30)) return false;
+  return loggedIn && LoadProfile(world, 30);
+}
 
+// The friends who play, a screenshot and a wall post through the network,
+// each printed; true when the friends came and the one upload was taken.
+bool ShareThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell,
+                            const servers::social::SocialServer& api, const std::string& net) {
   web.FillFriendsRating(&shell.gameObject(), "Friends");
   const bool friends = RunUntil(world, [&] { return shell.friends.has_value(); }, 10);
   engine::Log::Print("vexel: friends who play: %zu (%s); social mission 3 %s\n", shell.friends.value_or(0),
@@ -172,10 +142,62 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
     if (call.function == "VexelPostOnWall" || call.function == "VexelPostStory") ++posts;
   engine::Log::Print("vexel: wall posts %zu\n", posts);
   RunUntil(world, [] { return false; }, 0.2);  // the friends report to the app root and the mission report go out
+  return friends && seen.uploads == 1 && seen.refused.empty();
+}
+
+}  // namespace
+
+bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
+  const std::string& net = options.network;
+  if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
+    engine::Log::Print("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
+    return false;
+  }
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) {
+    engine::Log::Print("vexel: the first scene has no back-end client\n");
+    return false;
+  }
+  // The network's secrets come from the browser platform's settings; the
+  // local API is handed the same ones.
+  auto& platformObject = engine::SceneObject::Create("PlatformWeb");
+  auto& web = platformObject.AddComponent<PlatformWeb>();
+  std::string keysError;
+  const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
+  if (!localKeys || localKeys->size() != 4) {
+    engine::Log::Print("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
+    return false;
+  }
+  const auto& keys = *localKeys;
+  const servers::social::SocialConfig config = LocalSocialConfig(web, keys);
+  servers::social::SocialServer api(config);
+  if (!api.Start()) {
+    engine::Log::Print("vexel: the local social API did not start\n");
+    return false;
+  }
+  servers::backend::BackendConfig backendConfig;
+  backendConfig.signingSeed = ss->signingSeed;
+  backendConfig.dbPath = options.backendDb;
+  backendConfig.webLoginKeys = keys;
+  backendConfig.facebookGraph = api.Url("/fb/");
+  servers::backend::BackendServer backend(std::move(backendConfig));
+  if (!backend.Start()) {
+    engine::Log::Print("vexel: the local back end did not start\n");
+    return false;
+  }
+  web.settings.vkApi = api.Url("/vk/method/");
+  web.settings.mmApi = api.Url("/mm/");
+  web.settings.fbApi = api.Url("/fb/");
+
+  PlayThePage(LaunchVars(net, api, config, backend.Url(), keys));
+  auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
+  engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
+  if (!LogInThroughTheNetwork(world, web, shell, net, *ss)) return false;
+  const bool shared = ShareThroughTheNetwork(world, web, shell, api, net);
   PageBridge::SetPage(nullptr);
   engine::Object::Destroy(&platformObject);
   engine::Object::Destroy(&shell.gameObject());
-  return friends && seen.uploads == 1 && seen.refused.empty();
+  return shared;
 }
 
 }  // namespace vexel::app

@@ -190,111 +190,130 @@ std::string BattleModeNames() {
   return names + " (ctf, domination)";
 }
 
-BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
-  BattleResult result;
-  if (!options.play) {
-    result.ok = true;
-    return result;
-  }
+namespace {
+
+// Checks what the match needs before it starts; null (printed) when it cannot be played.
+const BattleMode* CheckBattle(const BattleOptions& options) {
   const BattleMode* mode = FindBattleMode(options.mode);
   if (mode == nullptr) {
     engine::Log::Print("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(),
                        BattleModeNames().c_str());
-    return result;
+    return nullptr;
   }
-  result.gameType = mode->gameType;
-  result.mode = mode->name;
-  online::OnlineManager* manager = online::OnlineManager::Instance.get();
-  ObjectsHolderScript* root = Vexel::OH.get();
-  if (!manager || !root) {
+  if (!online::OnlineManager::Instance || !Vexel::OH) {
     engine::Log::Print("vexel: no online manager or app root in the scene\n");
-    return result;
+    return nullptr;
   }
   if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
     engine::Log::Print("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
-    return result;
+    return nullptr;
   }
+  return mode;
+}
 
-  // A new player starts in the tutorial's room. The shell leaves it for the
-  // main menu once its battle has begun, as a player does: a room entered while
-  // the tutorial's level loads would be loaded on that load, without its own
-  // map, and the menu brings back the pack that entering a battle releases.
-  if (const Room* room = DizuvoNetwork::room(); room != nullptr && room->Name().ends_with("sr_tutorial")) {
-    SteppedFrames leaving(world, static_cast<float>(1.0 / options.framesPerSecond));
-    // Not before the battle has begun and the back end has its start.
-    leaving.Until([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60, 60);
-    leaving.Frames(10, 10);
-    if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
-    const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
-    if (!leaving.Until(inMenu, 60, 60))
-      engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
+// A new player starts in the tutorial's room. The shell leaves it for the
+// main menu once its battle has begun, as a player does: a room entered while
+// the tutorial's level loads would be loaded on that load, without its own
+// map, and the menu brings back the pack that entering a battle releases.
+void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
+  const Room* room = DizuvoNetwork::room();
+  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return;
+  SteppedFrames leaving(world, static_cast<float>(1.0 / framesPerSecond));
+  // Not before the battle has begun and the back end has its start.
+  leaving.Until([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60, 60);
+  leaving.Frames(10, 10);
+  if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
+  const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
+  if (!leaving.Until(inMenu, 60, 60)) engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
+}
+
+// A mission of the profile, by its map (the tower to hold by default); its
+// room names it by minus its id. False (printed) when there is none.
+bool ChooseMission(const BattleOptions& options, BattleResult& result, int64_t& mapId) {
+  const std::string wanted = options.map.empty() ? "sr_mission3" : options.map;
+  for (const data::MissionDesc& m : data::MissionBox::missions)
+    if (m.mapId == wanted && m.id > 0) mapId = -m.id;
+  if (mapId == -1 && options.map.empty()) mapId = 0;  // reported below with the missions' maps
+  if (mapId >= 0) {
+    std::string names;
+    for (const data::MissionDesc& m : data::MissionBox::missions) names += (names.empty() ? "" : ", ") + m.mapId;
+    engine::Log::Print("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
+                       names.empty() ? "none" : names.c_str());
+    return false;
   }
+  result.map = wanted;
+  return true;
+}
 
-  // The seed draws the map and the room's name (which orders the bots' names).
-  const bool online = !options.nameServer.empty();
+// The seed draws the map and the room's name (which orders the bots' names).
+// The map's id goes to `mapId` and its name to the result; false (printed)
+// when the mode has no such map.
+bool ChooseMap(const BattleOptions& options, const BattleMode& mode, bool online, BattleResult& result,
+               int64_t& mapId) {
+  ObjectsHolderScript* root = Vexel::OH.get();
   engine::Random::InitState(options.seed);
-  int64_t mapId = -1;
-  const bool mission = mode->gameType == static_cast<int>(GameType::mission);
+  mapId = -1;
+  const bool mission = mode.gameType == static_cast<int>(GameType::mission);
   if (online) {
     mapId = online::RoomCreateOptions::kNoMap;  // the matchmaking draws it
   } else if (mission) {
-    // A mission of the profile, by its map (the tower to hold by default); its room names it by minus its id.
-    const std::string wanted = options.map.empty() ? "sr_mission3" : options.map;
-    for (const data::MissionDesc& m : data::MissionBox::missions)
-      if (m.mapId == wanted && m.id > 0) mapId = -m.id;
-    if (mapId == -1 && options.map.empty()) mapId = 0;  // reported below with the missions' maps
-    if (mapId >= 0) {
-      std::string names;
-      for (const data::MissionDesc& m : data::MissionBox::missions) names += (names.empty() ? "" : ", ") + m.mapId;
-      engine::Log::Print("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
-                         names.empty() ? "none" : names.c_str());
-      return result;
-    }
-    result.map = wanted;
+    return ChooseMission(options, result, mapId);
   } else if (options.map.empty()) {
-    mapId = root->randomMap(mode->gameType);
-  } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode->gameType)) {
+    mapId = root->randomMap(mode.gameType);
+  } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode.gameType)) {
     mapId = map->Id;
   }
-  if (mapId < 0 && !mission && !online) {
+  if (mapId < 0 && !online) {
     std::string names;
-    for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
-    engine::Log::Print("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
+    for (const BuiltInMap& map : root->findMaps(mode.gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
+    engine::Log::Print("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode.name,
                        names.empty() ? "none" : names.c_str());
-    return result;
+    return false;
   }
-  if (!mission)
-    result.map = online                   ? "the matchmaking's map"
-                 : root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName
-                                            : std::to_string(mapId);
+  result.map = online                     ? "the matchmaking's map"
+               : root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName
+                                          : std::to_string(mapId);
+  return true;
+}
 
+// The match's length, bots and lobby in the game's parameters; false (printed)
+// when one is out of its range.
+bool ApplyMatchLimits(const BattleOptions& options, const BattleMode& mode, bool online) {
+  const auto rowsOfMode = [&mode](GameParamsScript& gps, const std::function<void(GameTypeConfig&)>& change) {
+    for (GameTypeConfig& row : gps.gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode.gameType) change(row);
+  };
   if (options.minutes < 0 || options.minutes > 60) {
     engine::Log::Print("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
-    return result;
+    return false;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.minutes > 0) {
     gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
     if (online)  // an online round's length is the game type's
-      for (GameTypeConfig& row : gps->gameTypeConfig)
-        if (static_cast<int>(row.gametype) == mode->gameType)
-          row.gameMaxTime = std::min(row.gameMaxTime, static_cast<decltype(row.gameMaxTime)>(options.minutes * 60));
+      rowsOfMode(*gps, [&](GameTypeConfig& row) {
+        row.gameMaxTime = std::min(row.gameMaxTime, static_cast<decltype(row.gameMaxTime)>(options.minutes * 60));
+      });
   }
   if (options.bots < 0 || options.bots > 32) {
     engine::Log::Print("vexel: %d bots is outside 0 ... 32\n", options.bots);
-    return result;
+    return false;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.bots > 0) {
     gps->botConfig().offlinePlayersMax = options.bots;
-    for (GameTypeConfig& row : gps->gameTypeConfig)
-      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = std::max(row.playersMax, options.bots + 1);
+    rowsOfMode(*gps, [&](GameTypeConfig& row) { row.playersMax = std::max(row.playersMax, options.bots + 1); });
   }
-  const bool competitive = mode->gameType == static_cast<int>(GameType::bomb) ||
-                           mode->gameType == static_cast<int>(GameType::teamsBlitz);
-  if (GameParamsScript* gps = Vexel::GPS.get(); gps && online && competitive && options.players > 0 && options.players <= 32) {
+  const bool competitive = mode.gameType == static_cast<int>(GameType::bomb) ||
+                           mode.gameType == static_cast<int>(GameType::teamsBlitz);
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && online && competitive && options.players > 0 && options.players <= 32)
     // Its lobby waits for a full room: here, the clients the back end pairs.
-    for (GameTypeConfig& row : gps->gameTypeConfig)
-      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = options.players;
-  }
+    rowsOfMode(*gps, [&](GameTypeConfig& row) { row.playersMax = options.players; });
+  return true;
+}
+
+// The player's name, and the name server online; offline, the clocks, frame
+// phase and seed fixed, whatever the start-up before took, so that the same
+// seed plays the same frames.
+void PrepareRoomEntry(engine::World& world, const BattleOptions& options, bool online) {
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
@@ -303,175 +322,212 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     // a bot match of their own below the level for online play.
     if (GameParamsScript* gps = Vexel::GPS.get()) gps->minimumLvlForOnline = std::min(gps->minimumLvlForOnline, gps->playerLevel());
     UseNameServer(options.nameServer);
-  } else {
-    // The match starts from fixed clocks, frame phase and seed, whatever the
-    // start-up before it took, so that the same seed plays the same frames.
-    constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
-    constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
-    constexpr double kLastOrigin = 1 << 20;
-    double origin = kClockQuantum;
-    while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
-    if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
-      engine::Log::Print("vexel: the clocks or the frame count are too far on to replay the match\n");
-    engine::Random::InitState(options.seed);
-    // An on-screen press stamped by an earlier match's clock would read as new
-    // when the clock comes round to it again.
-    for (VexelKeyInput& key : VexelInput::keyInput()) key.val = key.time = 0;
+    return;
   }
-  // The main menu the start-up left, before the match leaves it.
-  MatchShots shots(options.shotsFolder);
-  shots.Take("menu");
-  // A room shared with other clients runs in real time.
-  SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
-  const auto began = Clock::now();
-  const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
-  OfflineClanWar clanWar(mode->gameType);
-  const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
+  constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
+  constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
+  constexpr double kLastOrigin = 1 << 20;
+  double origin = kClockQuantum;
+  while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
+  if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
+    engine::Log::Print("vexel: the clocks or the frame count are too far on to replay the match\n");
+  engine::Random::InitState(options.seed);
+  // An on-screen press stamped by an earlier match's clock would read as new
+  // when the clock comes round to it again.
+  for (VexelKeyInput& key : VexelInput::keyInput()) key.val = key.time = 0;
+}
+
+// What the steps of one match in play share; its objects live in PlayOfflineBattle.
+struct MatchPlay {
+  engine::World& world;
+  const BattleOptions& options;
+  const BattleMode& mode;
+  BattleResult& result;
+  MatchShots& shots;
+  SteppedFrames& stepper;
+  OfflineClanWar& clanWar;
+  std::optional<Autopilot>& pilot;
+  Clock::time_point began;
+  double gameBegan = 0;
+  int64_t mapId = -1;
+  bool online = false, mission = false, range = false;
+  engine::Ref<BattleControllerScript> bcs;
+};
+
+double GameTimeNow() { return engine::Time::realtimeSinceStartupAsDouble(); }
+
+// The room created (or quick-played), the battle begun and the player in the
+// game through the team choice; false (printed) when a step did not come.
+bool EnterBattle(MatchPlay& m) {
+  const int gameType = m.mode.gameType;
   // The player confirms a competitive lobby and chooses a side before the character comes.
-  std::optional<Autopilot> pilot;
-  if (options.autopilot) pilot.emplace(options.seed);
-  if (pilot) stepper.afterFrame = [&pilot] { pilot->Frame(); };
-  if (online)
-    manager->QuickPlay(mode->gameType);
+  if (m.pilot) m.stepper.afterFrame = [&pilot = m.pilot] { pilot->Frame(); };
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (m.online)
+    manager->QuickPlay(gameType);
   else
     // The range is practice on its own: a room the bots do not fill.
-    manager->createRoom("", mode->gameType, mapId,
-                        range ? online::SubGameType::auto_ : online::SubGameType::botpve, true);
+    manager->createRoom("", gameType, m.mapId, m.range ? online::SubGameType::auto_ : online::SubGameType::botpve,
+                        true);
 
-  const auto battle = [&]() -> BattleControllerScript* {
+  const auto battle = [gameType]() -> BattleControllerScript* {
     BattleControllerScript* bcs = Vexel::BCS.get();
-    return bcs && static_cast<int>(bcs->gameType) == mode->gameType ? bcs : nullptr;
+    return bcs && static_cast<int>(bcs->gameType) == gameType ? bcs : nullptr;
   };
   const auto begun = [&] {
     BattleControllerScript* b = battle();
-    if (b && !online) clanWar.RegisterRival(b);  // the rival clan arrives with the war's controller
+    if (b && !m.online) m.clanWar.RegisterRival(b);  // the rival clan arrives with the war's controller
     return b && b->hasBegun();
   };
-  if (!stepper.Until(begun, 120, 120)) {
-    engine::Log::Print("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
-    return result;
+  if (!m.stepper.Until(begun, 120, 120)) {
+    engine::Log::Print("vexel: the %s battle on %s did not begin\n", m.mode.name, m.result.map.c_str());
+    return false;
   }
-  engine::Ref<BattleControllerScript> bcs(battle());
-  if (online) result.map = bcs->roomChoice.mapName;
-  engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
-                     result.map.c_str(), online ? "online" : "offline",
-                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
-                     online ? 50.0 : options.framesPerSecond);
+  m.bcs = engine::Ref<BattleControllerScript>(battle());
+  if (m.online) m.result.map = m.bcs->roomChoice.mapName;
+  engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", m.mode.name,
+                     m.result.map.c_str(), m.online ? "online" : "offline",
+                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", m.options.seed,
+                     m.online ? 50.0 : m.options.framesPerSecond);
   // The player picks a side where the mode shows the team choice; a standing
   // one is put on a side by the menu itself after its wait.
   constexpr double kTeamChoiceSeconds = 60;
-  const bool entered = stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
-  stepper.afterFrame = nullptr;
+  engine::Ref<BattleControllerScript>& bcs = m.bcs;
+  const bool entered = m.stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
+  m.stepper.afterFrame = nullptr;
   if (!entered || !bcs) {
     engine::Log::Print("vexel: the team choice did not enter the game\n");
-    return result;
+    return false;
   }
   // The bot balance leaves a duel to the players it pairs: offline, the rival is a bot.
-  if (!online && mode->gameType == static_cast<int>(GameType::duel) && bcs->_bots.empty() && bcs->ps)
+  if (!m.online && gameType == static_cast<int>(GameType::duel) && bcs->_bots.empty() && bcs->ps)
     bcs->SpawnBot(bcs->ps->getTeam() == 0 ? 1 : 0);
 
-  shots.Take("start");
-  if (options.inGame) options.inGame(world);
+  m.shots.Take("start");
+  if (m.options.inGame) m.options.inGame(m.world);
   if (!bcs) {
     engine::Log::Print("vexel: the battle ended while the caller stepped it\n");
-    return result;
+    return false;
   }
+  return true;
+}
 
-  // No end within twice the match's length, after the warm-up's wait, is a failure.
-  const double warmUp = Vexel::GPS ? std::max(0.0f, Vexel::GPS->matchmakeConfig.waitLobbyTime) : 30.0;
-  double length = std::max(1.0f, bcs->gameMaxTime());
+// The match's length in seconds of game time, after its warm-up.
+double MatchLength(const BattleControllerScript& bcs) {
+  double length = std::max(1.0f, bcs.gameMaxTime());
   // A bomb match is its rounds, each the round's length and the pause after it.
-  if (const auto* bomb = dynamic_cast<const BombController*>(bcs->gameTypeController_); bomb && bomb->config)
+  if (const auto* bomb = dynamic_cast<const BombController*>(bcs.gameTypeController_); bomb && bomb->config)
     length = std::max(1, bomb->config->roundsCount) * (length + BombController::kRoundPauseSeconds);
   // Survival's waves know no clock: each may take the match's length, with the pause and the banner around it.
-  if (const auto* survival = dynamic_cast<const Survival*>(bcs->gameTypeController_))
+  if (const auto* survival = dynamic_cast<const Survival*>(bcs.gameTypeController_))
     length = std::max(1, survival->survivalMaxWave()) * (length + Survival::kPause + Survival::kBanner);
-  const auto progress = [&] {
-    if (!bcs) return;
-    const PlayerScript* me = bcs->ps.get();
+  return length;
+}
+
+// The progress line of the match: game time, the player's score and the frame rate.
+std::function<void()> ShowProgress(const MatchPlay& m) {
+  return [&m] {
+    if (!m.bcs) return;
+    const PlayerScript* me = m.bcs->ps.get();
     int score = 0;
-    for (const PlayerInfo* row : bcs->playersInfo)
+    for (const PlayerInfo* row : m.bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
     char line[128];
     std::snprintf(line, sizeof line, "vexel: at %.0f s of game time, score %d, %.0f frames per second",
-                  engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score,
-                  stepper.frames() / SecondsSince(began));
+                  GameTimeNow() - m.gameBegan, score, m.stepper.frames() / SecondsSince(m.began));
     ProgressLine::Show(line);
   };
-  SuicideCount suicides;
-  const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;
+}
+
+// What the shell does after each frame of play: counts, the autopilot, the
+// ends the modes lack, the middle's pictures and a declined revive.
+std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, double warmUp, double length) {
+  const double middle = GameTimeNow() + warmUp + length / 2;
   // The range has no end of its own: the player leaves it, as through the menus, once its time is played.
   // Its room is no bot match, whose round the minutes cap: they cap the practice here.
-  const double leaveRange =
-      engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
+  const double minutes = m.options.minutes;
+  const double leaveRange = GameTimeNow() + (minutes > 0 ? std::min(length, minutes * 60) : length);
   // Nor has the gun game a clock: online, in real time, the minutes cap it,
   // ending it for this client as another's climb to the top of the ladder
   // would, by the places (offline the stepped race ends well within them).
-  const bool gunGameCapped = online && options.minutes > 0 && mode->gameType == static_cast<int>(GameType::gungame);
-  bool middleShot = false;
-  stepper.afterFrame = [&] {
+  const bool gunGameCapped = m.online && minutes > 0 && m.mode.gameType == static_cast<int>(GameType::gungame);
+  return [&m, &suicides, middle, leaveRange, gunGameCapped, middleShot = false]() mutable {
+    engine::Ref<BattleControllerScript>& bcs = m.bcs;
     if (bcs) suicides.Watch(*bcs);
-    if (bcs && options.eachFrame) options.eachFrame(*bcs);
-    if (pilot) pilot->Frame();
-    if (range && bcs && !bcs->endedAs && engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
-      bcs->EndGame(EndGameType::exit);
-    if (gunGameCapped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
-        engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
+    if (bcs && m.options.eachFrame) m.options.eachFrame(*bcs);
+    if (m.pilot) m.pilot->Frame();
+    if (m.range && bcs && !bcs->endedAs && GameTimeNow() >= leaveRange) bcs->EndGame(EndGameType::exit);
+    if (gunGameCapped && bcs && !bcs->endedAs && bcs->gameTypeController_ && GameTimeNow() >= leaveRange)
       bcs->gameTypeController_->EndGame(false, EndGameType::lose);
-    if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
+    if (!middleShot && GameTimeNow() >= middle) {
       middleShot = true;
-      shots.Take("hud");
-      shots.TakeFromAbove("above");
+      m.shots.Take("hud");
+      m.shots.TakeFromAbove("above");
     }
     // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
-    if (engine::SceneObject* offer = mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
+    if (engine::SceneObject* offer = m.mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
       if (offer->activeSelf())
         if (auto* revive = offer->GetComponent<ReviveMenu>()) revive->onClose();
   };
-  if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, warmUp + 2 * length, warmUp + 2 * length + 60,
-                     progress) ||
-      !bcs) {
-    engine::Log::Print("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
-    if (pilot) result.you = pilot->counts();  // what the player did until then
+}
+
+// Plays until the match ends, at most twice its length after the warm-up's
+// wait; false (printed) when it did not end.
+bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
+  const double warmUp = Vexel::GPS ? std::max(0.0f, Vexel::GPS->matchmakeConfig.waitLobbyTime) : 30.0;
+  const double length = MatchLength(*m.bcs);
+  m.stepper.afterFrame = EachFrameOfPlay(m, suicides, warmUp, length);
+  const double limit = warmUp + 2 * length;
+  if (!m.stepper.Until([&m] { return !m.bcs || m.bcs->endedAs.has_value(); }, limit, limit + 60, ShowProgress(m)) ||
+      !m.bcs) {
+    engine::Log::Print("vexel: the match did not end within %.0f s of game time\n", limit);
+    if (m.pilot) m.result.you = m.pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
-    if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
+    if (m.bcs && dynamic_cast<const MissionReachTheExit*>(m.bcs->gameTypeController_))
       engine::Log::Print("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
-                         result.map.c_str());
-    return result;
+                         m.result.map.c_str());
+    return false;
   }
-  if (online) {
+  if (m.online) {
     // Each client ends by its own clock, which takes the start and the end in
     // whole seconds, so the others may play on for about two seconds more, and
     // kills and deaths still count after the end: the table is read once their
     // last ones have landed here. Until then this client stays in the room,
     // whose leavers would drop out of a table not yet at its end.
     constexpr double kSettleSeconds = 4;
-    stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
+    m.stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
   }
-  stepper.afterFrame = nullptr;
-  if (pilot) result.you = pilot->counts();
-  pilot.reset();  // its fingers come off the screen
-  if (mission) {
-    result.monsters = bcs->currentNumMonsters;
+  m.stepper.afterFrame = nullptr;
+  if (m.pilot) m.result.you = m.pilot->counts();
+  m.pilot.reset();  // its fingers come off the screen
+  return true;
+}
+
+// The ended match's table, outcome and the back end's deltas, read while the
+// battle lives, then the end's pictures and the wait for the report's answer.
+void ReadResult(MatchPlay& m, const SuicideCount& suicides) {
+  BattleResult& result = m.result;
+  BattleControllerScript& bcs = *m.bcs;
+  if (m.mission) {
+    result.monsters = bcs.currentNumMonsters;
     engine::Log::Print("vexel: the mission's monsters at its end: %d\n", result.monsters);
   }
-  const EndGameType ended = *bcs->endedAs;
-  result.outcome = OutcomeName(ended);
-  bcs->RefreshPlayersTable();  // the rows as the characters' counters stand at the end
-  result.suicides = suicides.Total(*bcs);
-  result.bots = static_cast<int>(bcs->_bots.size());
+  result.outcome = OutcomeName(*bcs.endedAs);
+  bcs.RefreshPlayersTable();  // the rows as the characters' counters stand at the end
+  result.suicides = suicides.Total(bcs);
+  result.bots = static_cast<int>(bcs._bots.size());
   int place = 0;
-  for (const PlayerInfo* row : bcs->playersInfo) {
+  for (const PlayerInfo* row : bcs.playersInfo) {
     if (!row) continue;
     // By the network player: the own character may be gone once the match has ended.
     result.table.push_back({++place, row->Name, row->Frags, row->Deaths, row->Help, row->Score,
-                            row->pp && row->pp->IsLocal, TwoSides(*bcs) ? row->Team : -1});
+                            row->pp && row->pp->IsLocal, TwoSides(bcs) ? row->Team : -1});
   }
-  RankRows(*bcs, result.table);
+  RankRows(bcs, result.table);
   // Before the wait for the report, which may leave the battle scene.
-  result.modeScore = ModeScore(*bcs);
-  result.winner = ModeWinner(*bcs, result.table, result.outcome);
-  SideScores(*bcs, result.sides);
+  result.modeScore = ModeScore(bcs);
+  result.winner = ModeWinner(bcs, result.table, result.outcome);
+  SideScores(bcs, result.sides);
   result.targetHits = TargetHits();
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
     result.deltaExp = gps->lastBattleStats->deltaExp;
@@ -480,20 +536,29 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
   // Read above while the battle lives: the range leaves it within the end screen's second.
-  if (shots.drawing()) stepper.Until([] { return false; }, 1, 10);  // the end screen comes in
-  shots.Take("end");
-  shots.Report();
+  if (m.shots.drawing()) m.stepper.Until([] { return false; }, 1, 10);  // the end screen comes in
+  m.shots.Take("end");
+  m.shots.Report();
   // Practice on the range sends no match report.
-  result.reportAnswered = !range && stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
-  clanWar.GiveBack();
-  result.frames = stepper.frames();
-  result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
-  result.wallSeconds = SecondsSince(began);
+  result.reportAnswered = !m.range && m.stepper.Until([&m] { return !m.bcs || m.bcs->StatsSent; }, 60, 30) && m.bcs;
+  m.clanWar.GiveBack();
+  result.frames = m.stepper.frames();
+  result.gameSeconds = GameTimeNow() - m.gameBegan;
+  result.wallSeconds = SecondsSince(m.began);
+  if (result.reportAnswered) {
+    int64_t prize = 0;  // the answer is outside input: its counts may be anything
+    for (const FastInventarCnt& gift : m.bcs->endGameGift)
+      if (gift.fi.Type == InventarType::money && gift.cnt > 0) prize = std::min<int64_t>(prize + gift.cnt, INT32_MAX);
+    result.prizeMoney = static_cast<int>(prize);
+  }
+}
 
+// The match, its table and what the player got out of it.
+void PrintResult(const BattleResult& result, const BattleOptions& options, const BattleMode& mode) {
   engine::Log::Print("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
-                     mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
+                     mode.name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
                      result.wallSeconds);
-  PrintTable(result, static_cast<GameType>(mode->gameType));
+  PrintTable(result, static_cast<GameType>(mode.gameType));
   const BattleRow* mine = nullptr;
   for (const BattleRow& row : result.table)
     if (row.local) mine = &row;
@@ -504,12 +569,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
       you.switches, you.grenades, you.pickups);
   engine::Log::Print("vexel: mode score: %s\n", result.modeScore.c_str());
   engine::Log::Print("vexel: winner: %s\n", result.winner.c_str());
-  if (result.reportAnswered) {
-    int64_t prize = 0;  // the answer is outside input: its counts may be anything
-    for (const FastInventarCnt& gift : bcs->endGameGift)
-      if (gift.fi.Type == InventarType::money && gift.cnt > 0) prize = std::min<int64_t>(prize + gift.cnt, INT32_MAX);
-    result.prizeMoney = static_cast<int>(prize);
-  }
   std::string bonuses;
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats)
     for (size_t kind = 0; kind < gps->lastBattleStats->bonuses.size(); ++kind)
@@ -520,22 +579,65 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
       "vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
       result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
       result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
-  if (range) {
+}
+
+// The report's answer and the back end's totals printed, then back to the
+// main menu: out of the room, the battle scene gone. False (printed) when
+// the report was not answered or the room not left.
+bool ReportAndLeave(MatchPlay& m) {
+  if (m.range) {
     engine::Log::Print("vexel: practice on the range sends no match report\n");
-  } else if (!result.reportAnswered) {
+  } else if (!m.result.reportAnswered) {
     engine::Log::Print("vexel: the back end did not answer the match report\n");
-    return result;
+    return false;
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
-    PrintBackendTotals(options.backendDb, gps->playerId);
+    PrintBackendTotals(m.options.backendDb, gps->playerId);
   }
-  if (options.atEnd) options.atEnd(world);
-  // Back to the main menu: out of the offline room, the battle scene gone.
-  if (bcs) bcs->ExitGame();
-  if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
+  if (m.options.atEnd) m.options.atEnd(m.world);
+  if (m.bcs) m.bcs->ExitGame();
+  if (!m.stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
     engine::Log::Print("vexel: the battle did not leave its room\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
+  BattleResult result;
+  if (!options.play) {
+    result.ok = true;
     return result;
   }
-  result.ok = true;
+  const BattleMode* mode = CheckBattle(options);
+  if (mode == nullptr) return result;
+  result.gameType = mode->gameType;
+  result.mode = mode->name;
+  LeaveTutorialRoom(world, options.framesPerSecond);
+  const bool online = !options.nameServer.empty();
+  int64_t mapId = -1;
+  if (!ChooseMap(options, *mode, online, result, mapId) || !ApplyMatchLimits(options, *mode, online)) return result;
+  PrepareRoomEntry(world, options, online);
+
+  // The main menu the start-up left, before the match leaves it.
+  MatchShots shots(options.shotsFolder);
+  shots.Take("menu");
+  // A room shared with other clients runs in real time.
+  SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
+  const auto began = Clock::now();
+  const double gameBegan = GameTimeNow();
+  OfflineClanWar clanWar(mode->gameType);
+  std::optional<Autopilot> pilot;
+  if (options.autopilot) pilot.emplace(options.seed);
+  MatchPlay match{world, options, *mode, result, shots, stepper, clanWar, pilot, began, gameBegan, mapId, online,
+                  mode->gameType == static_cast<int>(GameType::mission),
+                  mode->gameType == static_cast<int>(GameType::shootingRange), {}};
+  SuicideCount suicides;
+  if (!EnterBattle(match) || !PlayToEnd(match, suicides)) return result;
+  ReadResult(match, suicides);
+  PrintResult(result, options, *mode);
+  result.ok = ReportAndLeave(match);
   return result;
 }
 

@@ -205,50 +205,30 @@ BattleResult ReadBattleResult(const std::string& path) {
   return r;
 }
 
-OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& given) {
-  OnlineClientsResult out;
-  OnlineClientsOptions options = given;
-  if (options.clients < 1 || options.clients > 8) {
-    engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
-    return out;
-  }
-  std::unique_ptr<servers::room::EnetRunner> rooms;
+namespace {
+
+// The room server and chat server the clients play on, started in-process
+// where none is given; false when one did not start.
+bool StartMissingServers(OnlineClientsOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms,
+                         std::unique_ptr<servers::chat::ChatEnetRunner>& chat) {
   if (options.nameServer.empty()) {
     rooms = StartLocalRoomServer(options.backendUrl);
-    if (!rooms) return out;
+    if (!rooms) return false;
     options.nameServer = rooms->config().NameAddress();
     engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
   }
-  std::unique_ptr<servers::chat::ChatEnetRunner> chat;
   if (options.chatServer.empty()) {
     chat = StartLocalChatServer(options.backendUrl);
-    if (!chat) return out;
+    if (!chat) return false;
     options.chatServer = chat->Address();
     engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
   }
-  // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
-  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
-  if (mkdtemp(made.data()) == nullptr) {
-    engine::Log::Print("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
-    return out;
-  }
-  const fs::path root = made;
-  std::vector<Child> children(static_cast<size_t>(options.clients));
-  const auto began = Clock::now();
-  for (size_t i = 0; i < children.size(); ++i) {
-    const fs::path folder = root / std::to_string(i + 1);
-    fs::create_directories(folder);
-    children[i].result = folder / "result.json";
-    children[i].log = folder / "client.log";
-    children[i].pid = Spawn(options, folder, children[i], i + 1);
-    if (children[i].pid <= 0) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
-  }
-  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
-                     options.backendUrl.c_str());
-  // The start-up, the warm-up, twice the match and the leaving.
-  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
-  WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+  return true;
+}
 
+// Each client's log and result, and its battles as the back end counts them;
+// false when one failed or its reports were not stored once.
+bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child>& children, OnlineClientsResult& out) {
   servers::backend::ProfileStore store;
   const bool storeOpen = !options.backendDb.empty() && store.Open(options.backendDb);
   bool ok = true;
@@ -276,6 +256,11 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     out.reportsStored.push_back(battles);
     out.clients.push_back(std::move(r));
   }
+  return ok;
+}
+
+// Whether the clients' tables and mode scores agree, printed.
+void CompareClients(OnlineClientsResult& out, int clients) {
   out.tablesAgree = !out.clients.empty();
   out.scoresAgree = !out.clients.empty();
   for (const BattleResult& r : out.clients) {
@@ -283,8 +268,47 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, first);
     out.scoresAgree = out.scoresAgree && r.sides[0] == first.sides[0] && r.sides[1] == first.sides[1];
   }
-  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", options.clients,
+  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", clients,
                      out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
+}
+
+}  // namespace
+
+OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& given) {
+  OnlineClientsResult out;
+  OnlineClientsOptions options = given;
+  if (options.clients < 1 || options.clients > 8) {
+    engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
+    return out;
+  }
+  std::unique_ptr<servers::room::EnetRunner> rooms;
+  std::unique_ptr<servers::chat::ChatEnetRunner> chat;
+  if (!StartMissingServers(options, rooms, chat)) return out;
+  // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
+  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
+  if (mkdtemp(made.data()) == nullptr) {
+    engine::Log::Print("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
+    return out;
+  }
+  const fs::path root = made;
+  std::vector<Child> children(static_cast<size_t>(options.clients));
+  const auto began = Clock::now();
+  for (size_t i = 0; i < children.size(); ++i) {
+    const fs::path folder = root / std::to_string(i + 1);
+    fs::create_directories(folder);
+    children[i].result = folder / "result.json";
+    children[i].log = folder / "client.log";
+    children[i].pid = Spawn(options, folder, children[i], i + 1);
+    if (children[i].pid <= 0) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
+  }
+  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
+                     options.backendUrl.c_str());
+  // The start-up, the warm-up, twice the match and the leaving.
+  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
+  WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+
+  const bool ok = CollectClients(options, children, out);
+  CompareClients(out, options.clients);
   out.ok = ok && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)

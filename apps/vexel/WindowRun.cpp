@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/AppRootStage.h"
 #include "apps/vexel/DesktopControls.h"
 #include "apps/vexel/MatchRun.h"
-#include "engine/audio/AudioOutput.h"
 #include "engine/base/Log.h"
 #include "engine/canvas/CanvasView.h"
 #include "engine/core/SceneObject.h"
@@ -55,11 +54,7 @@ void LeaveCleanly() {
 
 int RunWindow(const WindowOptions& options) {
   engine::World world;
-  world.MakeCurrent();
-  engine::AudioOutput::Open(options.soundTo);
-  RegisterBuiltInResources(world);
-  AssembleClient();
-  BuildFirstScene();
+  AssembleClientOn(world, options.soundTo);
   if (!OpenClientWindow(world, options)) return 1;
   StartupRun run;
   std::unique_ptr<servers::room::EnetRunner> rooms;  // lives as long as the window, as the back end does

@@ -343,23 +343,15 @@ T* Allocate(size_t count) {
   return static_cast<T*>(rcAlloc(sizeof(T) * std::max<size_t>(count, 1), RC_ALLOC_PERM));
 }
 
-}  // namespace
-
-bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkableHeight, int walkableClimb,
-                        int walkableRadius, rcCompactHeightfield& chf) {
-  const int w = solid.width, h = solid.height;
-  const size_t columns = static_cast<size_t>(w) * static_cast<size_t>(h);
-  Gaps g;
-  if (!Flatten(solid, walkableClimb, g)) {
-    ctx.log(RC_LOG_ERROR, "BuildErodedCompact: the heightfield's columns hold more spans than its pools");
-    return false;
-  }
-  Filter(g, w, h, walkableHeight, walkableClimb);
-
+// The compact field's header and its cells, spans and areas allocated; false
+// (logged) without memory.
+bool AllocateCompact(rcContext& ctx, const rcHeightfield& solid, const Gaps& g, int walkableHeight, int walkableClimb,
+                     rcCompactHeightfield& chf) {
+  const size_t columns = static_cast<size_t>(solid.width) * static_cast<size_t>(solid.height);
   int spanCount = 0;
   for (size_t j = 0; j < g.total; ++j) spanCount += g.area[j] != RC_NULL_AREA;
-  chf.width = w;
-  chf.height = h;
+  chf.width = solid.width;
+  chf.height = solid.height;
   chf.spanCount = spanCount;
   chf.walkableHeight = walkableHeight;
   chf.walkableClimb = walkableClimb;
@@ -376,26 +368,56 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     ctx.log(RC_LOG_ERROR, "BuildErodedCompact: Out of memory");
     return false;
   }
+  return true;
+}
 
-  // Spans, with each one's bottom and top kept as plain numbers; a column of
-  // one span keyed by its bottom and height (-1 otherwise).
+// Spans, with each one's bottom and top kept as plain numbers; a column of
+// one span keyed by its bottom and height (-1 otherwise).
+struct SpanColumns {
   Buffer<int32_t> bottom, top, cellIndex, cellCount, key;
-  bottom.resize(static_cast<size_t>(spanCount));
-  top.resize(static_cast<size_t>(spanCount));
-  cellIndex.resize(columns);
-  cellCount.resize(columns);
-  key.resize(columns);
+};
+
+// The walkable spans of one column of several written out; their count wraps as Recast's own does.
+void CompactColumn(const Gaps& g, int first, int end, rcCompactHeightfield& chf, rcCompactCell& cell, SpanColumns& s,
+                   int& idx) {
+  int count = 0;
+  for (int j = first; j < end; ++j) {
+    const unsigned char area = g.area[static_cast<size_t>(j)];
+    if (area == RC_NULL_AREA) continue;
+    const int bot = g.floor[static_cast<size_t>(j)];
+    const int height = std::clamp(g.ceiling[static_cast<size_t>(j)] - bot, 0, 0xff);
+    rcCompactSpan& span = chf.spans[idx];
+    span.y = static_cast<unsigned short>(std::clamp(bot, 0, 0xffff));
+    span.h = static_cast<unsigned int>(height);
+    span.reg = 0;
+    span.con = 0;
+    chf.areas[idx] = area;
+    s.bottom[static_cast<size_t>(idx)] = span.y;
+    s.top[static_cast<size_t>(idx)] = span.y + height;
+    ++idx;
+    ++count;
+  }
+  cell.count = static_cast<unsigned int>(count) & 0xffu;
+}
+
+// The gaps' walkable spans written into the compact field, column by column.
+void CompactSpans(const Gaps& g, size_t columns, rcCompactHeightfield& chf, SpanColumns& s) {
+  s.bottom.resize(static_cast<size_t>(chf.spanCount));
+  s.top.resize(static_cast<size_t>(chf.spanCount));
+  s.cellIndex.resize(columns);
+  s.cellCount.resize(columns);
+  s.key.resize(columns);
   int idx = 0;
   for (size_t c = 0; c < columns; ++c) {
     const int first = g.First(static_cast<int>(c)) + 1, end = g.End(static_cast<int>(c));
     rcCompactCell& cell = chf.cells[c];
     cell.index = 0;
     cell.count = 0;
-    cellIndex[c] = cellCount[c] = 0;
-    key[c] = -1;
+    s.cellIndex[c] = s.cellCount[c] = 0;
+    s.key[c] = -1;
     if (first == end) continue;  // no spans: index and count stay 0
     cell.index = static_cast<unsigned int>(idx);
-    cellIndex[c] = idx;
+    s.cellIndex[c] = idx;
     if (end - first == 1) {  // one span
       const unsigned char area = g.area[static_cast<size_t>(first)];
       if (area == RC_NULL_AREA) continue;  // index set, count 0
@@ -404,59 +426,113 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
       const int sy = std::clamp(bot, 0, 0xffff);
       chf.spans[idx] = rcCompactSpan{static_cast<unsigned short>(sy), 0, 0, static_cast<unsigned int>(height)};
       chf.areas[idx] = area;
-      bottom[static_cast<size_t>(idx)] = sy;
-      top[static_cast<size_t>(idx)] = sy + height;
+      s.bottom[static_cast<size_t>(idx)] = sy;
+      s.top[static_cast<size_t>(idx)] = sy + height;
       cell.count = 1;
-      cellCount[c] = 1;
-      key[c] = sy << 8 | height;
+      s.cellCount[c] = 1;
+      s.key[c] = sy << 8 | height;
       ++idx;
       continue;
     }
-    int count = 0;
-    for (int j = first; j < end; ++j) {
-      const unsigned char area = g.area[static_cast<size_t>(j)];
-      if (area == RC_NULL_AREA) continue;
-      const int bot = g.floor[static_cast<size_t>(j)];
-      const int height = std::clamp(g.ceiling[static_cast<size_t>(j)] - bot, 0, 0xff);
-      rcCompactSpan& s = chf.spans[idx];
-      s.y = static_cast<unsigned short>(std::clamp(bot, 0, 0xffff));
-      s.h = static_cast<unsigned int>(height);
-      s.reg = 0;
-      s.con = 0;
-      chf.areas[idx] = area;
-      bottom[static_cast<size_t>(idx)] = s.y;
-      top[static_cast<size_t>(idx)] = s.y + height;
-      ++idx;
-      ++count;
-    }
-    cell.count = static_cast<unsigned int>(count) & 0xffu;  // wraps as Recast's own count does
-    cellIndex[c] = static_cast<int32_t>(cell.index);
-    cellCount[c] = static_cast<int32_t>(cell.count);
+    CompactColumn(g, first, end, chf, cell, s, idx);
+    s.cellIndex[c] = static_cast<int32_t>(cell.index);
+    s.cellCount[c] = static_cast<int32_t>(cell.count);
     if (cell.count == 1) {
       const size_t i = cell.index;
-      key[c] = bottom[i] << 8 | (top[i] - bottom[i]);
+      s.key[c] = s.bottom[i] << 8 | (s.top[i] - s.bottom[i]);
     }
   }
+}
 
-  // Neighbour links, and which columns hold a span missing one: the edges
-  // the erosion measures from.
-  Buffer<unsigned char> edge;
-  edge.resize(columns);
+// Links of the spans of column `c`, whose four neighbours hold at most one
+// span each: the search is one test. True when one misses a link.
+bool LinkAmongSingles(rcCompactHeightfield& chf, const SpanColumns& s, size_t c, size_t row, int walkableHeight,
+                      int walkableClimb) {
+  const size_t around[4] = {c - 1, c + row, c + 1, c - row};
+  bool edge = false;
+  for (int i = s.cellIndex[c], ni = s.cellIndex[c] + s.cellCount[c]; i < ni; ++i) {
+    const int sy = s.bottom[static_cast<size_t>(i)], st = s.top[static_cast<size_t>(i)];
+    unsigned int con = 0;
+    for (int dir = 0; dir < 4; ++dir) {
+      const size_t n = around[dir];
+      bool linked = false;
+      if (s.cellCount[n] == 1) {
+        const int k = s.cellIndex[n];
+        const int ky = s.bottom[static_cast<size_t>(k)];
+        linked = std::min(st, s.top[static_cast<size_t>(k)]) - std::max(sy, ky) >= walkableHeight &&
+                 std::abs(ky - sy) <= walkableClimb;
+      }
+      con |= (linked ? 0u : 0x3fu) << (dir * 6);
+    }
+    chf.spans[i].con = con;
+    edge |= con != 0;
+  }
+  return edge;
+}
+
+// Links of the spans of column (x, y), searching each neighbour's spans for
+// the first that fits; true when one misses a link. A neighbour's layer above
+// the links' reach goes to `tooHigh`.
+bool LinkBySearch(rcCompactHeightfield& chf, const SpanColumns& s, int x, int y, int walkableHeight, int walkableClimb,
+                  int& tooHigh) {
+  const int w = chf.width, h = chf.height;
   const size_t row = static_cast<size_t>(w);
-  // Which columns of a row are level with all four neighbours, one span each:
-  // a flat floor's usual case, linked all round or not at all.
+  const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
+  bool edge = false;
+  for (int i = s.cellIndex[c], ni = s.cellIndex[c] + s.cellCount[c]; i < ni; ++i) {
+    unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
+    int linked = 0;
+    const int sy = s.bottom[static_cast<size_t>(i)], st = s.top[static_cast<size_t>(i)];
+    for (int dir = 0; dir < 4; ++dir) {
+      const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * row;
+      for (int k = s.cellIndex[n], nk = s.cellIndex[n] + s.cellCount[n]; k < nk; ++k) {
+        const int ky = s.bottom[static_cast<size_t>(k)];
+        if (std::min(st, s.top[static_cast<size_t>(k)]) - std::max(sy, ky) < walkableHeight ||
+            std::abs(ky - sy) > walkableClimb)
+          continue;
+        const int layer = k - s.cellIndex[n];
+        if (layer < 0 || layer > kMaxLayers) {
+          tooHigh = std::max(tooHigh, layer);
+          continue;
+        }
+        const unsigned int shift = static_cast<unsigned int>(dir) * 6;
+        con = (con & ~(0x3fu << shift)) | (static_cast<unsigned int>(layer) << shift);
+        ++linked;
+        break;
+      }
+    }
+    chf.spans[i].con = con;
+    edge |= linked != 4;
+  }
+  return edge;
+}
+
+// Which columns of row `y` are level with all four neighbours, one span each:
+// a flat floor's usual case, linked all round (1) or not at all (2).
+void MarkLevelColumns(const SpanColumns& s, int y, size_t row, int walkableHeight, int walkableClimb,
+                      std::vector<unsigned char>& level) {
+  for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+    const int32_t k = s.key[c];
+    const bool isLevel =
+        (k >= 0) + (k == s.key[c - 1]) + (k == s.key[c + 1]) + (k == s.key[c - row]) + (k == s.key[c + row]) == 5;
+    const bool linked = ((k & 0xff) >= walkableHeight) + (walkableClimb >= 0) == 2;
+    level[x] = static_cast<unsigned char>(isLevel * (2 - linked));
+  }
+}
+
+// Neighbour links, and which columns hold a span missing one (`edge`): the
+// edges the erosion measures from. Returns the highest layer out of the links' reach.
+int LinkSpans(rcCompactHeightfield& chf, const SpanColumns& s, int walkableHeight, int walkableClimb,
+              Buffer<unsigned char>& edge) {
+  const int w = chf.width, h = chf.height;
+  const size_t row = static_cast<size_t>(w);
   std::vector<unsigned char> level(row, 0);
   int tooHighNeighbour = 0;
   for (int y = 0; y < h; ++y) {
-    if (y > 0 && y < h - 1)
-      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
-        const int32_t k = key[c];
-        const bool isLevel =
-            (k >= 0) + (k == key[c - 1]) + (k == key[c + 1]) + (k == key[c - row]) + (k == key[c + row]) == 5;
-        const bool linked = ((k & 0xff) >= walkableHeight) + (walkableClimb >= 0) == 2;
-        level[x] = static_cast<unsigned char>(isLevel * (2 - linked));  // 1 linked, 2 not
-      }
     const bool inside = y > 0 && y < h - 1;
+    if (inside) MarkLevelColumns(s, y, row, walkableHeight, walkableClimb, level);
     for (int x = 0; x < w; ++x) {
       const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
       if (inside) {
@@ -466,68 +542,43 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
           continue;
         }
         if (const unsigned char l = level[static_cast<size_t>(x)]) {
-          if (l == 2) chf.spans[cellIndex[c]].con = 0xffffffu;
+          if (l == 2) chf.spans[s.cellIndex[c]].con = 0xffffffu;
           edge[c] = l == 2;
           continue;
         }
       }
       edge[c] = 0;
-      if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
-          cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
-        // At most one span in each neighbour: the search is one test.
-        const size_t around[4] = {c - 1, c + row, c + 1, c - row};
-        for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
-          const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
-          unsigned int con = 0;
-          for (int dir = 0; dir < 4; ++dir) {
-            const size_t n = around[dir];
-            bool linked = false;
-            if (cellCount[n] == 1) {
-              const int k = cellIndex[n];
-              const int ky = bottom[static_cast<size_t>(k)];
-              linked = std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) >= walkableHeight &&
-                       std::abs(ky - sy) <= walkableClimb;
-            }
-            con |= (linked ? 0u : 0x3fu) << (dir * 6);
-          }
-          chf.spans[i].con = con;
-          edge[c] |= con != 0;
-        }
-        continue;
-      }
-      for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
-        unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
-        int linked = 0;
-        const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
-        for (int dir = 0; dir < 4; ++dir) {
-          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * row;
-          for (int k = cellIndex[n], nk = cellIndex[n] + cellCount[n]; k < nk; ++k) {
-            const int ky = bottom[static_cast<size_t>(k)];
-            if (std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) < walkableHeight ||
-                std::abs(ky - sy) > walkableClimb)
-              continue;
-            const int layer = k - cellIndex[n];
-            if (layer < 0 || layer > kMaxLayers) {
-              tooHighNeighbour = std::max(tooHighNeighbour, layer);
-              continue;
-            }
-            const unsigned int shift = static_cast<unsigned int>(dir) * 6;
-            con = (con & ~(0x3fu << shift)) | (static_cast<unsigned int>(layer) << shift);
-            ++linked;
-            break;
-          }
-        }
-        chf.spans[i].con = con;
-        edge[c] |= linked != 4;
-      }
+      if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && s.cellCount[c - 1] <= 1 && s.cellCount[c + 1] <= 1 &&
+          s.cellCount[c - row] <= 1 && s.cellCount[c + row] <= 1)
+        edge[c] = LinkAmongSingles(chf, s, c, row, walkableHeight, walkableClimb);
+      else
+        edge[c] = LinkBySearch(chf, s, x, y, walkableHeight, walkableClimb, tooHighNeighbour);
     }
   }
+  return tooHighNeighbour;
+}
+
+}  // namespace
+
+bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkableHeight, int walkableClimb,
+                        int walkableRadius, rcCompactHeightfield& chf) {
+  const size_t columns = static_cast<size_t>(solid.width) * static_cast<size_t>(solid.height);
+  Gaps g;
+  if (!Flatten(solid, walkableClimb, g)) {
+    ctx.log(RC_LOG_ERROR, "BuildErodedCompact: the heightfield's columns hold more spans than its pools");
+    return false;
+  }
+  Filter(g, solid.width, solid.height, walkableHeight, walkableClimb);
+  if (!AllocateCompact(ctx, solid, g, walkableHeight, walkableClimb, chf)) return false;
+  SpanColumns spans;
+  CompactSpans(g, columns, chf, spans);
+  Buffer<unsigned char> edge;
+  edge.resize(columns);
+  const int tooHighNeighbour = LinkSpans(chf, spans, walkableHeight, walkableClimb, edge);
   if (tooHighNeighbour > kMaxLayers)
     ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)",
             tooHighNeighbour, kMaxLayers);
-  Erode(chf, cellIndex, cellCount, edge, walkableRadius);
+  Erode(chf, spans.cellIndex, spans.cellCount, edge, walkableRadius);
   return true;
 }
 

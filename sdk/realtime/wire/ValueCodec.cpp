@@ -480,82 +480,10 @@ bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
     }
     case tag::TypedArray:
       return ReadTypedArray<kBuild>(in, out);
-    case tag::ValueArray: {
-      if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
-      const uint32_t n = in.ReadU32();
-      if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
-      if (!TakeElements(n)) return Failed("too many array elements");
-      if constexpr (kBuild) {
-        out = Value(engine::ValueArray(n));
-        for (Value& item : *out.MutableArray())
-          if (!Walk<true>(in, depth + 1, item)) return false;
-      } else {
-        for (uint32_t i = 0; i < n; ++i)
-          if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
-      }
-      return true;
-    }
-    case tag::Hashtable: {
-      if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
-      const uint32_t n = in.ReadU32();
-      if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
-      tableEntries_ += n;
-      if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
-      [[maybe_unused]] engine::Hashtable* table = nullptr;
-      [[maybe_unused]] std::conditional_t<kBuild, std::monostate, CheckedKeys> keys;
-      if constexpr (kBuild) {
-        out = Value(engine::Hashtable());
-        table = out.MutableTable();
-        table->reserve(std::min<uint32_t>(n, kReserveMax));
-      }
-      // Where the entry's value goes; null for a key already there.
-      auto insert = [&](const Value& key, size_t hash) -> Value* {
-        if constexpr (kBuild) {
-          return table->Insert(key, hash);
-        } else {
-          if (!keys.byValue()) {
-            keys.ToValues([&](std::string_view bytes) {
-              StreamBuffer again = StreamBuffer::Borrow(
-                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-              Value made;
-              Walk<true>(again, depth + 1, made);
-              return made;
-            });
-          }
-          return keys.Insert(key, hash) ? &out : nullptr;
-        }
-      };
-      for (uint32_t i = 0; i < n; ++i) {
-        Value* value;
-        const size_t at = in.Position();
-        if constexpr (!kBuild) {
-          if (!keys.byValue() && CheckedKeys::ByBytes(in, registry_)) {
-            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
-            const std::string_view bytes(reinterpret_cast<const char*>(in.bytes().data() + at), in.Position() - at);
-            if (!keys.Insert(bytes)) return Failed("duplicate key in a table");
-            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
-            continue;
-          }
-        }
-        if (at < in.Length() && in.bytes()[at] == tag::String) {
-          in.SetPosition(at + 1);
-          std::optional<std::string_view> s = ReadView(in);
-          if (!s) return Failed("bad string length");
-          SharedText scratch;
-          const SharedText& key = KeyString(*s, scratch);
-          value = insert(key.value, key.hash);
-        } else {
-          Value key;
-          if (!Walk<true>(in, depth + 1, key)) return false;
-          if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
-          const size_t hash = key.Hash();
-          value = insert(key, hash);
-        }
-        if (value == nullptr) return Failed("duplicate key in a table");
-        if (!Walk<kBuild>(in, depth + 1, *value)) return false;
-      }
-      return true;
-    }
+    case tag::ValueArray:
+      return WalkArray<kBuild>(in, depth, out);
+    case tag::Hashtable:
+      return WalkTable<kBuild>(in, depth, out);
     case tag::Custom: {
       const int code = in.ReadByte();
       const uint16_t length = in.ReadU16();
@@ -573,6 +501,88 @@ bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
       return Failed("unknown tag " + std::to_string(t));
   }
   if (in.Failed()) return Failed("truncated value");
+  return true;
+}
+
+// An array of values, each walked in turn.
+template <bool kBuild>
+bool ValueReader::WalkArray(StreamBuffer& in, int depth, Value& out) {
+  if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
+  const uint32_t n = in.ReadU32();
+  if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
+  if (!TakeElements(n)) return Failed("too many array elements");
+  if constexpr (kBuild) {
+    out = Value(engine::ValueArray(n));
+    for (Value& item : *out.MutableArray())
+      if (!Walk<true>(in, depth + 1, item)) return false;
+  } else {
+    for (uint32_t i = 0; i < n; ++i)
+      if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+  }
+  return true;
+}
+
+// A table's entries: keys checked for their kind and for duplicates, each value walked.
+template <bool kBuild>
+bool ValueReader::WalkTable(StreamBuffer& in, int depth, Value& out) {
+  if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
+  const uint32_t n = in.ReadU32();
+  if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
+  tableEntries_ += n;
+  if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
+  [[maybe_unused]] engine::Hashtable* table = nullptr;
+  [[maybe_unused]] std::conditional_t<kBuild, std::monostate, CheckedKeys> keys;
+  if constexpr (kBuild) {
+    out = Value(engine::Hashtable());
+    table = out.MutableTable();
+    table->reserve(std::min<uint32_t>(n, kReserveMax));
+  }
+  // Where the entry's value goes; null for a key already there.
+  auto insert = [&](const Value& key, size_t hash) -> Value* {
+    if constexpr (kBuild) {
+      return table->Insert(key, hash);
+    } else {
+      if (!keys.byValue()) {
+        keys.ToValues([&](std::string_view bytes) {
+          StreamBuffer again = StreamBuffer::Borrow(
+              std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+          Value made;
+          Walk<true>(again, depth + 1, made);
+          return made;
+        });
+      }
+      return keys.Insert(key, hash) ? &out : nullptr;
+    }
+  };
+  for (uint32_t i = 0; i < n; ++i) {
+    Value* value;
+    const size_t at = in.Position();
+    if constexpr (!kBuild) {
+      if (!keys.byValue() && CheckedKeys::ByBytes(in, registry_)) {
+        if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+        const std::string_view bytes(reinterpret_cast<const char*>(in.bytes().data() + at), in.Position() - at);
+        if (!keys.Insert(bytes)) return Failed("duplicate key in a table");
+        if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+        continue;
+      }
+    }
+    if (at < in.Length() && in.bytes()[at] == tag::String) {
+      in.SetPosition(at + 1);
+      std::optional<std::string_view> s = ReadView(in);
+      if (!s) return Failed("bad string length");
+      SharedText scratch;
+      const SharedText& key = KeyString(*s, scratch);
+      value = insert(key.value, key.hash);
+    } else {
+      Value key;
+      if (!Walk<true>(in, depth + 1, key)) return false;
+      if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
+      const size_t hash = key.Hash();
+      value = insert(key, hash);
+    }
+    if (value == nullptr) return Failed("duplicate key in a table");
+    if (!Walk<kBuild>(in, depth + 1, *value)) return false;
+  }
   return true;
 }
 

@@ -61,6 +61,10 @@ class ValueReader {
   bool Walk(StreamBuffer& in, int depth, engine::Value& out);
   template <bool kBuild>
   bool ReadTypedArray(StreamBuffer& in, engine::Value& out);
+  template <bool kBuild>
+  bool WalkArray(StreamBuffer& in, int depth, engine::Value& out);
+  template <bool kBuild>
+  bool WalkTable(StreamBuffer& in, int depth, engine::Value& out);
   std::optional<engine::Value> ReadCustom(StreamBuffer& in, uint8_t code, size_t length);
   bool CheckCustom(StreamBuffer& in, uint8_t code, size_t length);
   std::nullopt_t Fail(std::string why);
