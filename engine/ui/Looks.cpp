@@ -38,7 +38,11 @@ std::string_view Looks::BareSpriteName(const Widget& widget) {
       case Button::State::Normal: return "button";
     }
   }
-  if (o.GetComponent<Toggle>()) return "checkbox";
+  if (const auto* toggle = o.GetComponent<Toggle>()) {
+    // A wide toggle is a tab.
+    if (widget.width() < widget.height() * 2) return "checkbox";
+    return toggle->value() ? "tab_on" : "tab_off";
+  }
   if (o.GetComponent<Input>()) return "input_bg";
   return {};
 }

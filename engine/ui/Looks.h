@@ -2,7 +2,7 @@
 // How widgets a builder left bare look once the drawing installs looks:
 // labels without a font print in `font`, sprites without an atlas take
 // `atlas`, and a bare widget holding a button, toggle or input field draws
-// the atlas's sprite for that control, sliced (a button's by its state).
+// the atlas's sprite for that control, sliced (a button's and a tab's by its state).
 // Headless nothing is installed, so layout and tests see the widgets as built.
 #include <memory>
 #include <string_view>
