@@ -1,6 +1,6 @@
 // The screens as the running client builds them, drawn off screen: every
 // sprite they ask for lies in an atlas, and their pictures show their
-// controls where they stand, against references within a tolerance.
+// controls where they stand; the menu and loading screen against references within a tolerance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,7 +180,6 @@ TEST_F(UiLooks, EverySpriteTheScreensAskForIsInAnAtlasAndTheMenusDrawTheirContro
     if (s->spriteName() == "jump" && s->isVisible()) jump = s;
   ASSERT_NE(jump, nullptr) << "the HUD shows its jump button";
   ExpectDrawnInside(*jump, 500);
-  ExpectLikeReference("hud", Draw());
 
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());

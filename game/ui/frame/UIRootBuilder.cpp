@@ -85,8 +85,8 @@ engine::ui::Label& MakeLabel(SceneObject& parent, std::string name, float x, flo
 SceneObject& Dialog(SceneObject& parent, std::string name) {
   SceneObject& o = Child(parent, std::move(name), false);
   o.AddComponent<engine::ui::Panel>();
-  Tools::AddWidgetCollider(Plate(o, "black", "white", kFullScreen, kFullScreen, 0, engine::Color(0, 0, 0, 0.6f)).gameObject());
-  Plate(o, "frame", "panel_bg", 700, 420, 1);
+  Box(o, "black", 0, 0, kFullScreen, kFullScreen, 0).set_alpha(0.6f);
+  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
   o.AddComponent<ModalChild>();
   return o;
 }
