@@ -13,6 +13,7 @@
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/UiImmediate.h"
 #include "engine/ui/EventCamera.h"
+#include "engine/ui/Looks.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Tools.h"
@@ -69,6 +70,7 @@ struct UiRenderer::Impl {
   GpuCache& cache;
   UiProgram program;
   std::unique_ptr<GlyphAtlas> glyphs;
+  engine::ui::Looks looks;  // what widgets built bare are drawn with
   UiImmediate immediate;
   UiStats stats;
   std::vector<Vertex> vertices;
@@ -97,9 +99,12 @@ UiRenderer::UiRenderer(GpuCache& cache) : impl_(std::make_unique<Impl>(cache)) {
   std::string why;
   if (!BuildUiProgram(impl_->program, &why)) Log::Error("gfx: the UI's program does not build: " + why);
   impl_->glyphs = GlyphAtlas::Open();
+  impl_->looks = engine::ui::Looks::Load();
+  engine::ui::Looks::Install(&impl_->looks);
 }
 
 UiRenderer::~UiRenderer() {
+  if (engine::ui::Looks::installed() == &impl_->looks) engine::ui::Looks::Install(nullptr);
   if (impl_->program.id) gl::DeleteProgram(impl_->program.id);
 }
 

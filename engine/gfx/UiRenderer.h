@@ -3,7 +3,8 @@
 // depth, through the UI camera of its layer, one draw call for each of the
 // panel's batches (a batch per atlas or texture), clipped to the panel's clip
 // area (and those of clipping panels above it) with its soft edges. Labels'
-// glyphs come from the glyph atlas it owns. Then the immediate-mode GUI's
+// glyphs come from the glyph atlas it owns; while it lives, widgets built
+// bare are dressed by the UI looks (engine/ui/Looks.h). Then the immediate-mode GUI's
 // controls of the frame on top.
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include "engine/ui/GlyphImages.h"
+#include "engine/ui/Looks.h"
 
 #include "engine/math/Mathf.h"
 
@@ -29,7 +30,12 @@ void Label::set_trueTypeFont(std::shared_ptr<Font> font) {
   Invalidate();
 }
 
-const Font* Label::font() const { return bitmapFont_ ? bitmapFont_.get() : trueTypeFont_.get(); }
+const Font* Label::font() const {
+  if (bitmapFont_) return bitmapFont_.get();
+  if (trueTypeFont_) return trueTypeFont_.get();
+  const Looks* looks = Looks::installed();
+  return looks ? looks->font.get() : nullptr;
+}
 
 void Label::set_fontSize(int size) {
   size = Mathf::Clamp(size, 1, 256);

@@ -26,7 +26,7 @@ class Label : public Widget {
   void set_bitmapFont(std::shared_ptr<Font> font);
   const std::shared_ptr<Font>& trueTypeFont() const { return trueTypeFont_; }
   void set_trueTypeFont(std::shared_ptr<Font> font);
-  // The font printed with: the bitmap font when set, else the dynamic one.
+  // The font printed with: the bitmap font when set, else the dynamic one, else the installed looks' one.
   const Font* font() const;
   bool isValid() const { return font() != nullptr; }
   int fontSize() const { return fontSize_; }
@@ -69,6 +69,7 @@ class Label : public Widget {
   void OnResize() override;
 
  private:
+  friend struct Looks;  // a font given or taken back lays the text out again
   void Invalidate();
   void ProcessText();
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Sprite.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/ui/Looks.h"
 
 namespace engine::ui {
 
@@ -16,12 +17,37 @@ void Sprite::set_spriteName(std::string name) {
   MarkAsChanged();
 }
 
-const SpriteData* Sprite::GetAtlasSprite() const { return atlas_ ? atlas_->GetSprite(spriteName_) : nullptr; }
+const std::shared_ptr<Atlas>& Sprite::usedAtlas() const {
+  static const std::shared_ptr<Atlas> none;
+  if (atlas_) return atlas_;
+  const Looks* looks = Looks::installed();
+  return looks ? looks->atlas : none;
+}
+
+const SpriteData* Sprite::GetAtlasSprite() const {
+  const auto& atlas = usedAtlas();
+  return atlas ? atlas->GetSprite(spriteName_) : nullptr;
+}
+
+float Sprite::pixelSize() const {
+  const auto& atlas = usedAtlas();
+  return atlas ? atlas->pixelSize : 1.0f;
+}
+
+std::shared_ptr<Texture> Sprite::mainTexture() const {
+  const auto& atlas = usedAtlas();
+  return atlas ? atlas->texture : nullptr;
+}
+
+std::shared_ptr<Material> Sprite::material() const {
+  const auto& atlas = usedAtlas();
+  return atlas ? atlas->material : nullptr;
+}
 
 engine::Rect Sprite::drawingUVs() const {
   const SpriteData* s = GetAtlasSprite();
-  if (!s || !atlas_->texture) return engine::Rect(0, 0, 1, 1);
-  float tw = static_cast<float>(atlas_->texture->width()), th = static_cast<float>(atlas_->texture->height());
+  if (!s || !usedAtlas()->texture) return engine::Rect(0, 0, 1, 1);
+  float tw = static_cast<float>(usedAtlas()->texture->width()), th = static_cast<float>(usedAtlas()->texture->height());
   // Sprite rectangles count from the texture's top; texture coordinates from its bottom.
   return engine::Rect(static_cast<float>(s->x) / tw, 1.0f - static_cast<float>(s->y + s->height) / th,
                       static_cast<float>(s->width) / tw, static_cast<float>(s->height) / th);
@@ -34,8 +60,8 @@ Vector4 Sprite::border() const {
 
 Vector4 Sprite::uvBorder() const {
   const SpriteData* s = GetAtlasSprite();
-  if (!s || !atlas_->texture) return Vector4();
-  float tw = static_cast<float>(atlas_->texture->width()), th = static_cast<float>(atlas_->texture->height());
+  if (!s || !usedAtlas()->texture) return Vector4();
+  float tw = static_cast<float>(usedAtlas()->texture->width()), th = static_cast<float>(usedAtlas()->texture->height());
   return {static_cast<float>(s->borderLeft) / tw, static_cast<float>(s->borderBottom) / th,
           static_cast<float>(s->borderRight) / tw, static_cast<float>(s->borderTop) / th};
 }

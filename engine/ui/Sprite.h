@@ -14,15 +14,17 @@ class Sprite : public BasicSprite {
   void set_atlas(std::shared_ptr<Atlas> atlas);
   const std::string& spriteName() const { return spriteName_; }
   void set_spriteName(std::string name);
+  // Its own atlas, else the installed looks' one (see Looks.h).
+  const std::shared_ptr<Atlas>& usedAtlas() const;
   // The sprite's data, or null when the atlas lacks it.
   const SpriteData* GetAtlasSprite() const;
 
   engine::Rect drawingUVs() const override;
-  float pixelSize() const override { return atlas_ ? atlas_->pixelSize : 1.0f; }
+  float pixelSize() const override;
   // The sprite's borders in UI units.
   Vector4 border() const override;
-  std::shared_ptr<Texture> mainTexture() const override { return atlas_ ? atlas_->texture : nullptr; }
-  std::shared_ptr<Material> material() const override { return atlas_ ? atlas_->material : nullptr; }
+  std::shared_ptr<Texture> mainTexture() const override;
+  std::shared_ptr<Material> material() const override;
   // Native size: the sprite's pixels × the atlas pixel size.
   void MakePixelPerfect() override;
 

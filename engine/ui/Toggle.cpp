@@ -2,6 +2,7 @@
 
 #include "engine/core/MessagesTable.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
 
@@ -30,6 +31,8 @@ void Toggle::Notify() {
 
 void Toggle::UpdateLook() {
   if (activeSprite) activeSprite->set_alpha(value() ? 1.0f : 0.0f);
+  // A bare widget of its own may draw its state (Looks.h).
+  if (auto* own = gameObject().GetComponent<Widget>()) own->MarkAsChanged();
 }
 
 void Toggle::SwitchOthersOff(bool notify) {

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/math/Mathf.h"
+#include "engine/ui/Atlas.h"
 #include "engine/ui/BoxCollider.h"
+#include "engine/ui/Looks.h"
 #include "engine/ui/Panel.h"
 
 namespace engine::ui {
@@ -85,7 +87,17 @@ Corners Widget::localCorners() const {
 
 Color Widget::drawingColor() const { return Color(color_.r, color_.g, color_.b, finalAlpha()); }
 
-void Widget::OnFill(Geometry&) {}
+void Widget::OnFill(Geometry& geometry) {
+  if (const SpriteData* sprite = Looks::BareSprite(*this)) Looks::FillSliced(*this, *Looks::installed()->atlas, *sprite, geometry);
+}
+
+std::shared_ptr<Texture> Widget::mainTexture() const {
+  return Looks::BareSprite(*this) ? Looks::installed()->atlas->texture : nullptr;
+}
+
+std::shared_ptr<Material> Widget::material() const {
+  return Looks::BareSprite(*this) ? Looks::installed()->atlas->material : nullptr;
+}
 
 const Geometry& Widget::UpdateGeometry() { return UpdateGeometry(finalAlpha()); }
 

@@ -54,8 +54,9 @@ class Widget : public Rect {
   Color drawingColor() const;
   virtual float pixelSize() const { return 1.0f; }
   virtual Vector4 border() const { return Vector4(); }
-  virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
-  virtual std::shared_ptr<Material> material() const { return nullptr; }
+  // A bare widget has none, unless the installed looks dress it (see Looks.h).
+  virtual std::shared_ptr<Texture> mainTexture() const;
+  virtual std::shared_ptr<Material> material() const;
 
   // The widget's geometry in its own space; a subclass may replace it.
   virtual void OnFill(Geometry& geometry);

@@ -145,9 +145,9 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu._squadCamPosition = &squadPos;
   menu.nickname = &Label(home, "nickname", -300, 250);
   menu.titul = &Label(home, "titul", -300, 210);
-  menu.avatar = &Tools::AddWidget<engine::ui::Sprite>(home, "avatar", 5);
+  menu.avatar = &Tools::AddWidget<engine::ui::Sprite>(home, "avatar", 6);
   menu.rank.label = &Label(home, "rank", -300, 170);
-  menu.rank.progress = &Tools::AddWidget<engine::ui::Sprite>(home, "rank_progress", 5);
+  menu.rank.progress = &Tools::AddWidget<engine::ui::Sprite>(home, "rank_progress", 6);
   menu.rank.progress->set_type(engine::ui::SpriteType::Filled);
   menu.rank.progressLabel = &Label(home, "rank_progress_label", -300, 130);
   MenuHooks::Call(MenuHooks::hooks().buildRankBadge, "buildRankBadge", *menu.rank.label, *menu.rank.progress,

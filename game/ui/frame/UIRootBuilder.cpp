@@ -56,6 +56,19 @@ engine::ui::Widget& Box(SceneObject& parent, std::string name, float x, float y,
   return widget;
 }
 
+// A full-size or framed picture of the common atlas, behind the controls.
+engine::ui::Sprite& Plate(SceneObject& parent, std::string name, std::string sprite, int w, int h, int depth,
+                          engine::Color color = engine::Color::white) {
+  auto& plate = Tools::AddWidget<engine::ui::Sprite>(parent, std::move(name), depth);
+  plate.set_spriteName(std::move(sprite));
+  plate.set_type(engine::ui::SpriteType::Sliced);
+  plate.SetDimensions(w, h);
+  plate.set_color(color);
+  return plate;
+}
+
+const engine::Color kScreenBack(0.08f, 0.1f, 0.14f, 1.0f);
+
 engine::ui::Button& MakeButton(SceneObject& parent, std::string name, float x, float y) {
   return Box(parent, std::move(name), x, y, 160, 60, 5).gameObject().AddComponent<engine::ui::Button>();
 }
@@ -145,7 +158,7 @@ SceneObject& UIRootBuilder::BuildOther(SceneObject& parent, std::string_view nam
 LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
   SceneObject& o = Child(parent, "Loading", false);
   o.AddComponent<engine::ui::Panel>().set_depth(5000);
-  Box(o, "background", 0, 0, kFullScreen, kFullScreen, 0);
+  Tools::AddWidgetCollider(Plate(o, "background", "white", kFullScreen, kFullScreen, 0, kScreenBack).gameObject());
   auto& screen = o.AddComponent<LoadingMenu>();
   screen.loadingLabel = &MakeLabel(o, "label", 0, -200);
   screen.loadingLabel->gameObject().AddComponent<PlexLocalize>().key = "ui_loading";
@@ -153,6 +166,7 @@ LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
   bar.SetDimensions(800, 24);
   bar.transform().set_localPosition(engine::Vector3(0, -250, 0));
   bar.set_type(engine::ui::SpriteType::Filled);
+  bar.set_spriteName("progress_fill");
   bar.gameObject().SetActive(false);
   screen.loadingProgress = &bar;
   auto& strip = Tools::AddWidget<engine::ui::TextureWidget>(o, "strip", 2);
@@ -237,7 +251,7 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
 
   SceneObject& error = Child(root, "ConnectionError", false);
   error.AddComponent<engine::ui::Panel>().set_depth(3000);
-  Box(error, "background", 0, 0, kFullScreen, kFullScreen, 0);
+  Tools::AddWidgetCollider(Plate(error, "background", "white", kFullScreen, kFullScreen, 0, kScreenBack).gameObject());
   MakeLabel(error, "label", 0, 60).gameObject().AddComponent<PlexLocalize>().key = "ui_connection_error";
   MakeButton(error, "retry", 0, -100);
   Fill(error);
@@ -245,7 +259,7 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
 
   SceneObject& waiting = Child(root, "waitingForAnswer", false);
   waiting.AddComponent<engine::ui::Panel>().set_depth(4000);
-  Tools::AddWidget<engine::ui::Widget>(waiting, "spinner", 0).SetDimensions(64, 64);
+  Plate(waiting, "spinner", "loading", 64, 64, 0).set_type(engine::ui::SpriteType::Simple);
 
   for (engine::Transform* t : tabs.transform().children()) Fill(t->gameObject());
 

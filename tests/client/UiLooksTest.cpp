@@ -1,0 +1,210 @@
+// The screens as the running client builds them, drawn off screen: every
+// sprite they ask for lies in an atlas, and their pictures show their
+// controls where they stand; the menu and loading screen against references within a tolerance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/Gfx.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Atlas.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/UITesting.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "tests/client/MenuTesting.h"
+
+namespace vexel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows from the top
+};
+
+// A widget's rectangle in picture pixels (rows from the top).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+class UiLooks : public testing::MenuClient {
+ protected:
+  std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
+  std::set<std::string> missing;
+
+  static std::string PathOf(const engine::SceneObject& o) {
+    std::string path = o.name();
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+  }
+  // Every sprite of the world, hidden ones too, whose name its atlas lacks.
+  void ListMissing(const std::string& screen) {
+    for (engine::ui::Sprite* s : world.FindObjectsOfType<engine::ui::Sprite>(true)) {
+      if (s->spriteName().empty() || s->GetAtlasSprite()) continue;
+      const auto& atlas = s->usedAtlas();
+      missing.insert(screen + ": " + PathOf(s->gameObject()) + " asks for \"" + s->spriteName() + "\" of " +
+                     (atlas ? atlas->name : std::string("no atlas")));
+    }
+  }
+  Picture Draw() {
+    Picture p;
+    gfx->DrawFrame();
+    gfx->device().ReadScreen(p.width, p.height, p.rgb);
+    return p;
+  }
+  Box BoxOf(const engine::ui::Widget& w, const Picture& p) const {
+    const engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(w.gameObject().layer());
+    if (!camera) return {};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::Vector3& c : w.worldCorners()) {
+      const engine::Vector3 s = camera->WorldToScreenPoint(c);
+      x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+      y0 = std::min(y0, static_cast<float>(p.height) - s.y), y1 = std::max(y1, static_cast<float>(p.height) - s.y);
+    }
+    return {static_cast<int>(x0) - 1, static_cast<int>(y0) - 1, static_cast<int>(x1) + 1, static_cast<int>(y1) + 1};
+  }
+  // Pixels plainly apart between two pictures, inside and outside a box.
+  static std::pair<int, int> Changed(const Picture& a, const Picture& b, const Box& box) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+        if (d > 24) ++(box.Holds(x, y) ? inside : outside);
+      }
+    return {inside, outside};
+  }
+  // The widget's own pixels: what changes when it is hidden lies inside its rectangle.
+  void ExpectDrawnInside(engine::ui::Widget& w, int atLeast) {
+    const Picture shown = Draw();
+    w.gameObject().SetActive(false);
+    const Picture hidden = Draw();
+    w.gameObject().SetActive(true);
+    const auto [inside, outside] = Changed(shown, hidden, BoxOf(w, shown));
+    EXPECT_GE(inside, atLeast) << PathOf(w.gameObject()) << " draws";
+    EXPECT_EQ(outside, 0) << PathOf(w.gameObject()) << " draws only inside its rectangle";
+  }
+  // A label's glyphs: the pixels its text changes lie inside its rectangle.
+  void ExpectTextInside(engine::ui::Label& label, const std::string& text) {
+    const std::string kept = label.text();
+    label.set_text("");
+    const Picture bare = Draw();
+    label.set_text(text);
+    const Picture printed = Draw();
+    label.set_text(kept);
+    const auto [inside, outside] = Changed(bare, printed, BoxOf(label, printed));
+    EXPECT_GE(inside, 20) << PathOf(label.gameObject()) << " prints \"" << text << "\"";
+    EXPECT_EQ(outside, 0) << PathOf(label.gameObject()) << "'s glyphs lie inside its rectangle";
+  }
+  // The picture a quarter as wide and high, each pixel the mean of its block, as RGBA.
+  static Picture Small(const Picture& p) {
+    Picture s{p.width / 4, p.height / 4, {}};
+    s.rgb.assign(static_cast<size_t>(s.width) * s.height * 4, 255);
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        for (int c = 0; c < 3; ++c) {
+          int sum = 0;
+          for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) sum += p.rgb[(static_cast<size_t>(y * 4 + dy) * p.width + x * 4 + dx) * 3 + c];
+          s.rgb[(static_cast<size_t>(y) * s.width + x) * 4 + c] = static_cast<uint8_t>(sum / 16);
+        }
+    return s;
+  }
+  // Against tests/client/pictures/<name>.png, kept at a quarter size: at most 3% of
+  // its pixels plainly apart. The picture taken is written on failure;
+  // VEXEL_UPDATE_PICTURES writes the reference instead.
+  void ExpectLikeReference(const std::string& name, const Picture& p) {
+    const Picture small = Small(p);
+    const fs::path reference = fs::path(VEXEL_PICTURES) / (name + ".png");
+    const auto write = [&](const fs::path& file) {
+      const std::vector<uint8_t> png = engine::ScreenCapture::EncodePngRgba(small.width, small.height, small.rgb);
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    };
+    if (std::getenv("VEXEL_UPDATE_PICTURES")) {
+      fs::create_directories(reference.parent_path());
+      write(reference);
+      return;
+    }
+    std::ifstream in(reference, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    std::vector<uint8_t> ref;
+    const size_t pixels = small.rgb.size() / 4;
+    size_t apart = pixels;
+    if (engine::ScreenCapture::DecodePng(bytes, w, h, ref) && w == small.width && h == small.height) {
+      apart = 0;
+      for (size_t i = 0; i < small.rgb.size(); i += 4)
+        apart += std::abs(small.rgb[i] - ref[i]) + std::abs(small.rgb[i + 1] - ref[i + 1]) + std::abs(small.rgb[i + 2] - ref[i + 2]) > 48;
+    }
+    if (apart * 100 <= pixels * 3) return;
+    const fs::path taken = fs::path(::testing::TempDir()) / (name + ".png");
+    write(taken);
+    ADD_FAILURE() << name << ": " << apart << " of " << pixels << " pixels differ from " << reference
+                  << " (or it is missing or of another size); taken: " << taken;
+  }
+  engine::ui::Widget& WidgetIn(std::string_view name) {
+    engine::SceneObject* o = InUi(name);
+    engine::ui::Widget* w = o ? o->GetComponent<engine::ui::Widget>() : nullptr;
+    if (!w) throw std::runtime_error("no widget " + std::string(name));
+    return *w;
+  }
+};
+
+TEST_F(UiLooks, EverySpriteTheScreensAskForIsInAnAtlasAndTheMenusDrawTheirControls) {
+  ASSERT_NE(gfx, nullptr) << "no OpenGL off screen";
+  ASSERT_TRUE(StartUp());
+  // The tutorial's match: the battle HUD over it.
+  ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60));
+  Wait(1);
+  ListMissing("battle");
+  // Its touch buttons are drawn where they stand.
+  engine::ui::Sprite* jump = nullptr;
+  for (engine::ui::Sprite* s : world.FindObjectsOfType<engine::ui::Sprite>())
+    if (s->spriteName() == "jump" && s->isVisible()) jump = s;
+  ASSERT_NE(jump, nullptr) << "the HUD shows its jump button";
+  ExpectDrawnInside(*jump, 500);
+
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ListMissing("menu");
+  EXPECT_TRUE(missing.empty()) << [&] {
+    std::string all;
+    for (const std::string& m : missing) all += "\n  " + m;
+    return all;
+  }();
+
+  // The main menu: its Play button and the player's name are drawn where they stand.
+  ExpectDrawnInside(WidgetIn("home/play"), 500);
+  ExpectTextInside(dynamic_cast<engine::ui::Label&>(WidgetIn("home/nickname")), "Игрок Player");
+  ExpectLikeReference("menu", Draw());
+
+  // The loading screen covers the menu with its back and its text.
+  engine::SceneObject* loading = InUi("Loading");
+  ASSERT_NE(loading, nullptr);
+  loading->SetActive(true);
+  auto* label = engine::ui::testing::FindByName(*loading, "label");
+  ASSERT_NE(label, nullptr);
+  ExpectTextInside(*label->GetComponent<engine::ui::Label>(), "Загрузка");
+  ExpectLikeReference("loading", Draw());
+  loading->SetActive(false);
+}
+
+}  // namespace
+}  // namespace vexel
