@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/base/Json.h"
@@ -385,6 +386,20 @@ class LobbyLoopback : public SquadLoopback {
     const std::vector<std::string> d = Drops();
     return Matchmaking().size() >= 10 + count && std::find(d.begin(), d.end(), drop) != d.end();
   }
+  // Who asked again after the ten first requests (a slow answer may be asked for twice).
+  std::set<std::string> Rematchers() {
+    const auto asked = Matchmaking();
+    std::set<std::string> ids;
+    for (size_t i = 10; i < asked.size(); ++i) ids.insert(*asked[i].Find("id"));
+    return ids;
+  }
+  // Every member's id but `out`'s.
+  std::set<std::string> AllBut(const Member& out) {
+    std::set<std::string> ids;
+    for (const auto& m : members)
+      if (m.get() != &out) ids.insert(std::to_string(m->gps->playerId));
+    return ids;
+  }
 };
 
 TEST_F(LobbyLoopback, AllReadyPutTheTenIntoOneRoomTheSmallestIdMakingIt) {
@@ -412,7 +427,7 @@ TEST_F(LobbyLoopback, ACancelBansBrieflyAndTheLeaverMakesTheOthersRematch) {
   Lobby(quitter)->OnCancel();
   const std::string drop = std::to_string(quitter.gps->playerId) + " 1";  // CancelInCompetitiveRoom
   ASSERT_TRUE(Pump([&] { return Rematched(9, drop); }, 60000));
-  EXPECT_EQ(Matchmaking().size(), 19u) << "everyone but the canceller";
+  EXPECT_EQ(Rematchers(), AllBut(quitter)) << "everyone but the canceller";
   EXPECT_TRUE(quitter.gps->competitiveIsLocked());
   // The ban runs on the clock while the others rematch, which a loaded machine makes slow.
   const int64_t passed =
@@ -430,7 +445,7 @@ TEST_F(LobbyLoopback, AMissedDeadlineBansAndReportsNotReadyWhileTheReadyRematch)
   ASSERT_TRUE(Pump([&] { return Rematched(9, drop); }, 60000));
   EXPECT_TRUE(late.gps->competitiveIsLocked());
   EXPECT_GT(late.gps->GetBanTimeSpan().count(), 60) << "the long ban";
-  EXPECT_EQ(Matchmaking().size(), 19u);
+  EXPECT_EQ(Rematchers(), AllBut(late));
 }
 
 // Players old and rich enough to found and join clans.
