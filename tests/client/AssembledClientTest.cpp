@@ -1659,7 +1659,10 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
       EXPECT_GT(you.itemUses, 0) << "a grenade thrown from the item bar";
     }
     EXPECT_GT(you.damageTaken, 0);
-    EXPECT_GT(you.deaths, 0);
+    // Battle royale's one life may last the minute.
+    if (mode != "battleroyale") {
+      EXPECT_GT(you.deaths, 0);
+    }
     if (c.respawn) {
       EXPECT_GT(you.respawns, 0);
     }
