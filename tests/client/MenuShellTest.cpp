@@ -124,7 +124,9 @@ TEST_F(MenuShell, AFriendInvitedToASquadFromTheHomeScreenIsKickedByTheMaster) {
   EXPECT_NE(other->From(std::to_string(me), code), nullptr) << "the invite names the squad";
   // The room camera glides to the squad view.
   ASSERT_TRUE(RunUntil([&] { return CameraTo(*home->_squadCamPosition) < 0.05f; }, 10));
-  // The master's mode button opens the play screen; the home button comes back.
+  // Once the squad's channel names its members, the master's mode button opens the play screen; the home
+  // button comes back.
+  ASSERT_TRUE(RunUntil(MainMenu::isSquadMaster, 20));
   ASSERT_TRUE(Tap(InUi("gameModeButtonSquad")));
   EXPECT_TRUE(Shown("PLAY_MENU_ZR"));
   ASSERT_TRUE(Tap(InUi("HomeButton")));
