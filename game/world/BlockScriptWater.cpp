@@ -105,6 +105,162 @@ bool WaterFaceDrawn(const WaterCells& cells, const Gen::Source& w, size_t at, in
   return nt != type;
 }
 
+// Which types are water, and which type bytes can be (chunks without one are passed over whole).
+class WaterKinds {
+ public:
+  explicit WaterKinds(const Gen::Source& w) : w_(&w) {
+    for (size_t t = 0; t < std::min<size_t>(256, w.drawTypes->size()); ++t)
+      low_[t] = (*w.drawTypes)[t] == CubeDrawTypes::water;
+    int bytes = 0;
+    for (size_t t = 0; t < w.drawTypes->size(); ++t)
+      if ((*w.drawTypes)[t] == CubeDrawTypes::water && !byte_[t & 255]) {
+        byte_[t & 255] = true;
+        ++bytes;
+      }
+    only128_ = bytes == 1 && byte_[128] && !byte_[0];
+  }
+  bool Is(int t) const { return t < 256 ? low_[static_cast<size_t>(t)] : w_->DrawType(t) == CubeDrawTypes::water; }
+  bool Byte(uint8_t b) const { return byte_[b]; }
+  // Whether a layer of 256 type bytes holds a byte that can be water.
+  bool LayerWet(const uint8_t* layer) const {
+    if (only128_) return std::memchr(layer, 128, 256) != nullptr;
+    return std::any_of(layer, layer + 256, [this](uint8_t b) { return byte_[b]; });
+  }
+
+ private:
+  const Gen::Source* w_;
+  std::array<bool, 256> low_{};   // by type, below 256
+  std::array<bool, 256> byte_{};  // by type byte
+  bool only128_ = false;
+};
+
+// The rows within the box that can hold water, y0 to y1 (end excluded); empty when none can.
+struct WetRows {
+  int y0, y1;
+};
+WetRows FindWetRows(const map::CubeGrid& grid, const map::CellBox& box, const WaterKinds& kinds) {
+  const int sy = box.y0, ey = box.y1;
+  const int cx0 = box.x0 >> 4, cy0 = sy >> 4, cz0 = box.z0 >> 4;
+  const int ncx = box.empty() ? 0 : ((box.x1 - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
+            ncz = box.empty() ? 0 : ((box.z1 - 1) >> 4) - cz0 + 1;
+  WetRows wet{ey, sy};
+  for (int i = 0; i < ncx; ++i)
+    for (int j = 0; j < ncy; ++j)
+      for (int k = 0; k < ncz; ++k) {
+        const map::Chunk* c = grid.chunk(cx0 + i, cy0 + j, cz0 + k);
+        // The chunk's lowest and highest layer with such a byte.
+        int first = 0, last = 15;
+        bool any = kinds.Byte(0);  // absent arrays read as type 0
+        if (c && c->type) {
+          const uint8_t* types = c->type.get();
+          while (first < 16 && !kinds.LayerWet(types + 256 * first)) ++first;
+          any = first < 16;
+          while (any && !kinds.LayerWet(types + 256 * last)) --last;
+        }
+        if (any) {
+          wet.y0 = std::min(wet.y0, std::max(sy, 16 * (cy0 + j) + first));
+          wet.y1 = std::max(wet.y1, std::min(ey, 16 * (cy0 + j) + last + 1));
+        }
+      }
+  return wet;
+}
+
+// A water cell with a face drawn, with its face mask.
+struct Wet {
+  uint8_t x, y, z, faces;
+  int16_t type;
+};
+
+// Every water cell of the box with a face drawn, x outermost, then y, then z,
+// read from the copy; only the wet rows can hold one. Returns the vertices
+// their faces take.
+int FindWaterFaces(const WaterCells& cells, const Gen::Source& w, const WaterKinds& kinds, const map::CellBox& box,
+                   const WetRows& wet, std::vector<Wet>& found) {
+  int count = 0;
+  std::array<ptrdiff_t, 6> steps;
+  for (size_t s = 0; s < 6; ++s) steps[s] = cells.Step(s);
+  const ptrdiff_t alongZ = cells.Step(2);
+  for (int x = box.x0; x < box.x1; ++x)
+    for (int y = wet.y0; y < wet.y1; ++y) {
+      auto at = static_cast<ptrdiff_t>(cells.Index(x, y, box.z0));
+      for (int z = box.z0; z < box.z1; ++z, at += alongZ) {
+        const int t = cells.TypeAt(static_cast<size_t>(at));
+        if (!kinds.Is(t)) continue;
+        int faces = 0;
+        for (size_t s = 0; s < 6; ++s)
+          if (WaterFaceDrawn(cells, w, static_cast<size_t>(at + steps[s]), t)) faces |= 1 << s;
+        if (faces == 0) continue;
+        count += 6 * std::popcount(static_cast<unsigned>(faces));
+        found.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z),
+                         static_cast<uint8_t>(faces), static_cast<int16_t>(t)});
+      }
+    }
+  return count;
+}
+
+// The data byte of air and water cells is their water level.
+float WaterLevel(const WaterCells& cells, int x, int y, int z, float full) {
+  const int t = cells.Type(x, y, z);
+  return std::min(static_cast<float>(t == 0 || t == kWater ? cells.Data(x, y, z) : 0), full);
+}
+
+// How far each top corner of a water cell is lowered: corners 0 (+x +z),
+// 1 (-x +z), 2 (-x -z), 3 (+x -z) by the mean level of the water cells around
+// it, full when any of them is.
+std::array<float, 4> CornerDrops(const WaterCells& cells, int x, int y, int z, float full) {
+  std::array<float, 4> d;
+  std::array<int, 4> c;
+  d.fill(WaterLevel(cells, x, y, z, full));
+  c.fill(1);
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      if (dx == 0 && dz == 0) continue;
+      const int mx = x + dx, mz = z + dz;
+      if (cells.Type(mx, y, mz) != kWater) continue;  // outside reads as no water
+      const float m = WaterLevel(cells, mx, y, mz, full);
+      const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
+                                         dx >= 0 && dz <= 0};
+      for (size_t k = 0; k < 4; ++k) {
+        if (!feeds[k] || d[k] / static_cast<float>(c[k]) == full) continue;
+        if (m == full) {
+          ++c[k];
+          d[k] = static_cast<float>(c[k]) * full;
+        } else {
+          d[k] += m;
+          ++c[k];
+        }
+      }
+    }
+  for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
+  if (cells.Type(x, y - 1, z) == kWater && cells.Type(x, y + 1, z) == kWater)
+    for (size_t k = 0; k < 4; ++k)
+      if (c[k] == 1) d[k] = 0;
+  return d;
+}
+
+// The drawn faces of one water cell from vertex v and index i on, top corners lowered by `d`.
+void WriteWaterFaces(const Wet& drawn, const std::array<float, 4>& d, const Vector3& origin,
+                     BlockScript::WaterGeometry& out, size_t& v, size_t& i) {
+  const Vector3 cell =
+      Vector3(static_cast<float>(drawn.x), static_cast<float>(drawn.y), static_cast<float>(drawn.z)) - origin;
+  for (size_t s = 0; s < 6; ++s) {
+    if (!(drawn.faces & (1 << s))) continue;
+    for (size_t j = 0; j < 6; ++j) {
+      const size_t k = kFaceCorners[j];
+      Vector3 p = Gen::vertCoords[s][k] + cell;
+      const int corner = Gen::vertCoordsWaterAngle[s][k];
+      if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
+      out.vertices[v + j] = p;
+      out.uv[v + j] = kFaceUv[j];
+      out.lowest = v + j == 0 ? p.y : std::min(out.lowest, p.y);
+      out.highest = v + j == 0 ? p.y : std::max(out.highest, p.y);
+    }
+    for (size_t j = 0; j < 12; ++j) out.indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
+    v += 6;
+    i += 12;
+  }
+}
+
 }  // namespace
 
 void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
@@ -128,194 +284,24 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
   out = {};
   out.built = true;
   if (!source.grid) return;
-  const Gen::Source* w = &source;
   const map::CubeGrid& grid = *source.grid;
-  const map::CellBox box = map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ);
-  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
-  std::array<bool, 256> lowWater{};  // by type, below 256
-  for (size_t t = 0; t < std::min<size_t>(256, w->drawTypes->size()); ++t)
-    lowWater[t] = (*w->drawTypes)[t] == CubeDrawTypes::water;
-  auto isWater = [w, &lowWater](int t) {
-    return t < 256 ? lowWater[static_cast<size_t>(t)] : w->DrawType(t) == CubeDrawTypes::water;
-  };
-  // Chunks without a water cell are passed over whole: which type bytes can
-  // be water, then per chunk of the box whether one of its cells has one.
-  std::array<bool, 256> waterByte{};
-  int waterBytes = 0;
-  for (size_t t = 0; t < w->drawTypes->size(); ++t)
-    if ((*w->drawTypes)[t] == CubeDrawTypes::water && !waterByte[t & 255]) {
-      waterByte[t & 255] = true;
-      ++waterBytes;
-    }
-  const int cx0 = sx >> 4, cy0 = sy >> 4, cz0 = sz >> 4;
-  const int ncx = box.empty() ? 0 : ((ex - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
-            ncz = box.empty() ? 0 : ((ez - 1) >> 4) - cz0 + 1;
-  int wetY0 = ey, wetY1 = sy;  // the rows within the box that can hold water
-  // Whether a layer of 256 type bytes holds a byte that can be water.
-  const bool only128 = waterBytes == 1 && waterByte[128] && !waterByte[0];
-  auto layerWet = [&](const uint8_t* layer) {
-    if (only128) return std::memchr(layer, 128, 256) != nullptr;
-    return std::any_of(layer, layer + 256, [&](uint8_t b) { return waterByte[b]; });
-  };
-  for (int i = 0; i < ncx; ++i)
-    for (int j = 0; j < ncy; ++j)
-      for (int k = 0; k < ncz; ++k) {
-        const map::Chunk* c = grid.chunk(cx0 + i, cy0 + j, cz0 + k);
-        // The chunk's lowest and highest layer with such a byte.
-        int first = 0, last = 15;
-        bool any = waterByte[0];  // absent arrays read as type 0
-        if (c && c->type) {
-          const uint8_t* types = c->type.get();
-          while (first < 16 && !layerWet(types + 256 * first)) ++first;
-          any = first < 16;
-          while (any && !layerWet(types + 256 * last)) --last;
-        }
-        if (any) {
-          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j) + first));
-          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j) + last + 1));
-        }
-      }
-  if (wetY0 >= wetY1) return;
-  const WaterCells cells(grid, source, sx - 1, wetY0 - 1, sz - 1, ex + 1, wetY1 + 1, ez + 1);
-  // Every water cell of the box, x outermost, then y, then z, read from the
-  // copy; only the rows found above can hold one.
-  auto forEachWater = [&](auto&& visit) {
-    const ptrdiff_t alongZ = cells.Step(2);
-    for (int x = sx; x < ex; ++x)
-      for (int y = wetY0; y < wetY1; ++y) {
-        auto at = static_cast<ptrdiff_t>(cells.Index(x, y, sz));
-        for (int z = sz; z < ez; ++z, at += alongZ) {
-          const int t = cells.TypeAt(static_cast<size_t>(at));
-          if (isWater(t)) visit(x, y, z, t, at);
-        }
-      }
-  };
-
-  // The water cells with a face drawn, in that order, with their face masks.
-  struct Wet {
-    uint8_t x, y, z, faces;
-    int16_t type;
-  };
+  const map::CellBox box = map::CellBox::In(startCube, endCube, source.sizeX, source.sizeY, source.sizeZ);
+  const WaterKinds kinds(source);
+  const WetRows wet = FindWetRows(grid, box, kinds);
+  if (wet.y0 >= wet.y1) return;
+  const WaterCells cells(grid, source, box.x0 - 1, wet.y0 - 1, box.z0 - 1, box.x1 + 1, wet.y1 + 1, box.z1 + 1);
   thread_local std::vector<Wet> cellsWithFaces;
   cellsWithFaces.clear();
-  int count = 0;
-  std::array<ptrdiff_t, 6> steps;
-  for (size_t s = 0; s < 6; ++s) steps[s] = cells.Step(s);
-  forEachWater([&](int x, int y, int z, int t, ptrdiff_t at) {
-    int faces = 0;
-    for (size_t s = 0; s < 6; ++s)
-      if (WaterFaceDrawn(cells, *w, static_cast<size_t>(at + steps[s]), t)) faces |= 1 << s;
-    if (faces == 0) return;
-    count += 6 * std::popcount(static_cast<unsigned>(faces));
-    cellsWithFaces.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z),
-                              static_cast<uint8_t>(faces), static_cast<int16_t>(t)});
-  });
+  const int count = FindWaterFaces(cells, source, kinds, box, wet, cellsWithFaces);
   if (count == 0) return;
   out.vertices.resize(static_cast<size_t>(count));
   out.uv.resize(static_cast<size_t>(count));
   out.indices.resize(2 * static_cast<size_t>(count));
-  std::vector<Vector3>& vertices = out.vertices;
-  std::vector<Vector2>& uv = out.uv;
-  std::vector<int32_t>& indices = out.indices;
-
   const float full = static_cast<float>(std::max<int>(maxWaterLevel, 1));
-  // The data byte of air and water cells is their water level.
-  auto level = [&](int x, int y, int z) {
-    const int t = cells.Type(x, y, z);
-    return std::min(static_cast<float>(t == 0 || t == kWater ? cells.Data(x, y, z) : 0), full);
-  };
   size_t v = 0, i = 0;
-  for (const Wet& drawn : cellsWithFaces) {
-    const int x = drawn.x, y = drawn.y, z = drawn.z;
-    // Corners 0 (+x +z), 1 (-x +z), 2 (-x -z), 3 (+x -z): the mean level of
-    // the water cells around each top corner, full when any of them is.
-    std::array<float, 4> d;
-    std::array<int, 4> c;
-    d.fill(level(x, y, z));
-    c.fill(1);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dz = -1; dz <= 1; ++dz) {
-        if (dx == 0 && dz == 0) continue;
-        const int mx = x + dx, mz = z + dz;
-        if (cells.Type(mx, y, mz) != kWater) continue;  // outside reads as no water
-        const float m = level(mx, y, mz);
-        const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
-                                           dx >= 0 && dz <= 0};
-        for (size_t k = 0; k < 4; ++k) {
-          if (!feeds[k] || d[k] / static_cast<float>(c[k]) == full) continue;
-          if (m == full) {
-            ++c[k];
-            d[k] = static_cast<float>(c[k]) * full;
-          } else {
-            d[k] += m;
-            ++c[k];
-          }
-        }
-      }
-    for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
-    if (cells.Type(x, y - 1, z) == kWater && cells.Type(x, y + 1, z) == kWater)
-      for (size_t k = 0; k < 4; ++k)
-        if (c[k] == 1) d[k] = 0;
-
-    const Vector3 cell = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
-    for (size_t s = 0; s < 6; ++s) {
-      if (!(drawn.faces & (1 << s))) continue;
-      for (size_t j = 0; j < 6; ++j) {
-        const size_t k = kFaceCorners[j];
-        Vector3 p = Gen::vertCoords[s][k] + cell;
-        const int corner = Gen::vertCoordsWaterAngle[s][k];
-        if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
-        vertices[v + j] = p;
-        uv[v + j] = kFaceUv[j];
-        out.lowest = v + j == 0 ? p.y : std::min(out.lowest, p.y);
-        out.highest = v + j == 0 ? p.y : std::max(out.highest, p.y);
-      }
-      for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
-      v += 6;
-      i += 12;
-    }
-  }
+  for (const Wet& drawn : cellsWithFaces)
+    WriteWaterFaces(drawn, CornerDrops(cells, drawn.x, drawn.y, drawn.z, full), origin, out, v, i);
   out.count = count;
-}
-
-void BlockScript::RefreshWaterMesh(WaterGeometry* built) {
-  Init();
-  const WorldCubes* w = WCS.get();
-  if (!w || !w->initialized) return;
-  WaterGeometry here;
-  if (!built || !built->built) {
-    BuildWater(Gen::SourceOf(*w), w->maxWaterLevel, startCube, endCube, Position(), here);
-    built = &here;
-  }
-  const int count = built->count;
-  if (count != 0) litRows_.Add(built->lowest + Position().y, built->highest + Position().y);
-  RecreateWaterMeshObjIfNeed(count);
-  engine::MeshFilter* filter = meshFilterWater.get();
-  if (!filter || !filter->sharedMesh) return;
-
-  // The mesh keeps its arrays' length (made together, whatever else touched
-  // them since): the built faces, then zeros.
-  engine::Mesh& mesh = *filter->sharedMesh;
-  const size_t length = mesh.vertices.size();
-  const size_t v = std::min(static_cast<size_t>(count), length / 6 * 6);  // the count rules out any cut
-  std::vector<Vector3> vertices = std::move(built->vertices);
-  std::vector<Vector2> uv = std::move(built->uv);
-  std::vector<int32_t> indices = std::move(built->indices);
-  vertices.resize(v);
-  uv.resize(v);
-  indices.resize(2 * v);
-  vertices.resize(length);
-  uv.resize(length);
-  indices.resize(2 * length);
-  mesh.vertices = std::move(vertices);
-  mesh.uv = std::move(uv);
-  numWaterVerts = static_cast<int>(v);
-  written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(2 * v)};
-  mesh.SetTriangles(std::move(indices), 0, false);
-  mesh.RecalculateBounds();
-  // Every face is drawn from both sides: each corner's two triangles cancel,
-  // so the normals recalculated from them would all be zero.
-  mesh.normals.assign(length, Vector3());
 }
 
 }  // namespace vexel

@@ -757,24 +757,25 @@ bool SameIndexes(const int32_t* t, const int32_t* rel, size_t count, int32_t fir
   return same;
 }
 
+double PointCoord(const float* points, int32_t i, size_t axis) {
+  return static_cast<double>(points[3 * static_cast<size_t>(i) + axis]);
+}
+
+double NormalCoord(const Vector3& q, size_t axis) {
+  return static_cast<double>(axis == 0 ? q.x : axis == 1 ? q.y : q.z);
+}
+
 }  // namespace
 
-void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n, const int32_t* tri, size_t vertex,
-                              const Vector3& base) {
-  using State = ShapeLight::State;
-  s.state = State::kWalk;
+// The indexes from the cell's first vertex and the points less `base`; false
+// when one reaches past the shape or past the cell.
+bool ChunkLighter::ReadShapePoints(ShapeLight& s, const Vector3* v, const Vector3* n, const int32_t* tri, size_t vertex,
+                                   const Vector3& base) {
   const size_t verts = s.verts, indexes = s.indexes;
-  // At most what learning this shape holds (a quad's six indexes read up to
-  // 72 cells, a face per three), within the budget of all of them.
-  const size_t bytes =
-      indexes * (sizeof(int32_t) + sizeof(ShapeLight::Face) / 3 + 12 * (sizeof(std::array<int8_t, 3>) + sizeof(ptrdiff_t))) +
-      verts * 2 * sizeof(Vector3);
-  if (verts == 0 || verts > kShapeVerts || indexes > kShapeIndexes || learntBytes_ + bytes > kLearntBytes) return;
-  learntBytes_ += bytes;
   s.rel.resize(indexes);
   for (size_t k = 0; k < indexes; ++k) {
     const int64_t r = static_cast<int64_t>(tri[k]) - static_cast<int64_t>(vertex);
-    if (r < 0 || r >= static_cast<int64_t>(verts)) return;
+    if (r < 0 || r >= static_cast<int64_t>(verts)) return false;
     s.rel[k] = static_cast<int32_t>(r);
   }
   s.points.resize(3 * verts);
@@ -782,112 +783,124 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
   s.exact = true;
   for (size_t i = 0; i < verts; ++i) {
     const Vector3 p = v[i] - base;
-    if (!(std::fabs(p.x) < 8.0f && std::fabs(p.y) < 8.0f && std::fabs(p.z) < 8.0f)) return;
+    if (!(std::fabs(p.x) < 8.0f && std::fabs(p.y) < 8.0f && std::fabs(p.z) < 8.0f)) return false;
     const Vector3 back = base + p;
     s.exact &= Fine(p.x) && Fine(p.y) && Fine(p.z) && Bits(back.x) == Bits(v[i].x) && Bits(back.y) == Bits(v[i].y) &&
                Bits(back.z) == Bits(v[i].z);
     s.points[3 * i] = p.x, s.points[3 * i + 1] = p.y, s.points[3 * i + 2] = p.z;
     const Vector3& q = n[i];
-    if (!(std::fabs(q.x) <= 2.0f && std::fabs(q.y) <= 2.0f && std::fabs(q.z) <= 2.0f)) return;
+    if (!(std::fabs(q.x) <= 2.0f && std::fabs(q.y) <= 2.0f && std::fabs(q.z) <= 2.0f)) return false;
   }
-  auto point = [&](int32_t i, size_t axis) { return static_cast<double>(s.points[3 * static_cast<size_t>(i) + axis]); };
-  auto normal = [&](int32_t i, size_t axis) {
-    const Vector3& q = s.normals[static_cast<size_t>(i)];
-    return static_cast<double>(axis == 0 ? q.x : axis == 1 ? q.y : q.z);
-  };
+  return true;
+}
+
+// A face whose middle `d` rounds clear of every half way: its one cell noted.
+bool ChunkLighter::FlatFace(ShapeLight& s, ShapeLight::Face& f, const std::array<double, 3>& d) {
+  std::array<int8_t, 3> c;
+  for (size_t k = 0; k < 3; ++k) {
+    if (!ClearOfHalves(d[k])) return false;
+    c[k] = static_cast<int8_t>(std::floor(d[k] + 0.5));
+  }
+  f.cells = static_cast<uint32_t>(s.cells.size());
+  s.cells.push_back(c);
+  return true;
+}
+
+// Per parity case of the tie axes (in axis order): the front cell and its
+// neighbours along each axis as the rounding of the walk's sums gives them;
+// halves go to the even cell.
+void ChunkLighter::AxisQuadCells(ShapeLight& s, const ShapeLight::Face& f, const std::array<double, 3>& d, size_t a,
+                                 size_t b, float bs) {
+  const unsigned cases = 1u << std::popcount(static_cast<unsigned>(f.ties));
+  for (unsigned c = 0; c < cases; ++c) {
+    std::array<int, 3> at, minus, plus;
+    unsigned bit = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      if (f.ties & (1u << k)) {
+        const int q = static_cast<int>((c >> bit++) & 1u), lo = f.floor[k];
+        at[k] = lo + q, minus[k] = lo - q, plus[k] = lo + 2 - q;
+      } else {
+        at[k] = static_cast<int>(std::floor(d[k] + 0.5)), minus[k] = at[k] - 1, plus[k] = at[k] + 1;
+      }
+    }
+    std::array<int, 3> rb = {minus[b], at[b], plus[b]};
+    if (bs < 0) std::swap(rb[0], rb[2]);
+    const std::array<int, 3> ra = {minus[a], at[a], plus[a]};
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t k = 0; k < 3; ++k) {
+        std::array<int, 3> cell = at;
+        cell[a] = ra[i];
+        cell[b] = rb[k];
+        s.cells.push_back({static_cast<int8_t>(cell[0]), static_cast<int8_t>(cell[1]), static_cast<int8_t>(cell[2])});
+      }
+  }
+}
+
+// The quad of corners e and h: an axis quad, a flat one or one walked.
+void ChunkLighter::LearnQuad(ShapeLight& s, ShapeLight::Face& f, int32_t e, int32_t h) {
+  const Vector3& ne = s.normals[static_cast<size_t>(e)];
+  std::array<double, 3> d;
+  const bool exact = s.exact && Fine(ne.x) && Fine(ne.y) && Fine(ne.z);
+  for (size_t k = 0; k < 3; ++k)
+    d[k] = (PointCoord(s.points.data(), e, k) + PointCoord(s.points.data(), h, k) + NormalCoord(ne, k)) * 0.5;
+  FaceAxes axes;
+  if (!AxesOf(ne, axes)) {
+    f.kind = FlatFace(s, f, d) ? ShapeLight::kFlatQuad : ShapeLight::kWalkQuad;
+    return;
+  }
+  const auto a = static_cast<size_t>(axes.a), b = static_cast<size_t>(axes.b);
+  f.kind = ShapeLight::kAxisQuad;
+  f.slot = static_cast<uint8_t>(2 * axes.axis + (axes.bs > 0 ? 1 : 0));
+  for (size_t k = 0; k < 3; ++k) {
+    const double below = std::floor(d[k]);
+    f.floor[k] = static_cast<int8_t>(below);
+    if (exact && d[k] - below == 0.5)
+      f.ties = static_cast<uint8_t>(f.ties | 1u << k);
+    else if (!exact && !ClearOfHalves(d[k]))
+      f.kind = ShapeLight::kWalkQuad;
+  }
+  if (f.kind == ShapeLight::kWalkQuad) return;
+  f.cells = static_cast<uint32_t>(s.cells.size());
+  AxisQuadCells(s, f, d, a, b, axes.bs);
+}
+
+// The walk's own split into quads and triangles, none reaching past the cell;
+// false when the indexes split otherwise.
+bool ChunkLighter::SplitShapeFaces(ShapeLight& s) {
+  const size_t indexes = s.indexes;
   s.faces.clear();
   s.cells.clear();
   s.looksPast = false;
-  auto flat = [&](ShapeLight::Face& f, const std::array<double, 3>& d) {
-    std::array<int8_t, 3> c;
-    for (size_t k = 0; k < 3; ++k) {
-      if (!ClearOfHalves(d[k])) return false;
-      c[k] = static_cast<int8_t>(std::floor(d[k] + 0.5));
-    }
-    f.cells = static_cast<uint32_t>(s.cells.size());
-    s.cells.push_back(c);
-    return true;
-  };
-  // The walk's own split into quads and triangles, none reaching past the cell.
   for (size_t j = 0; j < indexes;) {
-    if (j + 3 > indexes) return;
+    if (j + 3 > indexes) return false;
     const int32_t e = s.rel[j], g = s.rel[j + 1], h = s.rel[j + 2];
-    if (e == g) return;
+    if (e == g) return false;
     ShapeLight::Face f;
     f.at = static_cast<uint32_t>(j);
     const Vector3& ne = s.normals[static_cast<size_t>(e)];
     f.toSun = -Vector3::Dot(sunDef, ne);
     if (j + 3 < indexes && s.rel[j + 3] == h) {
-      if (j + 6 > indexes) return;
-      std::array<double, 3> d;
-      const bool exact = s.exact && Fine(ne.x) && Fine(ne.y) && Fine(ne.z);
-      for (size_t k = 0; k < 3; ++k) d[k] = (point(e, k) + point(h, k) + normal(e, k)) * 0.5;
-      FaceAxes axes;
-      if (!AxesOf(ne, axes)) {
-        f.kind = flat(f, d) ? ShapeLight::kFlatQuad : ShapeLight::kWalkQuad;
-        s.faces.push_back(f);
-        j += 6;
-        continue;
-      }
-      const auto a = static_cast<size_t>(axes.a), b = static_cast<size_t>(axes.b);
-      const float bs = axes.bs;
-      f.kind = ShapeLight::kAxisQuad;
-      f.slot = static_cast<uint8_t>(2 * axes.axis + (bs > 0 ? 1 : 0));
-      for (size_t k = 0; k < 3; ++k) {
-        const double below = std::floor(d[k]);
-        f.floor[k] = static_cast<int8_t>(below);
-        if (exact && d[k] - below == 0.5)
-          f.ties = static_cast<uint8_t>(f.ties | 1u << k);
-        else if (!exact && !ClearOfHalves(d[k]))
-          f.kind = ShapeLight::kWalkQuad;
-      }
-      if (f.kind == ShapeLight::kWalkQuad) {
-        s.faces.push_back(f);
-        j += 6;
-        continue;
-      }
-      // Per parity case of the tie axes (in axis order): the front cell and
-      // its neighbours along each axis as the rounding of the walk's sums
-      // gives them; halves go to the even cell.
-      f.cells = static_cast<uint32_t>(s.cells.size());
-      const unsigned cases = 1u << std::popcount(static_cast<unsigned>(f.ties));
-      for (unsigned c = 0; c < cases; ++c) {
-        std::array<int, 3> at, minus, plus;
-        unsigned bit = 0;
-        for (size_t k = 0; k < 3; ++k) {
-          if (f.ties & (1u << k)) {
-            const int q = static_cast<int>((c >> bit++) & 1u), lo = f.floor[k];
-            at[k] = lo + q, minus[k] = lo - q, plus[k] = lo + 2 - q;
-          } else {
-            at[k] = static_cast<int>(std::floor(d[k] + 0.5)), minus[k] = at[k] - 1, plus[k] = at[k] + 1;
-          }
-        }
-        std::array<int, 3> rb = {minus[b], at[b], plus[b]};
-        if (bs < 0) std::swap(rb[0], rb[2]);
-        const std::array<int, 3> ra = {minus[a], at[a], plus[a]};
-        for (size_t i = 0; i < 3; ++i)
-          for (size_t k = 0; k < 3; ++k) {
-            std::array<int, 3> cell = at;
-            cell[a] = ra[i];
-            cell[b] = rb[k];
-            s.cells.push_back({static_cast<int8_t>(cell[0]), static_cast<int8_t>(cell[1]), static_cast<int8_t>(cell[2])});
-          }
-      }
-      s.faces.push_back(f);
+      if (j + 6 > indexes) return false;
+      LearnQuad(s, f, e, h);
       j += 6;
     } else {
       s.looksPast = j + 3 == indexes;
       std::array<double, 3> d;
+      const float* points = s.points.data();
       for (size_t k = 0; k < 3; ++k)
-        d[k] = (point(e, k) + point(g, k) + point(h, k)) / 3.0 + normal(e, k) * static_cast<double>(0.05f);
-      f.kind = flat(f, d) ? ShapeLight::kFlatTriangle : ShapeLight::kWalkTriangle;
-      s.faces.push_back(f);
+        d[k] = (PointCoord(points, e, k) + PointCoord(points, g, k) + PointCoord(points, h, k)) / 3.0 +
+               NormalCoord(ne, k) * static_cast<double>(0.05f);
+      f.kind = FlatFace(s, f, d) ? ShapeLight::kFlatTriangle : ShapeLight::kWalkTriangle;
       j += 3;
     }
+    s.faces.push_back(f);
   }
-  if (s.faces.empty()) return;
-  s.lastAt = s.faces.back().at;
-  // Axis quads that a side's run lights as it lights plain faces.
+  return true;
+}
+
+// Axis quads that a side's run lights as it lights plain faces.
+void ChunkLighter::TakeSideQuads(ShapeLight& s) {
+  const size_t verts = s.verts;
   std::vector<uint8_t> uses(verts);
   for (int32_t r : s.rel) uses[static_cast<size_t>(r)] = static_cast<uint8_t>(std::min(uses[static_cast<size_t>(r)] + 1, 255));
   static constexpr std::array<uint8_t, 6> kSideOfSlot = {5, 4, 1, 0, 2, 3};
@@ -905,6 +918,9 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
     s.sideQuads.push_back({static_cast<uint32_t>(k), f.cells + 4, side});
     return true;
   });
+}
+
+void ChunkLighter::BoundShapeCells(ShapeLight& s) {
   s.lo = s.hi = {};
   if (!s.cells.empty()) s.lo = s.hi = {s.cells[0][0], s.cells[0][1], s.cells[0][2]};
   for (const auto& c : s.cells)
@@ -912,6 +928,24 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
       s.lo[k] = std::min<int>(s.lo[k], c[k]);
       s.hi[k] = std::max<int>(s.hi[k], c[k]);
     }
+}
+
+void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n, const int32_t* tri, size_t vertex,
+                              const Vector3& base) {
+  using State = ShapeLight::State;
+  s.state = State::kWalk;
+  const size_t verts = s.verts, indexes = s.indexes;
+  // At most what learning this shape holds (a quad's six indexes read up to
+  // 72 cells, a face per three), within the budget of all of them.
+  const size_t bytes = indexes * (sizeof(int32_t) + sizeof(ShapeLight::Face) / 3 +
+                                  12 * (sizeof(std::array<int8_t, 3>) + sizeof(ptrdiff_t))) +
+                       verts * 2 * sizeof(Vector3);
+  if (verts == 0 || verts > kShapeVerts || indexes > kShapeIndexes || learntBytes_ + bytes > kLearntBytes) return;
+  learntBytes_ += bytes;
+  if (!ReadShapePoints(s, v, n, tri, vertex, base) || !SplitShapeFaces(s) || s.faces.empty()) return;
+  s.lastAt = s.faces.back().at;
+  TakeSideQuads(s);
+  BoundShapeCells(s);
   s.stepY = s.stepZ = -1;
   s.state = State::kUsable;
 }

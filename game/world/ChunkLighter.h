@@ -214,6 +214,16 @@ class ChunkLighter {
   static constexpr size_t kLearntBytes = size_t{4} << 20;
   void LearnShape(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n, const int32_t* tri, size_t vertex,
                   const engine::Vector3& base);
+  // The steps of LearnShape, in order; inline so that they stay in its body.
+  static inline bool ReadShapePoints(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n,
+                                     const int32_t* tri, size_t vertex, const engine::Vector3& base);
+  static inline bool SplitShapeFaces(ShapeLight& s);
+  static inline bool FlatFace(ShapeLight& s, ShapeLight::Face& f, const std::array<double, 3>& d);
+  static inline void LearnQuad(ShapeLight& s, ShapeLight::Face& f, int32_t e, int32_t h);
+  static inline void AxisQuadCells(ShapeLight& s, const ShapeLight::Face& f, const std::array<double, 3>& d, size_t a,
+                                   size_t b, float bs);
+  static inline void TakeSideQuads(ShapeLight& s);
+  static inline void BoundShapeCells(ShapeLight& s);
   // A shaped cell lit from its code's learnt faces; false (nothing written) where it must be walked.
   bool LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, uint32_t shape, size_t vertex, size_t index,
                   std::span<const engine::Vector3> v, std::span<const engine::Vector3> n,

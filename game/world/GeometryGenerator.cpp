@@ -1012,109 +1012,128 @@ void OrBits(uint32_t* to, uint32_t bits, uint32_t bit) {
 #endif
 }
 
+// Per (y, z) of a column box and its border one row of 18 bits: x - 1 to x + 16.
+constexpr size_t kRowsPerY = 18;  // z - 1 to z + 16
+constexpr uint32_t kAllBits = (1u << 18) - 1, kInnerBits = kAllBits & ~1u & ~(1u << 17);
+
+size_t ColumnRow(const CellBox& box, int y, int z) {
+  return static_cast<size_t>(y - box.y0 + 1) * kRowsPerY + static_cast<size_t>(z + 1);
+}
+
+const Chunk* LiveChunk(const Chunk* c) { return c && c->type ? c : nullptr; }
+
 }  // namespace
 
-void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
-  CollectOut out = result;
-  // Per (y, z) of the box and its border one row of 18 bits: x - 1 to x + 16.
-  constexpr size_t kRowsPerY = 18;  // z - 1 to z + 16
-  constexpr uint32_t kAll = (1u << 18) - 1, kInner = kAll & ~1u & ~(1u << 17);
+// A shaped solid cell hides a cube's face where its side code is 2: noted
+// here, added to per-side copies of the rows once they are filled.
+void GeometryGenerator::NoteClosedCell(size_t r, uint32_t bit, uint8_t code) {
+  if (closedSides_[code]) colShaped_.push_back({static_cast<uint32_t>(r), bit, closedSides_[code]});
+}
+
+// Row `r` from the chunk's row of sixteen cells at `i`, as bits 1 to 16.
+void GeometryGenerator::PutColumnRow(size_t r, const Chunk& c, int i) {
+  const Bytes16 cells = RowBits(c, i);
+  const uint32_t cubes = BitsOf(cells, kCubeBit) << 1;
+  colCube_[r] |= cubes;
+  colOther_[r] |= BitsOf(cells, kOtherBit) << 1;
+  colHide_[r] |= cubes;
+  for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+    const int k = std::countr_zero(m);
+    NoteClosedCell(r, 2u << k, c.data[static_cast<size_t>(i + k)]);
+  }
+}
+
+// The neighbours along x of row y: a column along z of the chunk before and after, as bits 0 and 17.
+void GeometryGenerator::PutColumnNeighboursX(const CellBox& box, int y, size_t r0) {
+  const int ly = y & 15;
+  for (const int dx : {-1, 16}) {
+    const int x = box.x0 + dx;
+    const uint32_t bit = dx < 0 ? 1u : 1u << 17;
+    if (x < 0 || x >= src_.sizeX) {
+      for (size_t z = 0; z < 16; ++z) colHide_[r0 + z] |= bit;
+      continue;
+    }
+    const Chunk* c = LiveChunk(src_.grid->chunk(x >> 4, y >> 4, box.z0 >> 4));
+    if (!c) continue;
+    const int column = 256 * ly + (x & 15);
+    const Bytes16 cells = ColumnBits(*c, column);
+    const uint32_t cubes = BitsOf(cells, kCubeBit);
+    OrBits(colCube_.data() + r0, cubes, bit);
+    OrBits(colHide_.data() + r0, cubes, bit);
+    OrBits(colOther_.data() + r0, BitsOf(cells, kOtherBit), bit);
+    for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+      const int z = std::countr_zero(m);
+      NoteClosedCell(r0 + static_cast<size_t>(z), bit, c->data[static_cast<size_t>(column + 16 * z)]);
+    }
+  }
+}
+
+// The rows of the box and its border: plain solid cubes, cells looked at one
+// by one, what hides a cube's face, and the shaped solid cells closed on a side.
+void GeometryGenerator::ReadColumnRows(const CellBox& box) {
   const CubeGrid& grid = *src_.grid;
-  const int cx = box.x0 >> 4, cz = box.z0 >> 4, ny = box.y1 - box.y0;
-  const size_t rows = static_cast<size_t>(ny + 2) * kRowsPerY;
+  const int cx = box.x0 >> 4, cz = box.z0 >> 4;
+  const size_t rows = static_cast<size_t>(box.y1 - box.y0 + 2) * kRowsPerY;
   colCube_.assign(rows, 0);
   colOther_.assign(rows, 0);
   colHide_.assign(rows, 0);
-  uint32_t* const cube = colCube_.data();
-  uint32_t* const other = colOther_.data();
-  uint32_t* const hide = colHide_.data();
-  // A shaped solid cell hides a cube's face where its side code is 2: noted
-  // here, added to per-side copies of the rows once they are filled.
   colShaped_.clear();
-  auto close = [this](size_t r, uint32_t bit, uint8_t code) {
-    if (closedSides_[code]) colShaped_.push_back({static_cast<uint32_t>(r), bit, closedSides_[code]});
-  };
-  auto live = [](const Chunk* c) { return c && c->type ? c : nullptr; };
-  // Row `r` from the chunk's row of sixteen cells at `i`, as bits 1 to 16.
-  auto put = [&](size_t r, const Chunk& c, int i) {
-    const Bytes16 cells = RowBits(c, i);
-    const uint32_t cubes = BitsOf(cells, kCubeBit) << 1;
-    cube[r] |= cubes;
-    other[r] |= BitsOf(cells, kOtherBit) << 1;
-    hide[r] |= cubes;
-    for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
-      const int k = std::countr_zero(m);
-      close(r, 2u << k, c.data[static_cast<size_t>(i + k)]);
-    }
-  };
-  auto rowOf = [&](int y, int z) { return static_cast<size_t>(y - box.y0 + 1) * kRowsPerY + static_cast<size_t>(z + 1); };
+  uint32_t* const hide = colHide_.data();
   for (int y = box.y0 - 1; y <= box.y1; ++y) {
-    const size_t r0 = rowOf(y, 0);
+    const size_t r0 = ColumnRow(box, y, 0);
     if (y < 0 || y >= src_.sizeY) {
-      std::fill(hide + r0, hide + r0 + 16, kAll);
+      std::fill(hide + r0, hide + r0 + 16, kAllBits);
       continue;
     }
     const int ly = y & 15;
-    if (const Chunk* c = live(grid.chunk(cx, y >> 4, cz)))
-      for (int z = 0; z < 16; ++z) put(r0 + static_cast<size_t>(z), *c, 256 * ly + 16 * z);
+    if (const Chunk* c = LiveChunk(grid.chunk(cx, y >> 4, cz)))
+      for (int z = 0; z < 16; ++z) PutColumnRow(r0 + static_cast<size_t>(z), *c, 256 * ly + 16 * z);
     if (y < box.y0 || y >= box.y1) continue;  // a border row: its neighbours are never read
     // The neighbours along z: the last row of the chunk before, the first of the one after.
     for (const int dz : {-1, 16}) {
       const int z = box.z0 + dz;
-      const size_t r = rowOf(y, dz);
+      const size_t r = ColumnRow(box, y, dz);
       if (z < 0 || z >= src_.sizeZ)
-        hide[r] = kAll;
-      else if (const Chunk* c = live(grid.chunk(cx, y >> 4, z >> 4)))
-        put(r, *c, 256 * ly + 16 * (z & 15));
+        hide[r] = kAllBits;
+      else if (const Chunk* c = LiveChunk(grid.chunk(cx, y >> 4, z >> 4)))
+        PutColumnRow(r, *c, 256 * ly + 16 * (z & 15));
     }
-    // The neighbours along x: a column along z of the chunk before and after, as bits 0 and 17.
-    for (const int dx : {-1, 16}) {
-      const int x = box.x0 + dx;
-      const uint32_t bit = dx < 0 ? 1u : 1u << 17;
-      if (x < 0 || x >= src_.sizeX) {
-        for (size_t z = 0; z < 16; ++z) hide[r0 + z] |= bit;
-        continue;
-      }
-      const Chunk* c = live(grid.chunk(x >> 4, y >> 4, cz));
-      if (!c) continue;
-      const int column = 256 * ly + (x & 15);
-      const Bytes16 cells = ColumnBits(*c, column);
-      const uint32_t cubes = BitsOf(cells, kCubeBit);
-      OrBits(cube + r0, cubes, bit);
-      OrBits(hide + r0, cubes, bit);
-      OrBits(other + r0, BitsOf(cells, kOtherBit), bit);
-      for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
-        const int z = std::countr_zero(m);
-        close(r0 + static_cast<size_t>(z), bit, c->data[static_cast<size_t>(column + 16 * z)]);
-      }
-    }
+    PutColumnNeighboursX(box, y, r0);
   }
-  // What hides a plain cube's face on side s: plain solid cubes and the
-  // world's outside, and shaped solid cells closed on that side.
+}
+
+// What hides a plain cube's face on side s: plain solid cubes and the
+// world's outside, and shaped solid cells closed on that side.
+std::array<const uint32_t*, 6> GeometryGenerator::ColumnHides() {
   std::array<const uint32_t*, 6> hideOf;
-  hideOf.fill(hide);
-  if (!colShaped_.empty()) {
-    hideOf = SideCopies(colClosed_, hide, rows);
-    for (const ShapedBit& b : colShaped_)
-      for (uint32_t s = b.sides; s; s &= s - 1) colClosed_[static_cast<size_t>(std::countr_zero(s)) * rows + b.row] |= b.bit;
-  }
-  // Per row of the box (y, z): its shown faces per side and its cells looked
-  // at one by one, bits 0 to 15 along x; then the rows to look at turned into
-  // columns along z, so that the cells come out in x, y, z order.
-  const size_t boxRows = static_cast<size_t>(ny) * 16;
+  hideOf.fill(colHide_.data());
+  if (colShaped_.empty()) return hideOf;
+  const size_t rows = colHide_.size();
+  hideOf = SideCopies(colClosed_, colHide_.data(), rows);
+  for (const ShapedBit& b : colShaped_)
+    for (uint32_t s = b.sides; s; s &= s - 1)
+      colClosed_[static_cast<size_t>(std::countr_zero(s)) * rows + b.row] |= b.bit;
+  return hideOf;
+}
+
+// Per row of the box (y, z): its shown faces per side and its cells looked
+// at one by one, bits 0 to 15 along x.
+void GeometryGenerator::FindShownFaces(const CellBox& box, const std::array<const uint32_t*, 6>& hideOf) {
+  const size_t boxRows = static_cast<size_t>(box.y1 - box.y0) * 16;
   colFaces_.resize(7 * boxRows);
   colPending_.resize(boxRows);
-  colColumns_.resize(boxRows);
+  const uint32_t* const cube = colCube_.data();
+  const uint32_t* const other = colOther_.data();
   // Side s at faces[s * boxRows + k] for row k = 16 (y - y0) + z, the cells looked at one by one at 6.
   uint32_t* const faces = colFaces_.data();
   uint32_t* const pending = colPending_.data();
   for (int y = box.y0; y < box.y1; ++y) {
-    const size_t rb = rowOf(y, 0), kb = static_cast<size_t>(y - box.y0) * 16;
+    const size_t rb = ColumnRow(box, y, 0), kb = static_cast<size_t>(y - box.y0) * 16;
 #if defined(__SSE2__)
     // Four rows a step.
     auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-    const __m128i inner = _mm_set1_epi32(static_cast<int>(kInner));
+    const __m128i inner = _mm_set1_epi32(static_cast<int>(kInnerBits));
     for (size_t z = 0; z < 16; z += 4) {
       const size_t r = rb + z, k = kb + z;
       const __m128i cubes = _mm_and_si128(load(cube + r), inner), others = _mm_and_si128(load(other + r), inner);
@@ -1136,7 +1155,7 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
 #else
     for (size_t z = 0; z < 16; ++z) {
       const size_t r = rb + z, k = kb + z;
-      const uint32_t cubes = cube[r] & kInner, others = other[r] & kInner;
+      const uint32_t cubes = cube[r] & kInnerBits, others = other[r] & kInnerBits;
       const std::array<uint32_t, 6> shown = {
           cubes & ~hideOf[0][r + kRowsPerY], cubes & ~hideOf[1][r - kRowsPerY], cubes & ~hideOf[2][r + 1],
           cubes & ~hideOf[3][r - 1],         cubes & ~(hideOf[4][r] >> 1),      cubes & ~(hideOf[5][r] << 1)};
@@ -1150,12 +1169,30 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
     }
 #endif
   }
-  uint16_t* const columns = colColumns_.data();  // [x][y]: bits along z
+}
+
+// The rows to look at turned into columns along z, [x][y], so that the cells come out in x, y, z order.
+void GeometryGenerator::PendingToColumns(int ny) {
+  colColumns_.resize(static_cast<size_t>(ny) * 16);
+  uint16_t* const columns = colColumns_.data();
+  const uint32_t* const pending = colPending_.data();
   for (int yy = 0; yy < ny; ++yy) {
     std::array<uint16_t, 16> cols;
     Transpose16(pending + 16 * static_cast<size_t>(yy), cols);
     for (size_t x = 0; x < 16; ++x) columns[x * static_cast<size_t>(ny) + static_cast<size_t>(yy)] = cols[x];
   }
+}
+
+// Every cell the columns name, collected with what the rows tell of it and its neighbours.
+void GeometryGenerator::CollectColumnCells(const CellBox& box, CollectOut& result) {
+  CollectOut out = result;
+  const int cx = box.x0 >> 4, cz = box.z0 >> 4, ny = box.y1 - box.y0;
+  const size_t boxRows = static_cast<size_t>(ny) * 16;
+  const uint32_t* const cube = colCube_.data();
+  const uint32_t* const other = colOther_.data();
+  const uint32_t* const hide = colHide_.data();
+  const uint32_t* const faces = colFaces_.data();
+  const uint16_t* const columns = colColumns_.data();
   // The box's cells are world cells: read from their chunk, found once per chunk along y.
   const Chunk* chunk = nullptr;
   for (int x = 0; x < 16; ++x) {
@@ -1165,12 +1202,12 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
       if (!m) continue;
       if (y >> 4 != chunkY) {
         chunkY = y >> 4;
-        chunk = live(grid.chunk(cx, chunkY, cz));
+        chunk = LiveChunk(src_.grid->chunk(cx, chunkY, cz));
       }
       for (; m; m &= m - 1) {
         const int z = std::countr_zero(m);
         const uint32_t* const f = faces + static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z);
-        const size_t r = rowOf(y, z);
+        const size_t r = ColumnRow(box, y, z);
         const uint32_t p = static_cast<uint32_t>(x) + 1;  // the cell's bit in the rows
         auto shown = [f, x, boxRows] {
           int mask = 0;
@@ -1190,6 +1227,13 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
     }
   }
   result = out;
+}
+
+void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
+  ReadColumnRows(box);
+  FindShownFaces(box, ColumnHides());
+  PendingToColumns(box.y1 - box.y0);
+  CollectColumnCells(box, result);
 }
 
 void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& result) {

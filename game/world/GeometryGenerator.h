@@ -306,6 +306,15 @@ class GeometryGenerator {
   struct CollectOut;
   void CollectColumn(const CellBox& box, CollectOut& result);
   void CollectStrips(const CellBox& box, CollectOut& result);
+  // The steps of CollectColumn, in order; inline so that they stay in its body.
+  inline void ReadColumnRows(const CellBox& box);
+  inline void PutColumnRow(size_t r, const Chunk& c, int i);
+  inline void PutColumnNeighboursX(const CellBox& box, int y, size_t r0);
+  inline void NoteClosedCell(size_t r, uint32_t bit, uint8_t code);
+  inline std::array<const uint32_t*, 6> ColumnHides();
+  inline void FindShownFaces(const CellBox& box, const std::array<const uint32_t*, 6>& hideOf);
+  inline void PendingToColumns(int ny);
+  inline void CollectColumnCells(const CellBox& box, CollectOut& result);
   // What the rows tell of a neighbour: a plain solid cube, a cell looked at one by one, hiding.
   struct NeighbourBits {
     bool cube, other, hide;
