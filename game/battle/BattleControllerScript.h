@@ -537,6 +537,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   void FrameRateSample();
   void MenuAndCursor();
+  // The steps of EndGame, in order.
+  EndGameStats SettleEndGameStats(EndGameType endGameType, bool gameComplete, bool privateRoom);
+  void ShowEndScreen(EndGameType endGameType, bool gameComplete, const EndGameStats& stats);
+  void SendLevelFinish(EndGameType endGameType);
+  void ReportEndGame(EndGameType endGameType, const EndGameStats& stats, bool privateRoom);
+  void AddBattlePassExp(const EndGameStats& stats);
+  void LeaveEndedMatch(EndGameType endGameType, bool gameComplete);
   std::vector<Pawn*> targetsGO_, targets_;
   std::vector<engine::Ref<Pawn>> pawnRefs_, targetRefs_;
   float nextSearchTargetListTime_ = -1, refindTargets_ = -1;

@@ -60,27 +60,11 @@ bool GameComplete(GameType gameType, int32_t missionType, EndGameType egt) {
 
 }  // namespace
 
-void BattleControllerScript::EndGame(EndGameType endGameType) {
-  if (_endGame) return;
-  RefreshPlayersTable();
-  OnlyDebug::ColoredMessage("endGameType " + std::to_string(static_cast<int32_t>(endGameType)), "", "#A569BD");
-  _gameProcess = GameProcess::end;
-  if (endGameType == EndGameType::lose && gameType == GameType::mission) {
-    // The match stays open: closing the offer or a later end runs the whole end.
-    if (HasLink(links().openReviveMenu, "openReviveMenu")) links().openReviveMenu();
-    return;
-  }
-  _endGame = true;
-  endedAs = endGameType;
-  Room* room = DizuvoNetwork::room();
-  if (endGameType != EndGameType::exit && room != nullptr && DizuvoNetwork::isMasterClient()) room->SetIsVisible(false);
-  VexelAnalytics::SendStat(FPSworst < 5 ? "FPS_0_5" : FPSworst < 10 ? "FPS_5_10" : FPSworst < 20 ? "FPS_10_20" : "FPS_20");
-
-  const bool gameComplete = GameComplete(gameType, missionType, endGameType);
+// The match's result, given to the game type, the room and the game's params.
+EndGameStats BattleControllerScript::SettleEndGameStats(EndGameType endGameType, bool gameComplete, bool privateRoom) {
   if (gameTypeController_ != nullptr) gameTypeController_->FinalizeGame(gameComplete);
   EndGameStats stats = CalcGameStats(endGameType);
   if (gameTypeController_ != nullptr) stats = gameTypeController_->CalcGameStats(stats);
-  const bool privateRoom = roomChoice.privateRoom();
   if (privateRoom) {
     BroadcastToRoot("ResetValues", Value());
   } else {
@@ -94,84 +78,100 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
   if (gameType == GameType::survival && gameTypeController_ != nullptr)
     stats.customProps = std::vector<Value>{Value(gameTypeController_->survivalWave())};
   if (gps) gps->lastBattleStats = stats;
+  return stats;
+}
 
+void BattleControllerScript::ShowEndScreen(EndGameType endGameType, bool gameComplete, const EndGameStats& stats) {
   if (!gameComplete) {
     if (HasLink(links().disconnectShowScore, "disconnectShowScore")) links().disconnectShowScore(stats, endGameCapture);
+    return;
+  }
+  if (GameParamsScript* gps = Vexel::GPS.get()) gps->PushWinrate(stats.win == 1);
+  const auto endGameTime = static_cast<int32_t>(engine::Time::realtimeSinceStartup() - sceneLoadedTime_);
+  if (endGameType == EndGameType::exit) endGameCapture = Localize::T("BCS_endGame_gameOver");
+  if (endGameType == EndGameType::netError) endGameCapture = Localize::T("BCS_endGame_lostConnection");
+  if (endGameType == EndGameType::lose) endGameCapture = Localize::T("BCS_endGame_tryAgain");
+  if (endGameType == EndGameType::netError) {
+    if (HasLink(links().disconnectShowScore, "disconnectShowScore")) links().disconnectShowScore(stats, endGameCapture);
+  } else if (HasLink(links().endBattleShowScore, "endBattleShowScore")) {
+    links().endBattleShowScore(stats, endGameTime, endGameCapture);
+  }
+}
+
+void BattleControllerScript::SendLevelFinish(EndGameType endGameType) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (!gps) return;
+  gps->SendAnalyticsEvent("level_finish",
+                          {{"game_mode", Value(_gameTypeStr)},
+                           {"level_name", Value(roomChoice.mapName)},
+                           {"level_count", Value(gps->battleCount)},
+                           {"result", Value(std::string(stringByGameType(endGameType)))},
+                           {"time", Value(static_cast<int32_t>(_timeInGame))},
+                           {"matchmake_type", GetMatchmakeType()}},
+                          true);
+}
+
+// The season's share of the match's experience, within its limit.
+void BattleControllerScript::AddBattlePassExp(const EndGameStats& stats) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  const SeasonConfigObj* season = gps->CurrentSeason();
+  const float divider = season ? season->MatchExpDivider() : 0.0f;
+  if (season == nullptr) {
+    Log::Warning("No season: the match gives no battle-pass experience");
+  } else if (!(divider > 0.0f)) {
+    Log::Error("Season's match-experience divider is " + std::to_string(divider) +
+               ": the match gives no battle-pass experience");
   } else {
-    if (gps) gps->PushWinrate(stats.win == 1);
-    const auto endGameTime = static_cast<int32_t>(engine::Time::realtimeSinceStartup() - sceneLoadedTime_);
-    if (endGameType == EndGameType::exit) endGameCapture = Localize::T("BCS_endGame_gameOver");
-    if (endGameType == EndGameType::netError) endGameCapture = Localize::T("BCS_endGame_lostConnection");
-    if (endGameType == EndGameType::lose) endGameCapture = Localize::T("BCS_endGame_tryAgain");
-    if (endGameType == EndGameType::netError) {
-      if (HasLink(links().disconnectShowScore, "disconnectShowScore")) links().disconnectShowScore(stats, endGameCapture);
-    } else if (HasLink(links().endBattleShowScore, "endBattleShowScore")) {
-      links().endBattleShowScore(stats, endGameTime, endGameCapture);
-    }
+    const double gain = std::ceil(static_cast<double>(stats.deltaExp) / static_cast<double>(divider));
+    const double capped = std::min(static_cast<double>(season->XPToBPLimit), gain);
+    gps->battlepassExp += static_cast<int32_t>(std::max(capped, 0.0));
   }
-  _timeInGame = engine::Time::time() - _timeInGame;
+}
+
+// The result to the back end and the player's records.
+void BattleControllerScript::ReportEndGame(EndGameType endGameType, const EndGameStats& stats, bool privateRoom) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  VexelAnalytics::SendStat(
+      "endgame",
+      {{"l", Value(stats.playerLevel)}, {"w", Value(stats.win)}, {"gt", Value(static_cast<int32_t>(stats.gameType))}});
+  std::optional<std::string> playersStats;
+  if (endGameType == EndGameType::exit) {
+    if (gameType == GameType::duel && currentNumPlayers == 1) playersStats = "nop";
+  } else if (endGameType != EndGameType::netError &&
+             roomChoice.SubGameType == static_cast<int32_t>(SubGameType::deepLink)) {
+    playersStats = GetPlayersStats(endGameType);
+  }
   if (gps) {
-    gps->SendAnalyticsEvent("level_finish",
-                            {{"game_mode", Value(_gameTypeStr)},
-                             {"level_name", Value(roomChoice.mapName)},
-                             {"level_count", Value(gps->battleCount)},
-                             {"result", Value(std::string(stringByGameType(endGameType)))},
-                             {"time", Value(static_cast<int32_t>(_timeInGame))},
-                             {"matchmake_type", GetMatchmakeType()}},
-                            true);
+    engine::Ref<BattleControllerScript> self(this);
+    gps->SendEndLevel(
+        roomChoice.roomName, gameType, stats,
+        [self](const std::string& gift) {
+          if (BattleControllerScript* bcs = self.get()) bcs->SendLevelDoneDone(gift);
+        },
+        playersStats.value_or(""), GetTeamStats().value_or(""));
   }
-  const std::optional<bool> tutorial =
-      links().tutorialUiActive ? links().tutorialUiActive() : std::optional<bool>();
-  if (!(gameType == GameType::shootingRange && !tutorial.has_value())) {
-    VexelAnalytics::SendStat("endgame", {{"l", Value(stats.playerLevel)}, {"w", Value(stats.win)},
-                                         {"gt", Value(static_cast<int32_t>(stats.gameType))}});
-    std::optional<std::string> playersStats;
-    if (endGameType == EndGameType::exit) {
-      if (gameType == GameType::duel && currentNumPlayers == 1) playersStats = "nop";
-    } else if (endGameType != EndGameType::netError &&
-               roomChoice.SubGameType == static_cast<int32_t>(SubGameType::deepLink)) {
-      playersStats = GetPlayersStats(endGameType);
-    }
-    if (gps) {
-      engine::Ref<BattleControllerScript> self(this);
-      gps->SendEndLevel(
-          roomChoice.roomName, gameType, stats,
-          [self](const std::string& gift) {
-            if (BattleControllerScript* bcs = self.get()) bcs->SendLevelDoneDone(gift);
-          },
-          playersStats.value_or(""), GetTeamStats().value_or(""));
-    }
-    if (gps && !privateRoom && gameType != GameType::shootingRange) {
-      const SeasonConfigObj* season = gps->CurrentSeason();
-      const float divider = season ? season->MatchExpDivider() : 0.0f;
-      if (season == nullptr) {
-        Log::Warning("No season: the match gives no battle-pass experience");
-      } else if (!(divider > 0.0f)) {
-        Log::Error("Season's match-experience divider is " + std::to_string(divider) +
-                   ": the match gives no battle-pass experience");
-      } else {
-        const double gain = std::ceil(static_cast<double>(stats.deltaExp) / static_cast<double>(divider));
-        const double capped = std::min(static_cast<double>(season->XPToBPLimit), gain);
-        gps->battlepassExp += static_cast<int32_t>(std::max(capped, 0.0));
-      }
-    }
-    if (ps) {
-      SaveWeaponExp();
-      ps->SaveTrak();
-    }
-    if (gps && !privateRoom) gps->SendStatTrak();
-    const int played = engine::Prefs::GetInt("games_played", 0);
-    if (played < 3) engine::Prefs::SetInt("games_played", played + 1);
-    if (gps && !privateRoom && (gameType == GameType::gungame || gameType == GameType::teams) &&
-        endGameType != EndGameType::exit) {
-      gps->RecalcLosePoints(endGameType, stats.deltaFrags - stats.deadTimes);
-    }
+  if (gps && !privateRoom && gameType != GameType::shootingRange) AddBattlePassExp(stats);
+  if (ps) {
+    SaveWeaponExp();
+    ps->SaveTrak();
   }
+  if (gps && !privateRoom) gps->SendStatTrak();
+  const int played = engine::Prefs::GetInt("games_played", 0);
+  if (played < 3) engine::Prefs::SetInt("games_played", played + 1);
+  if (gps && !privateRoom && (gameType == GameType::gungame || gameType == GameType::teams) &&
+      endGameType != EndGameType::exit) {
+    gps->RecalcLosePoints(endGameType, stats.deltaFrags - stats.deadTimes);
+  }
+}
+
+// Out of the match when it was left, else the character gone and the battle camera on.
+void BattleControllerScript::LeaveEndedMatch(EndGameType endGameType, bool gameComplete) {
   if (ps && battleCamera_ && ps->_cameraParentCached) {
     battleCamera_->set_position(ps->_cameraParentCached->position());
     battleCamera_->set_rotation(ps->_cameraParentCached->rotation());
   }
   if (!gameComplete && endGameType == EndGameType::exit) {
+    GameParamsScript* gps = Vexel::GPS.get();
     if (isCompetitiveMatch() && gps) {
       gps->SetCompetitiveIsLockedTime(gps->RatingConfig.competitiveBanTime);
       gps->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::Leave);
@@ -191,6 +191,36 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
   }
   if (battleVirtualCamera) battleVirtualCamera->priority = 20;
   if (hud != nullptr) hud->SetVisible(false);
+}
+
+void BattleControllerScript::EndGame(EndGameType endGameType) {
+  if (_endGame) return;
+  RefreshPlayersTable();
+  OnlyDebug::ColoredMessage("endGameType " + std::to_string(static_cast<int32_t>(endGameType)), "", "#A569BD");
+  _gameProcess = GameProcess::end;
+  if (endGameType == EndGameType::lose && gameType == GameType::mission) {
+    // The match stays open: closing the offer or a later end runs the whole end.
+    if (HasLink(links().openReviveMenu, "openReviveMenu")) links().openReviveMenu();
+    return;
+  }
+  _endGame = true;
+  endedAs = endGameType;
+  Room* room = DizuvoNetwork::room();
+  if (endGameType != EndGameType::exit && room != nullptr && DizuvoNetwork::isMasterClient()) room->SetIsVisible(false);
+  VexelAnalytics::SendStat(FPSworst < 5    ? "FPS_0_5"
+                           : FPSworst < 10 ? "FPS_5_10"
+                           : FPSworst < 20 ? "FPS_10_20"
+                                           : "FPS_20");
+
+  const bool gameComplete = GameComplete(gameType, missionType, endGameType);
+  const bool privateRoom = roomChoice.privateRoom();
+  const EndGameStats stats = SettleEndGameStats(endGameType, gameComplete, privateRoom);
+  ShowEndScreen(endGameType, gameComplete, stats);
+  _timeInGame = engine::Time::time() - _timeInGame;
+  SendLevelFinish(endGameType);
+  const std::optional<bool> tutorial = links().tutorialUiActive ? links().tutorialUiActive() : std::optional<bool>();
+  if (!(gameType == GameType::shootingRange && !tutorial.has_value())) ReportEndGame(endGameType, stats, privateRoom);
+  LeaveEndedMatch(endGameType, gameComplete);
 }
 
 void BattleControllerScript::SendLevelDoneDone(const std::string& str) {

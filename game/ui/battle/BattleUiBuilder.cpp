@@ -270,7 +270,9 @@ std::vector<int> SightIds() {
   return ids;
 }
 
-void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
+// Health, armour, ammo, the score board, frags, the timers and the small
+// state sprites of the player.
+void BuildVitals(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& bars = m.Child(o, "bars", true, -300, -260);
   hud.hp = &m.Bar(bars, "hp", "health_bar", 0, 0);
   hud.armor = &m.Bar(bars, "armor", "armor_bar", 0, 30);
@@ -300,9 +302,10 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.recharge = {&m.Sprite(reload, "indicator", "reload", 0, 0, 96, 96), &m.Filled(reload, "fill", "reload", 0, 0, 96, 96)};
   hud.CrouchSprites = {&m.Sprite(o, "crouching", "crouch", 420, -120, 96, 96, false),
                        &m.Sprite(o, "standing", "crouch", 420, -120, 96, 96)};
-  BuildStats(m, hud, o);
-  BuildFeeds(m, hud, o);
+}
 
+// The chat box, the holders of the special items and the weapon bar.
+void BuildChatAndWeapons(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& chat = m.Child(o, "chat", true, -300, -100);
   m.Anchored(chat, VexelAnchor::Side::BottomLeft, 200, 140);
   hud.chatLabel = battleui::BuildChatBox(m, chat, true).textLabel.get();
@@ -311,6 +314,10 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   SceneObject& weapons = m.Child(o, "weapons", false);
   weapons.AddComponent<engine::ui::Panel>();
   hud.weapons = &weapons;
+}
+
+// The aiming texture and the two crosshairs, each with the sights' overlays.
+void BuildCrosshairs(Maker& m, UIHUD& hud, SceneObject& o) {
   auto& aim = Tools::AddWidget<UIAimTexture>(o, "aim");
   aim.SetDimensions(kFullScreen, kFullScreen);
   aim.gameObject().SetActive(false);
@@ -335,9 +342,12 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
     c.SetActive(active);
     *field = &crosshair;
   }
+}
 
+// The touch buttons, which press the keys a keyboard would, and the activity's
+// progress; returns their holder.
+SceneObject& BuildTouchButtons(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& touch = m.Child(o, "touch");
-  UIHUD* h = &hud;
   hud.zoom = &m.Sprite(touch, "zoom", "crouch", 420, 40, 96, 96);
   hud.fire = &m.Sprite(touch, "fire", "fire", 380, -150, 128, 128);
   hud.fireSniper = &m.Sprite(touch, "fireSniper", "fire", -380, -150, 128, 128, false);
@@ -350,7 +360,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.touchDown = &m.Sprite(touch, "touchDown", "crouch", 420, -250, 96, 96, false);
   hud.touchChange = &m.Sprite(touch, "touchChange", "weapon_switch", 200, -250, 120, 80);
   hud.twoHandedGO = &m.Child(touch, "twoHanded");
-  // The buttons press the keys a keyboard would; above the look zone, which stays zone 0.
+  // Above the look zone, which stays zone 0.
   for (auto [button, axis, key] : {std::tuple{hud.fire.get(), "Fire1", 0}, std::tuple{hud.zoom.get(), "Fire2", 0},
                                    std::tuple{hud.jump.get(), "Jump", 0}, std::tuple{hud.touchDown.get(), "Down", 0},
                                    std::tuple{hud.useActivity.get(), "", int{'e'}},
@@ -364,8 +374,12 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.activityProgress = &m.Bar(o, "activityProgress", "ammo_bar", 0, -100);
   hud.activityProgress->gameObject().SetActive(false);
   hud.activityMessage = &m.Label(o, "activityMessage", 0, -60, false);
+  return touch;
+}
 
-  // World markers: the bomb by the own team, the two plant zones.
+// World markers: the bomb by the own team, the two plant zones; and three
+// arrows around the centre for grenades about to explode nearby.
+void BuildWorldMarkers(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& pointsObject = m.Child(o, "points");
   auto& points = pointsObject.AddComponent<HUDPoints>();
   auto atlas = m.atlas;
@@ -381,7 +395,6 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
                      {HUDPoints::PointType::bombPlant, {marker("flag_red"), marker("flag_blue")}}};
   hud.points = &points;
 
-  // Three arrows around the centre for grenades about to explode nearby.
   SceneObject& grenades = m.Child(o, "grenadeMarkers");
   auto& warnings = grenades.AddComponent<HUDGrenadeMarker>();
   for (int i = 0; i < 3; ++i) {
@@ -390,7 +403,10 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
     auto& icon = m.Sprite(arrow, "grenade", "kill_grenade", 120, 0, 40, 32);
     warnings._markers.push_back({&arrow.transform(), &icon.transform()});
   }
+}
 
+// The flash's white-out and the pain and freeze vignettes over the whole screen.
+void BuildScreenEffects(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& flashObject = m.Child(o, "flash");
   auto& flash = flashObject.AddComponent<HUDFlashDrawer>();
   flash._drawFlashTx = &m.Texture(flashObject, "snapshot", kFullScreen, kFullScreen, false);
@@ -401,6 +417,10 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   auto& vignette = m.Texture(o, "painVignette", kFullScreen, kFullScreen);
   hud.painVignette = &vignette;
   hud._freezeVignette = &m.Texture(o, "freezeVignette", kFullScreen, kFullScreen, false).gameObject();
+}
+
+// The mini map, the bad connection signs, the weapon pickup and the hit markers.
+void BuildMapAndHitMarkers(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& map = m.Child(o, "miniMap", false, -420, 220);
   m.Anchored(map, VexelAnchor::Side::TopLeft, 90, -90);
   m.Sprite(map, "frame", "minimap_frame", 0, 0, 160, 160);
@@ -412,6 +432,9 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.hitMarkerGO = &m.Sprite(o, "hitMarker", "hitmarker", 0, 0, 48, 48, false).gameObject();
   hud.crosshair->_hitMarkerTr = &hud.hitMarkerGO->transform();
   BuildHitDrawer(m, hud, o);
+}
+
+void BuildKillStreakButton(Maker& m, UIHUD& hud, SceneObject& o) {
   SceneObject& streak = m.Child(o, "killStreakBtn", false, 420, 120);
   hud.killStreakBtn = &streak;
   m.Texture(streak, "icon", 80, 80);  // the kill-streak weapon's picture
@@ -421,10 +444,11 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   Tools::AddWidgetCollider(hud.killStreakFillSprite->gameObject());
   hud.killStreakFillSprite->gameObject().AddComponent<HUDTouch>().key = 'z';
   hud.killStreakReady = &m.Sprite(streak, "ready", "fire", 0, 0, 96, 96, false).gameObject();
-  hud.hudOff = &touch;
-  hud.deadTab = &m.Child(o, "deadTab", false);
-  battleui::BuildDeadTab(m, *hud.deadTab, o);
+}
 
+// The weapon shop's button, the voice toggles, the telemetry and the surrender vote.
+void BuildShopVoiceAndSurrender(Maker& m, UIHUD& hud, SceneObject& o) {
+  UIHUD* h = &hud;
   SceneObject& shop = m.Button(o, "weaponShopBtn", "fire", -420, 0, [h] { h->onBuyWeaponClick(); }).gameObject();
   shop.SetActive(false);
   hud.weaponShopBtn = &shop;
@@ -445,7 +469,23 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud._surrenderProgressSprite = &m.Filled(surrender, "progress", "ammo_bar", 0, 0, 200, 24);
   hud._surrenderersCountLabel = &m.Label(surrender, "count", 0, 24);
   hud._surrenderButton = &m.Button(o, "surrenderButton", "fire", 0, 180, [h] { h->OnSurrenderButtonClick(); });
-  (void)root;
+}
+
+void BuildHud(Maker& m, UIHUD& hud, SceneObject& o) {
+  BuildVitals(m, hud, o);
+  BuildStats(m, hud, o);
+  BuildFeeds(m, hud, o);
+  BuildChatAndWeapons(m, hud, o);
+  BuildCrosshairs(m, hud, o);
+  SceneObject& touch = BuildTouchButtons(m, hud, o);
+  BuildWorldMarkers(m, hud, o);
+  BuildScreenEffects(m, hud, o);
+  BuildMapAndHitMarkers(m, hud, o);
+  BuildKillStreakButton(m, hud, o);
+  hud.hudOff = &touch;
+  hud.deadTab = &m.Child(o, "deadTab", false);
+  battleui::BuildDeadTab(m, *hud.deadTab, o);
+  BuildShopVoiceAndSurrender(m, hud, o);
 }
 
 // The movement stick on the left and the look and fire zones on the right.
@@ -485,7 +525,7 @@ Plex2UI& BattleUiBuilder::Build() {
   SceneObject& hudObject = m.Child(root, "hud");
   hudObject.AddComponent<engine::ui::Panel>().set_depth(100);
   UIHUD& hud = hudObject.AddComponent<UIHUD>();
-  BuildHud(m, hud, hudObject, root);
+  BuildHud(m, hud, hudObject);
   // The quick-inventory bars: the battle player's consumables with their counts, and its weapons
   // (in the weapon bar, shown once the player switches weapons). A tap on a cell takes its slot.
   FastInventarPanel::Build<FastItemPanel>(hudObject, "FastItemPanel", 10, 0).BindTaps();
