@@ -12,6 +12,7 @@
 #include "game/data/TaskBox.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/TeamStartMenu.h"
+#include "game/ui/frame/ExitMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
@@ -50,7 +51,7 @@ int Stored(const data::TaskParam& p) {
 void GameMenu::Resume() { gameObject().SetActive(false); }
 
 void GameMenu::ExitMain() {
-  if (engine::SceneObject* exit = Plex2UI::instance ? Plex2UI::FindObject("EXIT_MENU") : nullptr) exit->SetActive(true);
+  if (Plex2UI::instance) Plex2UI::FindAndOpenMenu<ExitMenu>("EXIT_MENU");
 }
 
 void GameMenu::ChangeTeam() {

@@ -63,9 +63,7 @@ void InstallUiBattleLinks() {
     EndBattleMenu::ShowScore(stats, endTime, caption);
   };
   links.openReviveMenu = [] {
-    if (engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
-      popup->SetActive(true);
-    else
+    if (!Plex2UI::instance || !Plex2UI::FindAndOpenMenu<ReviveMenu>(ReviveMenu::kName))
       engine::Log::Error("No revive offer \"popup_revive\" under the UI root");
   };
   links.setBattleMenuActive = [](bool active) {

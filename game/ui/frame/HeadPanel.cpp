@@ -6,6 +6,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelApp.h"
 #include "game/app/VexelScreen.h"
+#include "game/ui/frame/BurgerPopup.h"
 #include "game/ui/frame/HeadTab.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -162,9 +163,7 @@ void HeadPanel::Forget(engine::SceneObject*) {
   if (!_history.empty()) _history.pop_back();
 }
 
-void HeadPanel::onBurgerClick() {
-  if (engine::SceneObject* popup = Plex2UI::FindObject("burger_popup")) popup->SetActive(true);
-}
+void HeadPanel::onBurgerClick() { Plex2UI::FindAndOpenMenu<BurgerPopup>("burger_popup"); }
 
 void HeadPanel::onQuit() { Plex2UI::FindAndOpenDialog("dialog_exit"); }
 

@@ -28,7 +28,7 @@ void ReloginMenu::Start() {
     return;
   }
   engine::Log::Info("UID:" + (Vexel::SN ? Vexel::SN->playerUID() : std::string()));
-  if (auto* login = Plex2UI::Find<LoginMenu>("LogIn")) login->gameObject().SetActive(true);
+  Plex2UI::FindAndOpenMenu<LoginMenu>("LogIn");
   if (Vexel::OH) Vexel::OH->EndLoading();
 }
 
