@@ -16,45 +16,14 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
   EXPECT_GE(plain->runner.workers, 1u);
   EXPECT_LE(plain->runner.workers, 8u);
 
-  auto set = ParseCommandLine({"--bind",
-                               "127.0.0.1",
-                               "--public-host=example.test",
-                               "--name-port",
-                               "0",
-                               "--master-port=0",
-                               "--game-port",
-                               "7000",
-                               "--alt-ports",
-                               "--regions",
-                               "eu,us/c1",
-                               "--app-ids",
-                               "a,b",
-                               "--allow-anonymous",
-                               "off",
-                               "--no-require-encryption",
-                               "--max-ccu",
-                               "3",
-                               "--max-connections=4",
-                               "--token-ttl-ms",
-                               "5",
-                               "--strict=off",
-                               "--time-offset-ms",
-                               "-7",
-                               "--auth",
-                               "url=http://127.0.0.1:1/auth",
-                               "--max-per-address",
-                               "9",
-                               "--auth-timeout-ms=2000",
-                               "--unused-ticket-ms",
-                               "300",
-                               "--max-unused-tickets-per-address",
-                               "11",
-                               "--max-unused-tickets",
-                               "12",
-                               "--max-empty-room-ttl-ms",
-                               "13",
-                               "--workers",
-                               "3"},
+  auto set = ParseCommandLine({"--bind", "127.0.0.1", "--public-host=example.test", "--name-port", "0",
+                               "--master-port=0", "--game-port", "7000", "--alt-ports", "--regions", "eu,us/c1",
+                               "--app-ids", "a,b", "--allow-anonymous", "off", "--no-require-encryption",
+                               "--max-ccu", "3", "--max-connections=4", "--token-ttl-ms", "5", "--strict=off",
+                               "--time-offset-ms", "-7", "--auth", "url=http://127.0.0.1:1/auth",
+                               "--max-per-address", "9", "--auth-timeout-ms=2000", "--unused-ticket-ms", "300",
+                               "--max-unused-tickets-per-address", "11", "--max-unused-tickets", "12",
+                               "--max-empty-room-ttl-ms", "13", "--workers", "3"},
                               error);
   ASSERT_TRUE(set) << error;
   EXPECT_EQ(set->runner.bind, "127.0.0.1");
@@ -85,15 +54,9 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
 
 TEST(CommandLine, BadInputIsRefused) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--nope"},
-                                             {"--master-port", "70000"},
-                                             {"--max-ccu"},
-                                             {"--strict=maybe"},
-                                             {"--auth", "ldap"},
-                                             {"stray"},
-                                             {"--regions", ","},
-                                             {},
-                                             {"--name-port", "0"},
+       std::vector<std::vector<std::string>>{{"--nope"}, {"--master-port", "70000"}, {"--max-ccu"},
+                                             {"--strict=maybe"}, {"--auth", "ldap"}, {"stray"},
+                                             {"--regions", ","}, {}, {"--name-port", "0"},
                                              {"--auth", "accept", "--workers", "0"}}) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, error)) << (args.empty() ? "no --auth" : args[0]);
