@@ -69,13 +69,18 @@ class Counter final : public PeerListener {
  public:
   void DebugReturn(DebugLevel, const std::string&) override {}
   void OnStatusChanged(int s) override { last = s; }
-  void OnOperationResponse(const OperationResponse& r) override { lastCode = r.OperationCode, lastRc = r.ReturnCode; }
+  void OnOperationResponse(const OperationResponse& r) override {
+    lastCode = r.OperationCode, lastRc = r.ReturnCode;
+    const Value* address = r.Parameters.Find(230);
+    if (const std::string* text = address != nullptr ? address->AsString() : nullptr) game = *text;
+  }
   void OnEvent(const EventMessage& e) override {
     if (e.Code != 7) return;
     ++events;
     if (stamps != nullptr) Stamp(e);
   }
   int last = 0, lastCode = -1, lastRc = -1;
+  std::string game;  // the game address a master's answer named
   int64_t events = 0;
   // When set, the microseconds each event took from its stamp.
   std::vector<int64_t>* stamps = nullptr;
@@ -141,8 +146,8 @@ double ThreadCpuSeconds(std::thread& thread) {
 
 // A runner on a thread of this benchmark, so that its CPU time can be read.
 struct ServerThread {
-  explicit ServerThread(servers::room::RoomServerConfig config)
-      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
+  explicit ServerThread(servers::room::RoomServerConfig config, size_t workers = 1)
+      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false, workers}) {
     engine::Log::SetEcho(false);
     if (runner.Start()) thread = std::thread([this] { runner.Run(); });
   }
@@ -443,11 +448,12 @@ struct Crowd {
       if (std::chrono::steady_clock::now() > until) return false;
     }
   }
-  // Connects each peer to `address` and sends an anonymous login.
+  // Connects each peer to `address` (or the game address its listener
+  // holds) and sends an anonymous login.
   bool LogIn(const std::string& address, const std::string& prefix) {
     for (size_t i = 0; i < peers.size(); ++i) {
       listeners[i]->last = 0;
-      peers[i]->Connect(address, "");
+      peers[i]->Connect(address.empty() ? listeners[i]->game : address, "");
     }
     if (!UntilAll([](Counter& l) { return l.last == StatusCode::Connect; })) return false;
     return Call(230, [&](size_t i) {
@@ -560,14 +566,17 @@ void BM_IdleCpuBesideLoad(benchmark::State& state) {
 }
 
 // `clients` in rooms of ten on four client threads, each raising a stamped
-// view update to the others 20 times a second for five seconds.
+// view update to the others 20 times a second for five seconds. Each client
+// asks the master for its room and plays on the game server it names; the
+// server has a game server per core, at most eight.
 void BM_ClientsAt20Hz(benchmark::State& state) {
   const int clients = int(state.range(0));
   constexpr int kThreads = 4, kPerRoom = 10;
   servers::room::RoomServerConfig config = BenchConfig();
   config.maxCcu = config.maxConnections = 4000;
   config.maxConnectionsPerAddress = 4000;
-  ServerThread server(config);
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  ServerThread server(config, workers);
   std::vector<int64_t> stamps;
   double seconds = 0;
   bool failed = false;
@@ -583,7 +592,14 @@ void BM_ClientsAt20Hz(benchmark::State& state) {
         crowd.timeoutMs = 60000;
         // One thread's clients log in at a time, the others' serviced meanwhile.
         while (ready < t) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const bool in = crowd.LogIn(server.runner.config().GameAddress(), "c" + std::to_string(t) + "_") &&
+        const std::string prefix = "c" + std::to_string(t) + "_";
+        auto room = [&](size_t i) { return Value("r" + std::to_string((first + int(i)) / kPerRoom)); };
+        const bool placed =
+            crowd.LogIn(server.runner.config().MasterAddress(), prefix) && crowd.Call(226, [&](size_t i) {
+              return ParameterTable{{255, room(i)}, {215, B(1)}};
+            });
+        if (placed) crowd.Disconnect();
+        const bool in = placed && crowd.LogIn("", prefix) &&
                         crowd.Call(226, [&](size_t i) {
                           return ParameterTable{{255, Value("r" + std::to_string((first + int(i)) / kPerRoom))},
                                                 {215, B(1)},
@@ -624,6 +640,7 @@ void BM_ClientsAt20Hz(benchmark::State& state) {
   state.counters["expected/s"] = double(clients) * (kPerRoom - 1) * 20;
   state.counters["p50_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
+  state.counters["workers"] = double(workers);
 }
 
 long ResidentBytes() {

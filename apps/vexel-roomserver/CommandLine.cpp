@@ -1,8 +1,10 @@
 #include "apps/vexel-roomserver/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "servers/room/AuthProvider.h"
 
@@ -46,7 +48,10 @@ std::string Usage() {
          "  [--max-player-ttl-ms N] [--strict on|off] [--time-offset-ms N]\n"
          "  [--max-per-address N] [--auth-timeout-ms N] [--unused-ticket-ms N]\n"
          "  [--max-unused-tickets-per-address N] [--max-unused-tickets N] [--max-empty-room-ttl-ms N]\n"
+         "  [--workers N]\n"
          "Ports of 0 are picked by the system; the ports bound are printed on start.\n"
+         "--workers N: game servers, each on a thread of its own (default: the cores, at most 8); the\n"
+         "first at --game-port, the others at the ports after it (or picked, with --game-port 0).\n"
          "--auth is required. --auth url=ADDRESS takes the user id the service confirms and refuses\n"
          "anonymous logins. --auth accept is for development only: every client keeps the user id it\n"
          "sends, so any client can claim any id.\n";
@@ -88,6 +93,7 @@ std::map<std::string, Setter> ValueFlags(CommandLine& out) {
          return false;
        }},
       {"max-ccu", count(c.maxCcu)},
+      {"workers", [&](const std::string& v) { return Number<size_t>(v, out.runner.workers, 1, 64); }},
       {"max-connections", count(c.maxConnections)},
       {"token-ttl-ms", ms(c.tokenTtlMs)},
       {"reservation-ms", ms(c.reservationMs)},
@@ -101,7 +107,8 @@ std::map<std::string, Setter> ValueFlags(CommandLine& out) {
       {"max-unused-tickets-per-address", count(c.maxUnusedTicketsPerAddress)},
       {"max-unused-tickets", count(c.maxUnusedTickets)},
       {"max-empty-room-ttl-ms", ms(c.maxEmptyRoomTtlMs)},
-      {"time-offset-ms", [&](const std::string& v) { return Number<int32_t>(v, c.timeOffsetMs, INT32_MIN, INT32_MAX); }},
+      {"time-offset-ms",
+       [&](const std::string& v) { return Number<int32_t>(v, c.timeOffsetMs, INT32_MIN, INT32_MAX); }},
   };
 }
 
@@ -118,6 +125,7 @@ std::map<std::string, bool*> SwitchFlags(CommandLine& out) {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine out;
+  out.runner.workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   const std::map<std::string, Setter> values = ValueFlags(out);
   const std::map<std::string, bool*> switches = SwitchFlags(out);
   for (size_t i = 0; i < args.size(); ++i) {

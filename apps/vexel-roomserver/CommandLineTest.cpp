@@ -13,6 +13,8 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
   EXPECT_EQ(plain->config.masterPort, 5055);
   EXPECT_EQ(plain->config.regions.size(), 14u);
   EXPECT_TRUE(plain->config.requireEncryption);
+  EXPECT_GE(plain->runner.workers, 1u);
+  EXPECT_LE(plain->runner.workers, 8u);
 
   auto set = ParseCommandLine({"--bind", "127.0.0.1", "--public-host=example.test", "--name-port", "0",
                                "--master-port=0", "--game-port", "7000", "--alt-ports", "--regions", "eu,us/c1",
@@ -21,7 +23,7 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
                                "--time-offset-ms", "-7", "--auth", "url=http://127.0.0.1:1/auth",
                                "--max-per-address", "9", "--auth-timeout-ms=2000", "--unused-ticket-ms", "300",
                                "--max-unused-tickets-per-address", "11", "--max-unused-tickets", "12",
-                               "--max-empty-room-ttl-ms", "13"},
+                               "--max-empty-room-ttl-ms", "13", "--workers", "3"},
                               error);
   ASSERT_TRUE(set) << error;
   EXPECT_EQ(set->runner.bind, "127.0.0.1");
@@ -46,6 +48,7 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
   EXPECT_EQ(set->config.maxUnusedTicketsPerAddress, 11);
   EXPECT_EQ(set->config.maxUnusedTickets, 12);
   EXPECT_EQ(set->config.maxEmptyRoomTtlMs, 13);
+  EXPECT_EQ(set->runner.workers, 3u);
   EXPECT_NE(Usage().find("development only"), std::string::npos);
 }
 
@@ -53,7 +56,8 @@ TEST(CommandLine, BadInputIsRefused) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--nope"}, {"--master-port", "70000"}, {"--max-ccu"},
                                              {"--strict=maybe"}, {"--auth", "ldap"}, {"stray"},
-                                             {"--regions", ","}, {}, {"--name-port", "0"}}) {
+                                             {"--regions", ","}, {}, {"--name-port", "0"},
+                                             {"--auth", "accept", "--workers", "0"}}) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, error)) << (args.empty() ? "no --auth" : args[0]);
     EXPECT_FALSE(error.empty());

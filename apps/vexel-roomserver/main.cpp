@@ -2,6 +2,7 @@
 // Stops cleanly on SIGINT and SIGTERM (clients are told the server shuts down).
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "apps/vexel-roomserver/CommandLine.h"
 #include "engine/base/LogOptions.h"
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   const auto& c = runner.config();
-  std::printf("vexel-roomserver: name-port %u master-port %u game-port %u\n", unsigned(c.namePort),
-              unsigned(c.masterPort), unsigned(c.gamePort));
+  std::string more;
+  for (uint16_t port : c.moreGamePorts) more += " " + std::to_string(port);
+  std::printf("vexel-roomserver: name-port %u master-port %u game-port %u%s%s\n", unsigned(c.namePort),
+              unsigned(c.masterPort), unsigned(c.gamePort), more.empty() ? "" : " more-game-ports", more.c_str());
   std::fflush(stdout);
   runner.Run();
   running = nullptr;

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -19,10 +20,33 @@ struct EnetRunner::Host {
   int64_t nextService = 0;
   bool queued = false;  // sent to, or left with a reply unsent, since the last flush
   Role role = Role::Master;
+  size_t worker = 0;  // also the game server a game host is
   ~Host() {
     if (host == nullptr) return;
     host->peerCount = slots;
     enet_host_destroy(host);
+  }
+};
+
+struct EnetRunner::Worker {
+  // A send (or, without a packet, a kick) to connections of this worker made
+  // on another worker's thread.
+  struct Out {
+    std::vector<int> conns;
+    ENetPacket* packet = nullptr;
+    uint8_t channel = 0;
+    uint32_t reason = 0;
+  };
+  size_t index = 0;
+  std::vector<Host*> hosts;
+  std::vector<Out> outbox;           // under the core lock
+  std::atomic<bool> pending{false};  // the outbox may hold something
+  std::vector<ENetEvent> events;     // scratch of this worker's thread
+  std::thread thread;
+  ~Worker() {
+    for (Out& o : outbox) {
+      if (o.packet != nullptr && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
+    }
   }
 };
 
@@ -40,6 +64,9 @@ struct Servicing {
   size_t slots = 0;
 };
 thread_local Servicing servicing;
+// The runner and worker this thread serves, if any.
+thread_local const EnetRunner* servingRunner = nullptr;
+thread_local size_t servingWorker = 0;
 
 void MakeRoomForConnect(ENetHost* host, size_t slots) {
   for (size_t i = 0; i < host->peerCount; ++i) {
@@ -74,6 +101,7 @@ EnetRunner::EnetRunner(RoomServerConfig config, Options options)
 EnetRunner::~EnetRunner() {
   Stop();
   if (thread_.joinable()) thread_.join();
+  workers_.clear();
   hosts_.clear();
 }
 
@@ -86,14 +114,32 @@ bool EnetRunner::Start() {
     uint16_t* port;
     uint16_t fixed;
     Role role;
+    size_t worker;
   };
-  std::vector<Want> wants = {{&config_.namePort, 0, Role::Name},
-                             {&config_.masterPort, 0, Role::Master},
-                             {&config_.gamePort, 0, Role::Game}};
+  const size_t workers = std::clamp<size_t>(options_.workers, 1, 64);
+  if (config_.gamePort != 0 && size_t(config_.gamePort) + workers - 1 > 65535) {
+    engine::Log::Error("room server: " + std::to_string(workers) + " game ports from " +
+                       std::to_string(config_.gamePort) + " do not fit");
+    return false;
+  }
+  config_.moreGamePorts.assign(workers - 1, 0);
+  std::vector<Want> wants = {{&config_.namePort, 0, Role::Name, 0},
+                             {&config_.masterPort, 0, Role::Master, 0},
+                             {&config_.gamePort, 0, Role::Game, 0}};
   if (options_.altPorts) {
-    wants.push_back({nullptr, 27000, Role::Name});
-    wants.push_back({nullptr, 27001, Role::Master});
-    wants.push_back({nullptr, 27002, Role::Game});
+    wants.push_back({nullptr, 27000, Role::Name, 0});
+    wants.push_back({nullptr, 27001, Role::Master, 0});
+    wants.push_back({nullptr, 27002, Role::Game, 0});
+  }
+  // Further game servers on the ports after the first, or on ports the system picks.
+  for (size_t k = 1; k < workers; ++k) {
+    uint16_t& port = config_.moreGamePorts[k - 1];
+    port = config_.gamePort == 0 ? 0 : uint16_t(config_.gamePort + k);
+    wants.push_back({&port, 0, Role::Game, k});
+  }
+  for (size_t k = 0; k < workers; ++k) {
+    workers_.push_back(std::make_unique<Worker>());
+    workers_.back()->index = k;
   }
   for (const Want& w : wants) {
     ENetAddress address{};
@@ -104,6 +150,7 @@ bool EnetRunner::Start() {
     address.port = w.port != nullptr ? *w.port : w.fixed;
     auto h = std::make_unique<Host>();
     h->role = w.role;
+    h->worker = w.worker;
     // ENet walks every peer slot on each service, so no more than can be used.
     const size_t slots = size_t(std::min(config_.maxConnections, config_.maxCcu + 16)) + 1;
     h->host = enet_host_create(&address, slots, sdk::realtime::kChannelCount, 0, 0);
@@ -121,36 +168,60 @@ bool EnetRunner::Start() {
     ENetAddress bound{};
     enet_socket_get_address(h->host->socket, &bound);
     if (w.port != nullptr) *w.port = bound.port;
+    workers_[w.worker]->hosts.push_back(h.get());
     hosts_.push_back(std::move(h));
   }
   server_ = std::make_unique<RoomServer>(config_, clock_);
+  // Called under the core lock: a connection of this thread's worker is sent
+  // to at once, another's through its worker's outbox.
+  auto here = [this](size_t worker) { return servingRunner == this && servingWorker == worker; };
+  auto post = [this](size_t worker, Worker::Out out) {
+    workers_[worker]->outbox.push_back(std::move(out));
+    workers_[worker]->pending.store(true);
+  };
   RoomServer::Outputs outputs;
-  outputs.send = [this](int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
+  outputs.send = [this, here, post](int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
     auto it = peerOf_.find(conn);
     if (it == peerOf_.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
-    Queued(it->second->host);
-  };
-  outputs.sendMany = [this](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
-                            uint8_t channel) {
-    // One packet, counted by ENet per peer it is queued for: no copy per receiver.
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
+    if (!here(it->second.worker)) return post(it->second.worker, {{conn}, packet, channel, 0});
+    if (enet_peer_send(it->second.peer, channel, packet) != 0) enet_packet_destroy(packet);
+    Queued(it->second.peer->host);
+  };
+  outputs.sendMany = [this, here, post](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
+                                        uint8_t channel) {
+    // One packet per worker, counted by ENet per peer it is queued for: no copy per receiver.
+    const auto flags = reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = nullptr;
     ENetHost* queued = nullptr;
+    std::vector<size_t> away;  // workers whose outbox got an entry from this send
     for (int conn : conns) {
       auto it = peerOf_.find(conn);
       if (it == peerOf_.end()) continue;
-      enet_peer_send(it->second, channel, packet);
-      if (it->second->host != queued) Queued(queued = it->second->host);
+      const size_t worker = it->second.worker;
+      if (!here(worker)) {
+        if (std::find(away.begin(), away.end(), worker) == away.end()) {
+          ENetPacket* copy = enet_packet_create(bytes.data(), bytes.size(), flags);
+          if (copy == nullptr) continue;
+          away.push_back(worker);
+          post(worker, {{}, copy, channel, 0});
+        }
+        workers_[worker]->outbox.back().conns.push_back(conn);
+        continue;
+      }
+      if (packet == nullptr && (packet = enet_packet_create(bytes.data(), bytes.size(), flags)) == nullptr) return;
+      enet_peer_send(it->second.peer, channel, packet);
+      if (it->second.peer->host != queued) Queued(queued = it->second.peer->host);
     }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
   };
-  outputs.kick = [this](int conn, uint32_t reason) {
+  outputs.kick = [this, here, post](int conn, uint32_t reason) {
     auto it = peerOf_.find(conn);
     if (it == peerOf_.end()) return;
-    enet_peer_disconnect_later(it->second, reason);
-    Queued(it->second->host);
+    if (!here(it->second.worker)) return post(it->second.worker, {{conn}, nullptr, 0, reason});
+    enet_peer_disconnect_later(it->second.peer, reason);
+    Queued(it->second.peer->host);
   };
   server_->SetOutputs(std::move(outputs));
   return true;
@@ -162,81 +233,122 @@ bool EnetRunner::StartThread() {
   return true;
 }
 
-void EnetRunner::Serve(int waitMs) {
+void EnetRunner::Serve(Worker& w, int waitMs) {
   ENetSocketSet set;
   ENET_SOCKETSET_EMPTY(set);
   ENetSocket highest = 0;
-  for (auto& h : hosts_) {
+  for (Host* h : w.hosts) {
     ENET_SOCKETSET_ADD(set, h->host->socket);
     if (h->host->socket > highest) highest = h->host->socket;
   }
   enet_socketset_select(highest, &set, nullptr, enet_uint32(waitMs));
   const int64_t now = clock_.NowMs();
-  for (auto& h : hosts_) {
+  for (Host* h : w.hosts) {
     // A host with nothing to read is served only now and then, for ENet's own
     // resends, pings and time-outs; what is queued to it goes out at the flush.
     if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
     h->nextService = now + kQuietServiceMs;
+    // One receive, then what it brought, taken to the core at one go: the
+    // relayed packets go out together at the flush.
+    w.events.clear();
     ENetEvent event;
     servicing = {h->host, h->slots};
-    // One receive, then what it brought: the relayed packets go out together at the flush.
-    if (enet_host_service(h->host, &event, 0) <= 0) {
-      servicing = {};
-      continue;
+    if (enet_host_service(h->host, &event, 0) > 0) {
+      do {
+        w.events.push_back(event);
+      } while (enet_host_check_events(h->host, &event) > 0);
     }
-    do {
-      switch (event.type) {
+    servicing = {};
+    if (w.events.empty()) continue;
+    std::lock_guard<std::mutex> lock(core_);
+    for (ENetEvent& e : w.events) {
+      switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT: {
           // ENet hands out a connect or a disconnect before it sends what it
           // queued on the way; with received packets it has sent its replies
           // (acknowledgements too), so the flush has only the server's sends.
           h->queued = true;
           const int conn = nextConn_++;
-          event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
-          enet_peer_timeout(event.peer, 0, 10000, 10000);
-          peerOf_[conn] = event.peer;
+          e.peer->data = reinterpret_cast<void*>(intptr_t(conn));
+          enet_peer_timeout(e.peer, 0, 10000, 10000);
+          peerOf_[conn] = {e.peer, w.index};
           char host[64] = {};
-          enet_address_get_host_ip(&event.peer->address, host, sizeof host);
-          server_->OnConnect(conn, h->role, host);
+          enet_address_get_host_ip(&e.peer->address, host, sizeof host);
+          server_->OnConnect(conn, h->role, host, h->worker);
           break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
-          const int conn = int(intptr_t(event.peer->data));
-          server_->OnMessage(conn, {event.packet->data, event.packet->dataLength},
-                             (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, event.channelID);
-          enet_packet_destroy(event.packet);
+          const int conn = int(intptr_t(e.peer->data));
+          server_->OnMessage(conn, {e.packet->data, e.packet->dataLength},
+                             (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, e.channelID);
+          enet_packet_destroy(e.packet);
           break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
           h->queued = true;
-          const int conn = int(intptr_t(event.peer->data));
+          const int conn = int(intptr_t(e.peer->data));
           peerOf_.erase(conn);
-          server_->OnDisconnect(conn, event.data);
+          server_->OnDisconnect(conn, e.data);
           break;
         }
         default:
           break;
       }
-    } while (enet_host_check_events(h->host, &event) > 0);
-    servicing = {};
+    }
   }
 }
 
 void EnetRunner::Run() {
+  for (size_t k = 1; k < workers_.size(); ++k) workers_[k]->thread = std::thread([this, k] { Work(k); });
+  if (!workers_.empty()) Work(0);
+  for (auto& w : workers_) {
+    if (w->thread.joinable()) w->thread.join();
+  }
+}
+
+void EnetRunner::Work(size_t index) {
+  servingRunner = this;
+  servingWorker = index;
+  Worker& w = *workers_[index];
   int64_t nextTick = clock_.NowMs();
   while (!stop_.load()) {
-    // Sleeps until traffic or the next tick.
-    Serve(int(std::clamp<int64_t>(nextTick - clock_.NowMs(), 0, 10)));
-    if (clock_.NowMs() >= nextTick) {
-      nextTick = clock_.NowMs() + 10;
-      server_->Tick();
+    // Sleeps until traffic or the next tick; what others sent waits as long at most.
+    Serve(w, index == 0 ? int(std::clamp<int64_t>(nextTick - clock_.NowMs(), 0, 10)) : 10);
+    const bool tick = index == 0 && clock_.NowMs() >= nextTick;
+    if (tick || w.pending.load()) {
+      std::lock_guard<std::mutex> lock(core_);
+      if (tick) {
+        nextTick = clock_.NowMs() + 10;
+        server_->Tick();
+      }
+      DrainOutbox(w);
     }
     // A host neither served nor sent to has nothing to send.
-    for (auto& h : hosts_) {
+    for (Host* h : w.hosts) {
       if (std::exchange(h->queued, false)) enet_host_flush(h->host);
     }
   }
-  Shutdown();
+  Shutdown(w);
+  servingRunner = nullptr;
+}
+
+void EnetRunner::DrainOutbox(Worker& w) {
+  w.pending.store(false);
+  for (Worker::Out& o : w.outbox) {
+    for (int conn : o.conns) {
+      auto it = peerOf_.find(conn);
+      if (it == peerOf_.end() || it->second.worker != w.index) continue;
+      ENetPeer* peer = it->second.peer;
+      if (o.packet != nullptr) {
+        enet_peer_send(peer, o.channel, o.packet);
+      } else {
+        enet_peer_disconnect_later(peer, o.reason);
+      }
+      Queued(peer->host);
+    }
+    if (o.packet != nullptr && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
+  }
+  w.outbox.clear();
 }
 
 void EnetRunner::Queued(_ENetHost* host) {
@@ -245,14 +357,20 @@ void EnetRunner::Queued(_ENetHost* host) {
   }
 }
 
-void EnetRunner::Shutdown() {
-  for (auto& [conn, peer] : peerOf_) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
-  for (auto& h : hosts_) enet_host_flush(h->host);
+void EnetRunner::Shutdown(Worker& w) {
+  {
+    std::lock_guard<std::mutex> lock(core_);
+    DrainOutbox(w);
+    for (auto& [conn, p] : peerOf_) {
+      if (p.worker == w.index) enet_peer_disconnect(p.peer, sdk::realtime::DisconnectReason::ShuttingDown);
+    }
+  }
+  for (Host* h : w.hosts) enet_host_flush(h->host);
   // Give the disconnects a moment to reach the clients.
   const int64_t until = clock_.NowMs() + 200;
   while (clock_.NowMs() < until) {
     bool any = false;
-    for (auto& h : hosts_) {
+    for (Host* h : w.hosts) {
       ENetEvent event;
       while (enet_host_service(h->host, &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);

@@ -3,9 +3,15 @@
 // ports when asked), PING datagrams answered in the hosts' intercept hook,
 // Tick every 10 ms. Start() binds; Run() serves on the calling thread until
 // Stop() (any thread, signal handlers included).
+//
+// With several workers, worker 0 (the calling thread) serves the name and
+// master hosts and the first game host, each further worker a game host of
+// its own on a thread of its own; the core runs under one lock, and what it
+// sends to another worker's connection waits in that worker's outbox.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +29,7 @@ class EnetRunner {
   struct Options {
     std::string bind = "0.0.0.0";
     bool altPorts = false;
+    size_t workers = 1;  // game servers, each on a thread and port of its own
   };
 
   // Ports of `config` that are 0 are picked by the system; config() then
@@ -42,16 +49,27 @@ class EnetRunner {
 
  private:
   struct Host;
-  void Serve(int waitMs);
+  struct Worker;
+  struct Peer {
+    _ENetPeer* peer = nullptr;
+    size_t worker = 0;
+  };
+  void Work(size_t worker);
+  void Serve(Worker& w, int waitMs);
   void Queued(_ENetHost* host);  // something waits to be flushed on `host`
-  void Shutdown();
+  // What the core sent to `w`'s connections from other threads; under `core_`.
+  void DrainOutbox(Worker& w);
+  void Shutdown(Worker& w);
 
   RoomServerConfig config_;
   Options options_;
   sdk::realtime::SteadyClock clock_;
   std::unique_ptr<RoomServer> server_;
   std::vector<std::unique_ptr<Host>> hosts_;
-  std::unordered_map<int, _ENetPeer*> peerOf_;  // every role's connections
+  std::vector<std::unique_ptr<Worker>> workers_;
+  // Held while the core runs; guards it, `peerOf_`, `nextConn_` and the outboxes.
+  std::mutex core_;
+  std::unordered_map<int, Peer> peerOf_;  // every role's connections
   std::atomic<bool> stop_{false};
   std::thread thread_;
   int nextConn_ = 1;

@@ -95,6 +95,7 @@ class Room {
   size_t propertyBytes = 0;  // encoded size of `properties`
   int64_t emptySince = -1;  // when the room last had no actor keeping it alive
   size_t region = 0;        // index of its region in the server
+  size_t game = 0;          // the game server its players are on
   int64_t dueAt = -1;       // its entry in the server's timer queue
   // Whom a plain broadcast reaches, (actor, connection) in actor order: the
   // server's, kept while its `epoch` says nothing that could change it came.

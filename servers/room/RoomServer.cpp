@@ -205,11 +205,16 @@ Room* RoomServer::RoomOf(const Connection& c) {
 
 // ---- connections and messages ----
 
-void RoomServer::OnConnect(int conn, Role role, const std::string& address) {
+void RoomServer::OnConnect(int conn, Role role, const std::string& address, size_t game) {
   const auto sameRole = std::count_if(conns_.begin(), conns_.end(), [&](const auto& e) { return e.second.role == role; });
   Connection& c = conns_[conn];
   c.id = conn;
   c.role = role;
+  if (role == Role::Game) {
+    c.game = std::min(game, config_.GameServers() - 1);
+    if (gameConns_.size() <= c.game) gameConns_.resize(c.game + 1, 0);
+    ++gameConns_[c.game];
+  }
   c.connectedAt = Now();
   c.address = address;
   const int fromAddress = ++connsByAddress_[address];
@@ -234,6 +239,7 @@ void RoomServer::OnDisconnect(int conn, uint32_t) {
     if (it != online_.end() && --it->second <= 0) online_.erase(it);
   }
   if (!c->token.empty()) ReleaseTicket(c->token);
+  if (c->role == Role::Game && c->game < gameConns_.size()) --gameConns_[c->game];
   if (auto it = connsByAddress_.find(c->address); it != connsByAddress_.end() && --it->second <= 0) {
     connsByAddress_.erase(it);
   }
@@ -781,6 +787,28 @@ void RoomServer::SetActive(const std::string& region, const std::string& userId,
   if (it->second.empty()) activeIn_.erase(it);
 }
 
+std::vector<int> RoomServer::GameLoads() const {
+  std::vector<int> load(config_.GameServers(), 0);
+  for (size_t g = 0; g < load.size() && g < gameConns_.size(); ++g) load[g] = gameConns_[g];
+  for (const Region& r : regions_) {
+    for (const auto& [name, reservation] : r.reservations) {
+      if (reservation.game < load.size()) ++load[reservation.game];
+    }
+  }
+  return load;
+}
+
+size_t RoomServer::PlaceRoom() const {
+  if (config_.GameServers() == 1) return 0;
+  const std::vector<int> load = GameLoads();
+  return size_t(std::min_element(load.begin(), load.end()) - load.begin());
+}
+
+void RoomServer::Reserve(Region& region, const std::string& name, const Connection& c, bool byCreate, size_t game) {
+  region.reservations[name] = {c.userId, byCreate, Now() + config_.reservationMs, game};
+  reservationTimers_.insert({Now() + config_.reservationMs, size_t(&region - regions_.data()), name});
+}
+
 void RoomServer::MasterCreate(Connection& c, const Params& p) {
   Region* region = FindRegion(c.region);
   if (region == nullptr) return Respond(c, 227, rc::NotAllowed, "no region", {}, false);
@@ -790,9 +818,9 @@ void RoomServer::MasterCreate(Connection& c, const Params& p) {
   if (region->rooms.count(name) != 0 || region->reservations.count(name) != 0) {
     return Respond(c, 227, rc::NameTaken, "room name taken", {}, false);
   }
-  region->reservations[name] = {c.userId, true, Now() + config_.reservationMs};
-  reservationTimers_.insert({Now() + config_.reservationMs, size_t(region - regions_.data()), name});
-  Respond(c, 227, rc::Ok, "", Params{{255, Value(name)}, {230, Value(config_.GameAddress())}}, false);
+  const size_t game = PlaceRoom();
+  Reserve(*region, name, c, true, game);
+  Respond(c, 227, rc::Ok, "", Params{{255, Value(name)}, {230, Value(config_.GameAddress(game))}}, false);
 }
 
 void RoomServer::MasterJoin(Connection& c, const Params& p) {
@@ -803,7 +831,14 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
   const int64_t mode = Int(p, 215).value_or(0);
   auto it = region->rooms.find(name);
   Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
-  const Params answer{{230, Value(config_.GameAddress())}};
+  // Every player of a room is sent to the game server it is placed on.
+  auto reserved = region->reservations.find(name);
+  size_t game = room != nullptr ? room->game : reserved != region->reservations.end() ? reserved->second.game : 0;
+  if (mode == 1 && room == nullptr && reserved == region->reservations.end()) {
+    game = PlaceRoom();
+    Reserve(*region, name, c, false, game);
+  }
+  const Params answer{{230, Value(config_.GameAddress(game))}};
   if (mode == 3) {
     if (room == nullptr) return Respond(c, 226, rc::NoRoom, "room does not exist", {}, false);
     const Actor* a = room->FindUser(c.userId);
@@ -816,13 +851,7 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
   if (room != nullptr && (returning == nullptr || returning->active) && !PasswordMatches(*room, p)) {
     return Respond(c, 226, rc::WrongPassword, "wrong room password", {}, false);
   }
-  if (mode == 1) {
-    if (room == nullptr && region->reservations.count(name) == 0) {
-      region->reservations[name] = {c.userId, false, Now() + config_.reservationMs};
-      reservationTimers_.insert({Now() + config_.reservationMs, size_t(region - regions_.data()), name});
-    }
-    return Respond(c, 226, rc::Ok, "", answer, false);
-  }
+  if (mode == 1) return Respond(c, 226, rc::Ok, "", answer, false);
   if (room == nullptr) {
     if (region->reservations.count(name) == 0) return Respond(c, 226, rc::NoRoom, "room does not exist", {}, false);
     return Respond(c, 226, rc::Ok, "", answer, false);
@@ -914,6 +943,15 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     return refuseLarge("expected users too many or too long");
   }
 
+  // A room's players must all be served by the thread that holds it.
+  auto elsewhere = [&](size_t game) {
+    if (game == c.game) return false;
+    engine::Log::Warning("room server: " + std::string(create ? "create" : "join") + " of room \"" + name +
+                         "\" by connection " + std::to_string(c.id) + " refused: the room is on game server " +
+                         std::to_string(game) + ", the connection on " + std::to_string(c.game));
+    Respond(c, code, rc::NotAllowed, "room is on another game server", {}, sealed);
+    return true;
+  };
   if (create || (mode == 1 && room == nullptr)) {
     if (name.empty()) name = RandomHex(8);
     if (region->rooms.count(name) != 0) return Respond(c, code, rc::NameTaken, "room name taken", {}, sealed);
@@ -921,6 +959,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     if (reserved != region->reservations.end() && reserved->second.byCreate && reserved->second.userId != c.userId) {
       return Respond(c, code, rc::NameTaken, "room name reserved", {}, sealed);
     }
+    if (reserved != region->reservations.end() && elsewhere(reserved->second.game)) return;
     if (const auto* plugins = Get<engine::StringArray>(p, 204); plugins != nullptr && !plugins->empty()) {
       return Respond(c, code, rc::Plugins, "no plugins on this server", {}, sealed);
     }
@@ -929,6 +968,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     made->ledger = &cacheLedger_;
     made->name = name;
     made->region = size_t(region - regions_.data());
+    made->game = c.game;
     made->lobbyName = Str(p, 213);
     made->lobbyType = uint8_t(Int(p, 212).value_or(0));
     ApplyRoomOptions(*made, p);
@@ -948,6 +988,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
   }
 
   if (room == nullptr) return Respond(c, code, rc::NoRoom, "room does not exist", {}, sealed);
+  if (elsewhere(room->game)) return;
   Actor* existing = room->FindUser(c.userId);
   // An actor is taken back only by a login whose id was vouched for as the first one's was.
   if (existing != nullptr && !existing->active && existing->confirmed != c.confirmed) {

@@ -2,7 +2,8 @@
 // The room server's core: name server, master server and game server roles
 // over one shared state (tickets, regions, rooms, presence). It knows no
 // sockets: a runner feeds it connections and bytes and carries out what it
-// sends (EnetRunner over UDP, AttachInProcess in tests). Single-threaded.
+// sends (EnetRunner over UDP, AttachInProcess in tests). Not thread-safe: a
+// runner with several threads calls it under one lock.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,6 +46,9 @@ struct RegionConfig {
 struct RoomServerConfig {
   std::string publicHost = "127.0.0.1";
   uint16_t namePort = 5058, masterPort = 5055, gamePort = 5056;
+  // Game servers beside the one at `gamePort`, each on a port and thread of
+  // its own: the master places each new room on the one with the least load.
+  std::vector<uint16_t> moreGamePorts;
   std::vector<RegionConfig> regions = DefaultRegions();
   std::vector<std::string> appIds;  // empty: any non-empty id
   std::shared_ptr<AuthProvider> auth;  // null: accept
@@ -79,6 +83,11 @@ struct RoomServerConfig {
     return (region.host.empty() ? publicHost : region.host) + ":" + std::to_string(masterPort);
   }
   std::string GameAddress() const { return publicHost + ":" + std::to_string(gamePort); }
+  size_t GameServers() const { return 1 + moreGamePorts.size(); }
+  std::string GameAddress(size_t game) const {
+    return publicHost + ":" +
+           std::to_string(game == 0 || game > moreGamePorts.size() ? gamePort : moreGamePorts[game - 1]);
+  }
   std::string NameAddress() const { return publicHost + ":" + std::to_string(namePort); }
 };
 
@@ -104,8 +113,9 @@ class RoomServer {
   // Listens at the configured addresses of the network and runs on its Pump.
   void AttachInProcess(sdk::realtime::testing::InProcessNetwork& net);
 
-  // `address`: the peer's host, for the limits per address.
-  void OnConnect(int conn, Role role, const std::string& address = "");
+  // `address`: the peer's host, for the limits per address; `game`: which
+  // game server a game connection came to.
+  void OnConnect(int conn, Role role, const std::string& address = "", size_t game = 0);
   void OnMessage(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel);
   void OnDisconnect(int conn, uint32_t reason);
   void Tick();
@@ -116,6 +126,9 @@ class RoomServer {
   size_t ConnectionCount() const { return conns_.size(); }
   size_t RoomCount() const;
   size_t TicketCount() const { return tickets_.size(); }
+  // Per game server: its game connections and the rooms placed on it that
+  // nobody has made yet.
+  std::vector<int> GameLoads() const;
 
  private:
   struct Ticket {
@@ -131,6 +144,7 @@ class RoomServer {
     std::string userId;
     bool byCreate = false;  // a 227 holds the name for its creator only
     int64_t expiresAt = 0;
+    size_t game = 0;  // the game server the room is placed on
   };
   struct Region {
     RegionConfig config;
@@ -140,6 +154,7 @@ class RoomServer {
   struct Connection {
     int id = 0;
     Role role = Role::Master;
+    size_t game = 0;  // of a game connection
     int64_t connectedAt = 0;
     std::string address;
     bool initDone = false;
@@ -208,6 +223,9 @@ class RoomServer {
   void JoinLobby(Connection& c, const Params& p);
   void LeaveLobby(Connection& c);
   void FindFriends(Connection& c, const Params& p);
+  // The game server with the least load, for a new room.
+  size_t PlaceRoom() const;
+  void Reserve(Region& region, const std::string& name, const Connection& c, bool byCreate, size_t game);
   void MasterCreate(Connection& c, const Params& p);
   void MasterJoin(Connection& c, const Params& p);
   void GameEnter(Connection& c, const Params& p, bool create, bool sealed);
@@ -272,6 +290,7 @@ class RoomServer {
   // is good while it stands.
   uint64_t epoch_ = 1;
   std::map<std::string, int> connsByAddress_;
+  std::vector<int> gameConns_;  // per game server
   std::map<std::string, Ticket> tickets_;
   std::map<std::string, int> unusedByAddress_;
   std::map<std::string, int> unusedByGroup_;  // by the network of their addresses

@@ -49,7 +49,8 @@ inline RoomServerConfig TestConfig() {
 
 class EnetWorld final : public World {
  public:
-  explicit EnetWorld(RoomServerConfig config = TestConfig()) : runner_(std::move(config), {"127.0.0.1", false}) {
+  explicit EnetWorld(RoomServerConfig config = TestConfig(), size_t workers = 1)
+      : runner_(std::move(config), {"127.0.0.1", false, workers}) {
     started_ = runner_.StartThread();
   }
   bool started() const { return started_; }
