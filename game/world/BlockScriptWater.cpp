@@ -304,4 +304,44 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
   out.count = count;
 }
 
+void BlockScript::RefreshWaterMesh(WaterGeometry* built) {
+  Init();
+  const WorldCubes* w = WCS.get();
+  if (!w || !w->initialized) return;
+  WaterGeometry here;
+  if (!built || !built->built) {
+    BuildWater(Gen::SourceOf(*w), w->maxWaterLevel, startCube, endCube, Position(), here);
+    built = &here;
+  }
+  const int count = built->count;
+  if (count != 0) litRows_.Add(built->lowest + Position().y, built->highest + Position().y);
+  RecreateWaterMeshObjIfNeed(count);
+  engine::MeshFilter* filter = meshFilterWater.get();
+  if (!filter || !filter->sharedMesh) return;
+
+  // The mesh keeps its arrays' length (made together, whatever else touched
+  // them since): the built faces, then zeros.
+  engine::Mesh& mesh = *filter->sharedMesh;
+  const size_t length = mesh.vertices.size();
+  const size_t v = std::min(static_cast<size_t>(count), length / 6 * 6);  // the count rules out any cut
+  std::vector<Vector3> vertices = std::move(built->vertices);
+  std::vector<Vector2> uv = std::move(built->uv);
+  std::vector<int32_t> indices = std::move(built->indices);
+  vertices.resize(v);
+  uv.resize(v);
+  indices.resize(2 * v);
+  vertices.resize(length);
+  uv.resize(length);
+  indices.resize(2 * length);
+  mesh.vertices = std::move(vertices);
+  mesh.uv = std::move(uv);
+  numWaterVerts = static_cast<int>(v);
+  written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(2 * v)};
+  mesh.SetTriangles(std::move(indices), 0, false);
+  mesh.RecalculateBounds();
+  // Every face is drawn from both sides: each corner's two triangles cancel,
+  // so the normals recalculated from them would all be zero.
+  mesh.normals.assign(length, Vector3());
+}
+
 }  // namespace vexel
