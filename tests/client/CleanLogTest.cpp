@@ -27,7 +27,12 @@ namespace fs = std::filesystem;
 // Lines a sound run prints on purpose.
 constexpr std::string_view kDeliberate[] = {
     "signs with the development seed",  // a release build without its own signing seed
-    "Application Not Responding",       // the watchdog's, when a loaded machine stalls a frame for seconds
+    // The watchdog's report, when a loaded machine stalls a frame for seconds, and what it logs beside it.
+    "Application Not Responding",
+    "Watchdog ANR",
+    "while ANR was handled",
+    "when the ANR was handled",
+    "ANR watchdog: response ",
     "not recorded: no such clan",       // the offline clan wars' made-up clans, which the back end does not know
 };
 
