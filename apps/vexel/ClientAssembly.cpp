@@ -20,6 +20,7 @@
 #include "game/backend/AssetPackList.h"
 #include "game/backend/BackendLinks.h"
 #include "game/app/BlockingScreens.h"
+#include "game/app/GUIConsole.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
@@ -238,6 +239,8 @@ void RegisterBuiltInResources(engine::World& world) {
 
 void BuildFirstScene() {
   auto& root = engine::SceneObject::Create("ObjectsHolder").AddComponent<ObjectsHolderScript>();
+  // The debug console keeps the run's log from the first scene on; it marks itself persistent.
+  engine::SceneObject::Create("Console").AddComponent<GUIConsole>();
   // The root's editor-made region list: every region on the realtime cloud
   // (the profile's "phapp" names the application, its "sfc" adds SmartFox servers).
   auto cloud = std::make_shared<PUNServerSettings>();

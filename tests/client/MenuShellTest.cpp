@@ -6,6 +6,7 @@
 // banning back end leads to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,10 +16,12 @@
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "engine/core/Application.h"
+#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameType.h"
@@ -241,6 +244,53 @@ TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
   ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
   EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
+}
+
+// The debug console keeps the run's log from the start. A swipe down from the
+// top of the screen opens it over the menu (in development builds only), where
+// it takes the taps meant for the menu; a swipe up closes it again.
+TEST_F(MenuShell, ASwipeDownFromTheTopOpensTheDebugConsoleOverTheMenu) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  GUIConsole* console = Vexel::console.get();
+  ASSERT_NE(console, nullptr) << "the client made no console";
+  const auto logged = console->entries();
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                          [](const ConsoleMessage& m) { return m.message.find("backend: request") != std::string::npos; }))
+      << "it keeps the run's log";
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const auto swipe = [&](float fromY, float toY) {
+    auto& input = engine::Input::System();
+    input.SetMousePosition(engine::Vector2(w / 2, fromY * h));
+    input.PressMouseButton(0);
+    Wait(0.1);
+    input.SetMousePosition(engine::Vector2(w / 2, toY * h));
+    Wait(0.1);
+    input.ReleaseMouseButton(0);
+    Wait(0.1);
+  };
+  swipe(0.95f, 0.2f);
+  if (!GUIConsole::developmentBuild) {
+    EXPECT_FALSE(console->show) << "a release build keeps it closed";
+    return;
+  }
+  ASSERT_TRUE(console->show);
+  engine::SceneObject* play = InUi("home/play");
+  ASSERT_NE(play, nullptr);
+  const auto at = engine::ui::testing::ScreenPointOf(*play);
+  ASSERT_TRUE(at.has_value());
+  auto& input = engine::Input::System();
+  input.SetMousePosition(*at);
+  input.PressMouseButton(0);
+  Wait(0.1);
+  input.ReleaseMouseButton(0);
+  Wait(1);
+  EXPECT_TRUE(Shown("home")) << "the menu took a tap under the console";
+  swipe(0.2f, 0.7f);
+  EXPECT_FALSE(console->show);
+  ASSERT_TRUE(Tap(play));
+  EXPECT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5)) << "the menu takes taps again";
 }
 
 // A back end that fails under the menu leads to the error screen: a failed
