@@ -6,7 +6,8 @@
 // idle rooms beside one to an empty server (target: within 2x); the server
 // thread's CPU time per second idle beside under 200 clients in 20 rooms at
 // 20 Hz (target: at most a tenth); the delivery rate and delivery time of
-// 200, 800 and 1,600 clients at 20 Hz (target at 1,600: p99 under 50 ms) and
+// 200, 800 and 1,600 clients at 20 Hz on a game server per core, and of
+// 1,600 on one (target at 1,600: p99 under 50 ms), and
 // the memory an idle logged-in connection takes; and the codec's cost on a
 // typical player property table, beside a memcpy of its bytes.
 #include <benchmark/benchmark.h>
@@ -568,14 +569,15 @@ void BM_IdleCpuBesideLoad(benchmark::State& state) {
 // `clients` in rooms of ten on four client threads, each raising a stamped
 // view update to the others 20 times a second for five seconds. Each client
 // asks the master for its room and plays on the game server it names; the
-// server has a game server per core, at most eight.
+// server has range(1) game servers, or with 0 one per core, at most eight.
 void BM_ClientsAt20Hz(benchmark::State& state) {
   const int clients = int(state.range(0));
   constexpr int kThreads = 4, kPerRoom = 10;
   servers::room::RoomServerConfig config = BenchConfig();
   config.maxCcu = config.maxConnections = 4000;
   config.maxConnectionsPerAddress = 4000;
-  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t workers =
+      state.range(1) > 0 ? size_t(state.range(1)) : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   ServerThread server(config, workers);
   std::vector<int64_t> stamps;
   double seconds = 0;
@@ -681,7 +683,15 @@ BENCHMARK(BM_RoomRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealT
 BENCHMARK(BM_RoomRelay16DecodingClients)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoundTripWithIdleRooms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_IdleCpuBesideLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ClientsAt20Hz)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ClientsAt20Hz)
+    ->ArgNames({"clients", "workers"})
+    ->Args({200, 0})
+    ->Args({800, 0})
+    ->Args({1600, 0})
+    ->Args({1600, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_MemoryPerIdleConnection)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EncodePropertyTable);
 BENCHMARK(BM_DecodePropertyTable);

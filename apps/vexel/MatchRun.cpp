@@ -90,7 +90,9 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
   config.namePort = config.masterPort = config.gamePort = 0;
   // As a deployment does: the id a login claims is the one its token proves.
   config.auth = servers::room::MakeUrlProvider(TokenCheckUrl(backendUrl));
-  auto rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
+  // One game server: the few players of a local match need no worker threads.
+  auto rooms =
+      std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1", false, 1});
   if (rooms->StartThread()) return rooms;
   engine::Log::Print("vexel: the room server did not start\n");
   return nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -262,39 +263,52 @@ void EnetRunner::Serve(Worker& w, int waitMs) {
     if (w.events.empty()) continue;
     std::lock_guard<std::mutex> lock(core_);
     for (ENetEvent& e : w.events) {
-      switch (e.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-          // ENet hands out a connect or a disconnect before it sends what it
-          // queued on the way; with received packets it has sent its replies
-          // (acknowledgements too), so the flush has only the server's sends.
+      try {
+        Handle(*h, w, e);
+      } catch (const std::exception& ex) {
+        // One connection's bad turn must not take the worker and its other rooms down.
+        const int conn = int(intptr_t(e.peer->data));
+        engine::Log::Error("room server: worker " + std::to_string(w.index) + " failed on connection " +
+                           std::to_string(conn) + ", which is dropped: " + ex.what());
+        if (e.type != ENET_EVENT_TYPE_DISCONNECT) {
+          enet_peer_disconnect_later(e.peer, sdk::realtime::DisconnectReason::Kicked);
           h->queued = true;
-          const int conn = nextConn_++;
-          e.peer->data = reinterpret_cast<void*>(intptr_t(conn));
-          enet_peer_timeout(e.peer, 0, 10000, 10000);
-          peerOf_[conn] = {e.peer, w.index};
-          char host[64] = {};
-          enet_address_get_host_ip(&e.peer->address, host, sizeof host);
-          server_->OnConnect(conn, h->role, host, h->worker);
-          break;
         }
-        case ENET_EVENT_TYPE_RECEIVE: {
-          const int conn = int(intptr_t(e.peer->data));
-          server_->OnMessage(conn, {e.packet->data, e.packet->dataLength},
-                             (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, e.channelID);
-          enet_packet_destroy(e.packet);
-          break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-          h->queued = true;
-          const int conn = int(intptr_t(e.peer->data));
-          peerOf_.erase(conn);
-          server_->OnDisconnect(conn, e.data);
-          break;
-        }
-        default:
-          break;
       }
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
     }
+  }
+}
+
+void EnetRunner::Handle(Host& h, Worker& w, ENetEvent& e) {
+  switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      // ENet hands out a connect or a disconnect before it sends what it
+      // queued on the way; with received packets it has sent its replies
+      // (acknowledgements too), so the flush has only the server's sends.
+      h.queued = true;
+      const int conn = nextConn_++;
+      e.peer->data = reinterpret_cast<void*>(intptr_t(conn));
+      enet_peer_timeout(e.peer, 0, 10000, 10000);
+      peerOf_[conn] = {e.peer, w.index};
+      char host[64] = {};
+      enet_address_get_host_ip(&e.peer->address, host, sizeof host);
+      server_->OnConnect(conn, h.role, host, h.worker);
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+      server_->OnMessage(int(intptr_t(e.peer->data)), {e.packet->data, e.packet->dataLength},
+                         (e.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, e.channelID);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      h.queued = true;
+      const int conn = int(intptr_t(e.peer->data));
+      peerOf_.erase(conn);
+      server_->OnDisconnect(conn, e.data);
+      break;
+    }
+    default:
+      break;
   }
 }
 
@@ -311,22 +325,28 @@ void EnetRunner::Work(size_t index) {
   servingWorker = index;
   Worker& w = *workers_[index];
   int64_t nextTick = clock_.NowMs();
-  while (!stop_.load()) {
-    // Sleeps until traffic or the next tick; what others sent waits as long at most.
-    Serve(w, index == 0 ? int(std::clamp<int64_t>(nextTick - clock_.NowMs(), 0, 10)) : 10);
-    const bool tick = index == 0 && clock_.NowMs() >= nextTick;
-    if (tick || w.pending.load()) {
-      std::lock_guard<std::mutex> lock(core_);
-      if (tick) {
-        nextTick = clock_.NowMs() + 10;
-        server_->Tick();
+  try {
+    while (!stop_.load()) {
+      // Sleeps until traffic or the next tick; what others sent waits as long at most.
+      Serve(w, index == 0 ? int(std::clamp<int64_t>(nextTick - clock_.NowMs(), 0, 10)) : 10);
+      const bool tick = index == 0 && clock_.NowMs() >= nextTick;
+      if (tick || w.pending.load()) {
+        std::lock_guard<std::mutex> lock(core_);
+        if (tick) {
+          nextTick = clock_.NowMs() + 10;
+          server_->Tick();
+        }
+        DrainOutbox(w);
       }
-      DrainOutbox(w);
+      // A host neither served nor sent to has nothing to send.
+      for (Host* h : w.hosts) {
+        if (std::exchange(h->queued, false)) enet_host_flush(h->host);
+      }
     }
-    // A host neither served nor sent to has nothing to send.
-    for (Host* h : w.hosts) {
-      if (std::exchange(h->queued, false)) enet_host_flush(h->host);
-    }
+  } catch (const std::exception& ex) {
+    // A server missing a worker would keep placing rooms on it: all stop, telling their clients.
+    engine::Log::Error("room server: worker " + std::to_string(index) + " failed, the server stops: " + ex.what());
+    Stop();
   }
   Shutdown(w);
   servingRunner = nullptr;

@@ -21,6 +21,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace servers::room {
 
@@ -56,6 +57,8 @@ class EnetRunner {
   };
   void Work(size_t worker);
   void Serve(Worker& w, int waitMs);
+  // One event of `h` taken to the core; under `core_`.
+  void Handle(Host& h, Worker& w, _ENetEvent& e);
   void Queued(_ENetHost* host);  // something waits to be flushed on `host`
   // What the core sent to `w`'s connections from other threads; under `core_`.
   void DrainOutbox(Worker& w);

@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "servers/room/AuthProvider.h"
 #include "servers/room/TestWorld.h"
 
 namespace servers::room::testing {
@@ -121,6 +126,43 @@ TEST(GameWorkers, NewRoomsGoToTheLeastLoadedWorker) {
   Disconnect(*players[1]);
   w.Advance(100);
   EXPECT_EQ(PlaceAt(w, *maker, "m", 227, "W"), w.config().GameAddress(0));
+}
+
+// A failure in the core on one connection's message drops that connection,
+// logged; the worker goes on serving the others.
+TEST(GameWorkers, AFailureOnOneConnectionDropsItAlone) {
+  RoomServerConfig config = TestConfig();
+  config.auth = MakeFunctionProvider([](const AuthRequest& r) -> AuthResult {
+    if (r.userId == "boom") throw std::runtime_error("provider fault");
+    AuthResult ok;
+    ok.ok = true;
+    ok.userId = r.userId;
+    return ok;
+  });
+  EnetWorld w(config, 2);
+  ASSERT_TRUE(w.started());
+  std::mutex lock;  // the listener runs on the worker's thread
+  std::vector<std::string> errors;
+  const int listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (level == engine::LogLevel::Error) errors.emplace_back(text);
+  });
+  auto bad = w.Client();
+  ASSERT_TRUE(bad->ConnectTo(w.game()));
+  bad->peer().SendOperation(230, Credentials("boom"), kSealed);
+  EXPECT_TRUE(bad->WaitForStatus(sdk::realtime::StatusCode::DisconnectByServerLogic));
+  engine::Log::RemoveListener(listener);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("provider fault"), std::string::npos) << errors[0];
+  }
+  for (size_t game : {0, 1}) {
+    auto good = w.Client();
+    auto auth = Authenticate(*good, w.config().GameAddress(game), "fine" + std::to_string(game));
+    ASSERT_TRUE(auth);
+    EXPECT_EQ(auth->ReturnCode, 0);
+  }
 }
 
 }  // namespace
