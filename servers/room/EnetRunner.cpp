@@ -59,6 +59,7 @@ namespace {
 // ENet knows must stay in range.
 constexpr size_t kFirstSlots = 32;
 constexpr int64_t kQuietServiceMs = 10;
+constexpr int kSocketBufferBytes = 4 << 20;
 
 struct Servicing {
   ENetHost* host = nullptr;
@@ -166,6 +167,10 @@ bool EnetRunner::Start() {
     // ENet would take packets of 32 MiB and buffer as much per peer.
     h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
     h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
+    // ENet's 256 KiB overflow in a few milliseconds under a thousand clients
+    // when the thread is kept waiting; the kernel caps what is asked.
+    enet_socket_set_option(h->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(h->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     ENetAddress bound{};
     enet_socket_get_address(h->host->socket, &bound);
     if (w.port != nullptr) *w.port = bound.port;
