@@ -7,7 +7,9 @@
 // With several workers, worker 0 (the calling thread) serves the name and
 // master hosts and the first game host, each further worker a game host of
 // its own on a thread of its own; the core runs under one lock, and what it
-// sends to another worker's connection waits in that worker's outbox.
+// sends to another worker's connection waits in that worker's outbox. A
+// failure in the core on one connection's event drops that connection; any
+// other failure of a worker stops the runner. Both are logged.
 #include <atomic>
 #include <cstdint>
 #include <memory>
