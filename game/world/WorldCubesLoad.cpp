@@ -285,13 +285,19 @@ bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
             const uint8_t* const types = c->type.get() + first;
             const uint8_t* const high = c->xtype.get();
             bool oneByOne = false;
-            for (int z = z0; z < z1; ++z) {
-              const int i = 16 * (z - z0);
-              const int t = types[i] + (high ? 256 * map::Chunk::Nibble(high, first + i) : 0);
+            auto take = [&](int z, int t) {
               const uint8_t takesHere = takes[static_cast<size_t>(t)];
               const bool later = takesHere == kOneByOne;
               oneByOne |= later;
               records[z].phys = later ? records[z].phys : static_cast<CubePhys>(takesHere);
+            };
+            if (high) {
+              for (int z = z0; z < z1; ++z) {
+                const int i = 16 * (z - z0);
+                take(z, types[i] + 256 * map::Chunk::Nibble(high, first + i));
+              }
+            } else {
+              for (int z = z0; z < z1; ++z) take(z, types[16 * (z - z0)]);
             }
             if (oneByOne) {
               marked[slot(cx, cy, cz)] = 1;
