@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -32,8 +36,39 @@ size_t InflateLimit(std::span<const uint8_t> head) {
   return map::MapFormat::MaxInflatedSize(head[2], head[3], head[4]);
 }
 
+// The inflated bytes of a map with all its chunks and a few items, from its header.
+size_t LikelySize(const uint8_t* head) {
+  const int version = head[0] | (head[1] << 8);
+  if (version < WorldCubes::kMapVersionFirst || version > WorldCubes::kMapVersionLast) return 0;
+  auto chunks = [](int n) { return static_cast<size_t>((n + 15) / 16); };
+  return 6 + chunks(head[2]) * chunks(head[3]) * chunks(head[4]) * map::MapFormat::kChunkRecordMax + 65536;
+}
+
+// Bytes that are written before they are read: growing leaves them as they
+// were, so that the inflater alone touches the room it fills.
+template <class T>
+struct Unzeroed : std::allocator<T> {
+  using value_type = T;
+  Unzeroed() = default;
+  template <class U>
+  Unzeroed(const Unzeroed<U>&) noexcept {}
+  template <class U>
+  struct rebind {
+    using other = Unzeroed<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using InflatedBytes = std::vector<uint8_t, Unzeroed<uint8_t>>;
+
 // Whole-buffer inflation of a zlib stream, stopped at the limit its header allows.
-bool Inflate(std::span<const uint8_t> blob, std::vector<uint8_t>& out) {
+bool Inflate(std::span<const uint8_t> blob, InflatedBytes& out) {
   if (blob.size() > UINT_MAX) {
     engine::Log::Error("LoadWorld: map blob too large");
     return false;
@@ -47,7 +82,7 @@ bool Inflate(std::span<const uint8_t> blob, std::vector<uint8_t>& out) {
   zs.avail_in = static_cast<uInt>(blob.size());
   size_t limit = map::MapFormat::MaxInflatedSize(255, 255, 255);
   bool limitKnown = false;
-  out.assign(std::min<size_t>(std::max<size_t>(blob.size() * 4, 4096), limit), 0);
+  out.resize(std::min<size_t>(std::max<size_t>(blob.size() * 4, 4096), limit));
   int ret = Z_OK;
   bool ok = true;
   for (;;) {
@@ -65,7 +100,9 @@ bool Inflate(std::span<const uint8_t> blob, std::vector<uint8_t>& out) {
     if (!limitKnown && zs.total_out >= 5) {
       limit = InflateLimit({out.data(), 5});
       limitKnown = true;
-      if (out.size() > limit) out.resize(std::max<size_t>(limit, zs.total_out));
+      // Room at once for every chunk the header's world can have and a few
+      // items (the most a map's items may take is far more, and rare).
+      out.resize(std::max<size_t>(std::min(limit, LikelySize(out.data())), zs.total_out));
       if (zs.total_out > limit) {
         engine::Log::Error(engine::Format("LoadWorld: map data is larger than the {0} bytes its world allows", limit));
         ok = false;
@@ -153,7 +190,7 @@ int32_t WorldCubes::_LoadWorld(std::span<const uint8_t> blob, bool skipItems, bo
   }
   if (blob[0] == 0x89 && blob[1] == 0x50) return ReadOldFormat(blob, false);
 
-  std::vector<uint8_t> bytes;
+  InflatedBytes bytes;
   if (!Inflate(blob, bytes)) return kLoadFailed;
   map::ByteReader reader(bytes);
   int version = reader.ReadUInt16();
@@ -243,14 +280,28 @@ bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
               for (int z = z0; z < z1; ++z) records[z].phys = airPhys;
               continue;
             }
-            for (int z = z0; z < z1; ++z) {
-              const uint8_t takesHere = takes[static_cast<size_t>(c->typeAt(map::Chunk::Index(x, y, z)))];
-              if (takesHere != kOneByOne) {
-                records[z].phys = static_cast<CubePhys>(takesHere);
-              } else {
-                marked[slot(cx, cy, cz)] = 1;
-                anyMarked = true;
+            // Branch-free: a cell read one by one keeps its record for the pass after.
+            const int first = map::Chunk::Index(x, y, 0);
+            const uint8_t* const types = c->type.get() + first;
+            const uint8_t* const high = c->xtype.get();
+            bool oneByOne = false;
+            auto take = [&](int z, int t) {
+              const uint8_t takesHere = takes[static_cast<size_t>(t)];
+              const bool later = takesHere == kOneByOne;
+              oneByOne |= later;
+              records[z].phys = later ? records[z].phys : static_cast<CubePhys>(takesHere);
+            };
+            if (high) {
+              for (int z = z0; z < z1; ++z) {
+                const int i = 16 * (z - z0);
+                take(z, types[i] + 256 * map::Chunk::Nibble(high, first + i));
               }
+            } else {
+              for (int z = z0; z < z1; ++z) take(z, types[16 * (z - z0)]);
+            }
+            if (oneByOne) {
+              marked[slot(cx, cy, cz)] = 1;
+              anyMarked = true;
             }
           }
       }
