@@ -921,6 +921,20 @@ Hashtable PlayerProperties(const sdk::realtime::ParameterTable& p) {
 }
 }  // namespace
 
+// The joiner's expected friends join the room's list when the room has slots for them all.
+static void AddExpectedUsers(Room& room, const engine::StringArray& more) {
+  engine::StringArray expected = room.ExpectedUsers();
+  for (const std::string& id : more) {
+    if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
+  }
+  const int limit = room.MaxPlayers() == 0 ? 255 : room.MaxPlayers();
+  if (room.SlotsUsed(expected) + 1 > limit) return;
+  const Value key = B(247);
+  const size_t before = room.properties.Contains(key) ? EntryBytes(key, room.properties.Get(key)) : 0;
+  room.properties.Set(key, Value(std::move(expected)));
+  room.propertyBytes = room.propertyBytes - before + EntryBytes(key, room.properties.Get(key));
+}
+
 void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sealed) {
   const uint8_t code = create ? 227 : 226;
   if (!c.roomName.empty()) return Respond(c, code, rc::NotAllowed, "already in a room", {}, sealed);
@@ -1035,19 +1049,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
   for (const auto& [k, v] : joiner.properties) {
     if (EntryBytes(k, v) > kMaxPropertyBytes) return refuseLarge("actor property " + k.ToString() + " too large");
   }
-  if (more != nullptr) {
-    engine::StringArray expected = room->ExpectedUsers();
-    for (const std::string& id : *more) {
-      if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
-    }
-    const int limit = room->MaxPlayers() == 0 ? 255 : room->MaxPlayers();
-    if (room->SlotsUsed(expected) + 1 <= limit) {
-      const Value key = B(247);
-      const size_t before = room->properties.Contains(key) ? EntryBytes(key, room->properties.Get(key)) : 0;
-      room->properties.Set(key, Value(std::move(expected)));
-      room->propertyBytes = room->propertyBytes - before + EntryBytes(key, room->properties.Get(key));
-    }
-  }
+  if (more != nullptr) AddExpectedUsers(*room, *more);
   joiner.number = room->nextActor++;
   Actor& a = room->actors[joiner.number] = std::move(joiner);
   EnterRoom(c, *room, a, code, sealed);
