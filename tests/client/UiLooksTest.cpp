@@ -17,15 +17,19 @@
 #include "engine/gfx/Gfx.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Atlas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PlexLocalize.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
@@ -159,6 +163,91 @@ class UiLooks : public testing::MenuClient {
     ADD_FAILURE() << name << ": " << apart << " of " << pixels << " pixels differ from " << reference
                   << " (or it is missing or of another size); taken: " << taken;
   }
+  static bool IsPicture(const engine::ui::Widget& w) {
+    return dynamic_cast<const engine::ui::Sprite*>(&w) || dynamic_cast<const engine::ui::TextureWidget*>(&w);
+  }
+  static bool ShowsPicture(const engine::ui::Widget& w) {
+    if (const auto* sprite = dynamic_cast<const engine::ui::Sprite*>(&w)) return sprite->GetAtlasSprite() != nullptr;
+    if (const auto* texture = dynamic_cast<const engine::ui::TextureWidget*>(&w))
+      return texture->mainTexture() != nullptr;
+    return false;
+  }
+  // A tile whose icon is a texture from a downloaded pack: blank until the pack has it.
+  static bool ShowsDownloadedPicture(const engine::ui::Widget& face) {
+    for (const auto* w : face.gameObject().GetComponentsInChildren<engine::ui::TextureWidget>())
+      if (w->isDrawable()) return true;
+    return false;
+  }
+  // The caption of a shown button's face: a label or picture on it, or a label drawn
+  // over it from beside it; null when the face draws nothing (a bare touch area).
+  static const engine::ui::Widget* CaptionOf(engine::ui::Widget& face, bool& drawsNothing) {
+    drawsNothing = false;
+    if (auto* label = dynamic_cast<engine::ui::Label*>(&face)) return label->text().empty() ? nullptr : label;
+    if (IsPicture(face)) {
+      drawsNothing = !ShowsPicture(face);
+      return drawsNothing ? nullptr : &face;
+    }
+    for (engine::ui::Widget* w : face.gameObject().GetComponentsInChildren<engine::ui::Widget>()) {
+      if (w == &face || !w->isVisible()) continue;
+      if (auto* label = dynamic_cast<engine::ui::Label*>(w); label && !label->text().empty()) return label;
+      if (ShowsPicture(*w)) return w;
+    }
+    const auto corners = face.worldCorners();
+    for (engine::ui::Label* label : engine::World::Get().FindObjectsOfType<engine::ui::Label>()) {
+      if (!label->isVisible() || label->text().empty() || label->depth() <= face.depth()) continue;
+      if (label->panel() != face.panel()) continue;
+      const engine::Vector3 l = label->transform().position();
+      if (l.x > corners[0].x && l.x < corners[2].x && l.y > corners[0].y && l.y < corners[2].y) return label;
+    }
+    return nullptr;
+  }
+  // Every shown button and tab of the UI carries a caption or an icon, the
+  // caption's glyphs lie inside the button, and a tap on them reaches the button.
+  void ExpectCaptionedButtons(const std::string& screen) {
+    const Picture screenShot = Draw();
+    // Shown: drawn and with its middle on the screen (a window slid aside keeps its buttons visible but off it).
+    const auto onScreen = [&](const engine::ui::Widget& w) {
+      const Box box = BoxOf(w, screenShot);
+      const int x = (box.x0 + box.x1) / 2, y = (box.y0 + box.y1) / 2;
+      return x >= 0 && y >= 0 && x < screenShot.width && y < screenShot.height;
+    };
+    std::vector<engine::ui::Widget*> faces;
+    for (engine::ui::Widget* w : world.FindObjectsOfType<engine::ui::Widget>()) {
+      const engine::SceneObject& o = w->gameObject();
+      if (!w->isVisible() || o.GetComponent<engine::ui::Widget>() != w || !onScreen(*w)) continue;
+      const auto* toggle = o.GetComponent<engine::ui::Toggle>();
+      // A wide toggle is a tab; a square one a check box, which has no caption of its own.
+      if (o.GetComponent<engine::ui::Button>() || (toggle && w->width() >= w->height() * 2)) faces.push_back(w);
+    }
+    ASSERT_GE(faces.size(), 5u) << screen;
+    std::vector<std::pair<engine::ui::Widget*, engine::ui::Label*>> printed;
+    for (engine::ui::Widget* face : faces) {
+      bool drawsNothing = false;
+      const engine::ui::Widget* caption = CaptionOf(*face, drawsNothing);
+      if (drawsNothing || ShowsDownloadedPicture(*face)) continue;
+      EXPECT_NE(caption, nullptr) << screen << ": " << PathOf(face->gameObject()) << " shows a caption or an icon";
+      auto* label = dynamic_cast<engine::ui::Label*>(const_cast<engine::ui::Widget*>(caption));
+      if (label && label != face) printed.emplace_back(face, label);
+    }
+    for (auto [face, label] : printed) {
+      const std::string text = label->text();
+      if (const auto* localize = label->gameObject().GetComponent<PlexLocalize>()) {
+        EXPECT_NE(text, localize->key) << PathOf(face->gameObject()) << ": the locale table has its caption";
+      }
+      label->set_text("");
+      const Picture bare = Draw();
+      label->set_text(text);
+      const Picture shown = Draw();
+      const auto [inside, outside] = Changed(bare, shown, BoxOf(*face, shown));
+      EXPECT_GE(inside, 20) << screen << ": " << PathOf(face->gameObject()) << " prints \"" << text << "\"";
+      EXPECT_EQ(outside, 0) << screen << ": " << PathOf(face->gameObject()) << "'s caption lies inside it";
+      const engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(label->gameObject().layer());
+      ASSERT_NE(camera, nullptr);
+      const engine::Vector3 at = camera->WorldToScreenPoint(label->transform().position());
+      EXPECT_EQ(engine::ui::EventCamera::Raycast(engine::Vector2(at.x, at.y)), &face->gameObject())
+          << PathOf(label->gameObject()) << " leaves the pointer to its button";
+    }
+  }
   engine::ui::Widget& WidgetIn(std::string_view name) {
     engine::SceneObject* o = InUi(name);
     engine::ui::Widget* w = o ? o->GetComponent<engine::ui::Widget>() : nullptr;
@@ -204,6 +293,20 @@ TEST_F(UiLooks, EverySpriteTheScreensAskForIsInAnAtlasAndTheMenusDrawTheirContro
   ExpectTextInside(*label->GetComponent<engine::ui::Label>(), "Загрузка");
   ExpectLikeReference("loading", Draw());
   loading->SetActive(false);
+}
+
+TEST_F(UiLooks, TheButtonsOfTheMainMenuAndThePlayScreenShowTheirCaptions) {
+  ASSERT_NE(gfx, nullptr) << "no OpenGL off screen";
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ExpectCaptionedButtons("menu");
+  ASSERT_TRUE(Tap(InUi("home/play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5));
+  Wait(0.5);
+  DismissDialogs();
+  ExpectCaptionedButtons("play");
+  ExpectLikeReference("play", Draw());
 }
 
 }  // namespace

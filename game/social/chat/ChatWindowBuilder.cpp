@@ -19,6 +19,7 @@
 #include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/SquadChatTab.h"
 #include "game/social/chat/MenuChatTab.h"
+#include "game/ui/frame/ButtonCaption.h"
 
 namespace vexel::chat {
 
@@ -127,6 +128,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   // The handle on the window's right edge stays on screen while the window is slid out to the left.
   engine::ui::Widget& handle = Clickable(o, "open", 430, 0, 60, 120, 5);
   window._handle = &handle.gameObject();
+  AddNamedCaption(handle);
   handle.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&window, "OpenOrCloseChat", [&window] { window.OpenOrCloseChat(); }));
 
@@ -151,6 +153,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   for (size_t i = 0; i < spec.pages.size(); ++i) {
     const float x = -300.0f + 160.0f * static_cast<float>(i);
     engine::ui::Widget& toggleBox = Clickable(o, spec.pages[i].first, x, 220, 150, 40, 5);
+    AddNamedCaption(toggleBox);
     auto& toggle = toggleBox.gameObject().AddComponent<engine::ui::Toggle>();
     toggle.group = 77;
     toggle.startsActive = i == 0;
@@ -169,6 +172,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   input.characterLimit = spec.characterLimit;
   window.InputField = &input;
   engine::ui::Widget& send = Clickable(o, "send", 330, -220, 100, 40, 5);
+  AddNamedCaption(send);
   window._sendButton = &send.gameObject().AddComponent<engine::ui::Button>();
   window._sendButton->onClick.Add(engine::ui::Callback(&window, "SendToChat", [&window] { window.SendToChat(); }));
   window._chatLockedLabel = &Tools::AddWidget<engine::ui::Label>(o, "locked", 5);

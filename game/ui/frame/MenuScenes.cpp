@@ -18,6 +18,7 @@
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "game/ui/frame/BurgerPopup.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/Empty.h"
 #include "game/ui/frame/ExitMenu.h"
 #include "game/ui/frame/HomeMenu.h"
@@ -47,14 +48,27 @@ SceneObject& Child(SceneObject& parent, std::string name, bool active = true) {
   return o;
 }
 
+engine::ui::Widget& FaceOf(engine::ui::Button& button) {
+  return *button.gameObject().GetComponent<engine::ui::Widget>();
+}
+
+// A button with no caption: for one whose children are found by index.
 template <class F>
-engine::ui::Button& Button(SceneObject& parent, std::string name, float x, float y, F&& onClick) {
+engine::ui::Button& BareButton(SceneObject& parent, std::string name, float x, float y, F&& onClick) {
   auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, name, 6);
   widget.SetDimensions(160, 60);
   widget.transform().set_localPosition(engine::Vector3(x, y, 0));
   Tools::AddWidgetCollider(widget.gameObject());
   auto& button = widget.gameObject().AddComponent<engine::ui::Button>();
   button.onClick.Add(engine::ui::Callback(name, std::forward<F>(onClick)));
+  return button;
+}
+
+// A button with the caption its name carries.
+template <class F>
+engine::ui::Button& Button(SceneObject& parent, std::string name, float x, float y, F&& onClick) {
+  auto& button = BareButton(parent, std::move(name), x, y, std::forward<F>(onClick));
+  AddNamedCaption(FaceOf(button));
   return button;
 }
 
@@ -197,27 +211,37 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.createSquadBtns = &Child(home, "createSquadBtns");
   Button(*menu.createSquadBtns, "invite", 0, -140, [m] { m->OnInviteClick(); });
   menu.playBtn = &Button(home, "play", 0, -220, [m] { m->onPlayClick(); }).gameObject();
-  SceneObject& ready = Button(home, "ready", 0, -220, [m] { m->onReadyClick(); }).gameObject();
+  auto& readyButton = BareButton(home, "ready", 0, -220, [m] { m->onReadyClick(); });
+  SceneObject& ready = readyButton.gameObject();
+  // Its looks are children 0 and 1; the caption follows them.
   Child(ready, "not_ready");
   Child(ready, "is_ready", false);
-  menu.readyBtnLabel = &Label(ready, "ready_label", 0, 0);
+  menu.readyBtnLabel = &AddCaption(FaceOf(readyButton), "ui_readybtn");
   ready.SetActive(false);
   menu.readyBtn = &ready;
   menu.middleScreenBtns = &Child(home, "middleScreenBtns");
-  Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
+  auto& loadout = Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
   FillHomeShortcuts(*menu.middleScreenBtns, m);
-  menu._customizeLoadoutText = &Label(*menu.middleScreenBtns, "loadout_label", -200, -140);
+  menu._customizeLoadoutText = &AddCaption(FaceOf(loadout), "ui_settingsbuttonopt");
   HotMarker::Place(Button(home, "shop", 200, 250, [m] { m->onShopClick(); }).gameObject(), "epicshop_menu");
   Button(home, "cases", 200, 180, [m] { m->OpenCaseMenu(); });
   HotMarker::Place(Button(home, "clan", 200, 110, [m] { m->onClanClick(); }).gameObject(), "clan_menu");
   Button(home, "rating", 200, 40, [m] { m->onRatingClick(); });
-  Button(home, "drag_area", 0, 0, [m] { m->OnDragClick(); });
+  // The area for turning the model: it takes presses but draws nothing.
+  auto& drag = Tools::AddWidget<engine::ui::Sprite>(home, "drag_area", 6);
+  drag.SetDimensions(160, 60);
+  Tools::AddWidgetCollider(drag.gameObject());
+  drag.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback("drag_area", [m] { m->OnDragClick(); }));
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
   menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);
   Label(*menu._battlepassEndTimer, "label", -400, -140);
   SceneObject& freeCase = Child(home, "free_case", false);
   menu._openFreeCaseButton = &Button(freeCase, "free_case_button", -400, -200, [] {});
+  // Over the button, as its caption; its parent stays the group the menu hides.
   menu._openFreeCaseLabel = &Label(freeCase, "free_case_open", -400, -200);
+  menu._openFreeCaseLabel->SetDimensions(144, 48);
+  menu._openFreeCaseLabel->set_depth(7);
   menu._openFreeCaseTimerLabel = &Label(freeCase, "free_case_timer", -400, -240);
   SceneObject& badge = Child(home, "case_counter", false);
   menu._caseCounterLabel = &Label(badge, "case_counter_label", 200, 180);

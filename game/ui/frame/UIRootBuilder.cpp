@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/HeadTab.h"
@@ -70,7 +71,9 @@ engine::ui::Sprite& Plate(SceneObject& parent, std::string name, std::string spr
 const engine::Color kScreenBack(0.08f, 0.1f, 0.14f, 1.0f);
 
 engine::ui::Button& MakeButton(SceneObject& parent, std::string name, float x, float y) {
-  return Box(parent, std::move(name), x, y, 160, 60, 5).gameObject().AddComponent<engine::ui::Button>();
+  auto& face = Box(parent, std::move(name), x, y, 160, 60, 5);
+  AddNamedCaption(face);
+  return face.gameObject().AddComponent<engine::ui::Button>();
 }
 
 engine::ui::Label& MakeLabel(SceneObject& parent, std::string name, float x, float y, int depth = 4) {
@@ -210,10 +213,10 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   head.tab = listed;
   SceneObject& toolbar = Child(header, "toolbar");
   for (int i = 0; i < kTabButtons; ++i) {
-    auto& toggle = Box(toolbar, "btn_" + std::string(TabNames()[static_cast<size_t>(i)]), -300.0f + 200.0f * i, -260,
-                       180, 60, 5)
-                       .gameObject()
-                       .AddComponent<engine::ui::Toggle>();
+    auto& face =
+        Box(toolbar, "btn_" + std::string(TabNames()[static_cast<size_t>(i)]), -300.0f + 200.0f * i, -260, 180, 60, 5);
+    AddNamedCaption(face);
+    auto& toggle = face.gameObject().AddComponent<engine::ui::Toggle>();
     head.btn.emplace_back(&toggle);
     // The arsenal's items mark their paths under "inventory_menu".
     if (TabNames()[static_cast<size_t>(i)] == "ARSENAL_ZR") HotMarker::Place(toggle.gameObject(), "inventory_menu");

@@ -21,6 +21,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -127,7 +128,11 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     card.ModeInPlayMenu = c.mode;
     card.competitive = c.competitive;
     OnlineModePlay* pc = &card;
-    card.startButton = engine::Ref<engine::SceneObject>(&play::AddButton(o, "start", [m, pc] { m->onGameTypeClick(*pc); }).gameObject());
+    auto& start = play::AddButton(o, "start", [m, pc] { m->onGameTypeClick(*pc); });
+    card.startButton = engine::Ref<engine::SceneObject>(&start.gameObject());
+    // The start button names the card's mode.
+    AddCaption(*start.gameObject().GetComponent<engine::ui::Widget>(),
+               "gameTypeStr[" + std::to_string(static_cast<int>(c.mode)) + "]");
     card.players = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "players", 5);
     card.servers = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "servers", 5);
     card.maps = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "maps", 5);

@@ -1,5 +1,5 @@
 #pragma once
-// The few widgets the play flow's builders make: a named button and a text
+// The few widgets the play flow's builders make: a named button with its caption, a text
 // input, and the layout that keeps a screen's controls apart.
 #include <initializer_list>
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/ui/frame/ButtonCaption.h"
 
 namespace vexel::play {
 
@@ -25,6 +26,7 @@ engine::ui::Button& AddButton(engine::SceneObject& parent, const std::string& na
   engine::ui::Tools::AddWidgetCollider(widget.gameObject());
   auto& button = widget.gameObject().AddComponent<engine::ui::Button>();
   button.onClick.Add(engine::ui::Callback(name, std::forward<F>(onClick)));
+  AddNamedCaption(widget);
   return button;
 }
 
