@@ -280,11 +280,7 @@ TEST_F(MenuShell, ASwipeDownFromTheTopOpensTheDebugConsoleOverTheMenu) {
   ASSERT_NE(play, nullptr);
   const auto at = engine::ui::testing::ScreenPointOf(*play);
   ASSERT_TRUE(at.has_value());
-  auto& input = engine::Input::System();
-  input.SetMousePosition(*at);
-  input.PressMouseButton(0);
-  Wait(0.1);
-  input.ReleaseMouseButton(0);
+  ClickAt(*at);
   Wait(1);
   EXPECT_TRUE(Shown("home")) << "the menu took a tap under the console";
   swipe(0.2f, 0.7f);

@@ -125,13 +125,17 @@ class MenuClient : public ::testing::Test {
       DismissDialogs();
       return Tap(control, true);
     }
+    ClickAt(*at);
+    return true;
+  }
+  // A press and release of the mouse at a point of the screen, whatever lies there.
+  void ClickAt(engine::Vector2 at) {
     auto& input = engine::Input::System();
-    input.SetMousePosition(*at);
+    input.SetMousePosition(at);
     input.PressMouseButton(0);
     Wait(0.1);
     input.ReleaseMouseButton(0);
     Wait(0.1);
-    return true;
   }
   void PressKey(engine::KeyCode key) {
     engine::Input::System().PressKey(key);

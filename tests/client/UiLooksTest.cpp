@@ -244,8 +244,9 @@ class UiLooks : public testing::MenuClient {
       const engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(label->gameObject().layer());
       ASSERT_NE(camera, nullptr);
       const engine::Vector3 at = camera->WorldToScreenPoint(label->transform().position());
-      EXPECT_EQ(engine::ui::EventCamera::Raycast(engine::Vector2(at.x, at.y)), &face->gameObject())
-          << PathOf(label->gameObject()) << " leaves the pointer to its button";
+      engine::SceneObject* hit = engine::ui::EventCamera::Raycast(engine::Vector2(at.x, at.y));
+      EXPECT_EQ(hit, &face->gameObject()) << PathOf(label->gameObject()) << " leaves the pointer to its button, not to "
+                                          << (hit ? PathOf(*hit) : std::string("nothing"));
     }
   }
   engine::ui::Widget& WidgetIn(std::string_view name) {

@@ -72,8 +72,9 @@ engine::ui::Button& Button(SceneObject& parent, std::string name, float x, float
   return button;
 }
 
+// Above the buttons' faces with their captions, so that a panel's texts draw in one batch.
 engine::ui::Label& Label(SceneObject& parent, std::string name, float x, float y) {
-  auto& label = Tools::AddWidget<engine::ui::Label>(parent, std::move(name), 5);
+  auto& label = Tools::AddWidget<engine::ui::Label>(parent, std::move(name), 7);
   label.SetDimensions(600, 40);
   label.transform().set_localPosition(engine::Vector3(x, y, 0));
   return label;
@@ -161,6 +162,8 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.titul = &Label(home, "titul", -300, 210);
   menu.avatar = &Tools::AddWidget<engine::ui::Sprite>(home, "avatar", 6);
   menu.rank.label = &Label(home, "rank", -300, 170);
+  // The level's number; it takes the pointer for its tooltip, so it keeps clear of the community link beside it.
+  menu.rank.label->SetDimensions(80, 40);
   menu.rank.progress = &Tools::AddWidget<engine::ui::Sprite>(home, "rank_progress", 6);
   menu.rank.progress->set_type(engine::ui::SpriteType::Filled);
   menu.rank.progressLabel = &Label(home, "rank_progress_label", -300, 130);
