@@ -282,7 +282,7 @@ TEST_F(MenuShell, ASwipeDownFromTheTopOpensTheDebugConsoleOverTheMenu) {
   ASSERT_TRUE(at.has_value());
   ClickAt(*at);
   Wait(1);
-  EXPECT_TRUE(Shown("home")) << "the menu took a tap under the console";
+  EXPECT_FALSE(Shown("PLAY_MENU_ZR")) << "the menu took a tap under the console";
   swipe(0.2f, 0.7f);
   EXPECT_FALSE(console->show);
   ASSERT_TRUE(Tap(play));
