@@ -1,13 +1,16 @@
 // Writes the block world's looks and the UI atlases' pictures as PNG files:
-// vexel-looks [blocks folder [UI atlases folder]], by default assets/blocks
+// vexel-looks [log flags] [blocks folder [UI atlases folder]], by default assets/blocks
 // and assets/ui/atlases of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "apps/looks/LookGen.h"
 #include "apps/looks/UiLooks.h"
 #include "engine/assets/AssetFolder.h"
+#include "engine/base/LogOptions.h"
 #include "engine/render/ScreenCapture.h"
 
 namespace {
@@ -30,8 +33,17 @@ bool Write(const std::filesystem::path& out, const vexel::looks::Picture& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path blocks = argc > 1 ? argv[1] : VEXEL_BLOCKS_DIR;
-  const std::filesystem::path atlases = argc > 2 ? argv[2] : VEXEL_UI_ATLAS_DIR;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::string error;
+  if (!engine::TakeLogOptions(args, log, error) || args.size() > 2) {
+    std::fprintf(stderr, "vexel-looks: %s\nusage: vexel-looks [blocks folder [UI atlases folder]]\n%s",
+                 error.empty() ? "two folders at most" : error.c_str(), engine::LogUsage().c_str());
+    return 2;
+  }
+  if (!engine::ApplyLogOptions(log)) return 1;
+  const std::filesystem::path blocks = args.size() > 0 ? std::filesystem::path(args[0]) : VEXEL_BLOCKS_DIR;
+  const std::filesystem::path atlases = args.size() > 1 ? std::filesystem::path(args[1]) : VEXEL_UI_ATLAS_DIR;
   for (const vexel::looks::Picture& p : vexel::looks::AllPictures())
     if (!Write(blocks, p)) return 1;
   for (const std::string& record : vexel::looks::UiAtlasRecords()) {

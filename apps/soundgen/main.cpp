@@ -1,13 +1,25 @@
 // Writes the game's synthesised sounds into the asset packs:
-//   vexel-soundgen [PACKS_FOLDER]
+//   vexel-soundgen [log flags] [PACKS_FOLDER]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "apps/soundgen/SoundGen.h"
+#include "engine/base/LogOptions.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path packs = argc > 1 ? argv[1] : VEXEL_PACKS_DIR;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LogOptions log;
+  std::string error;
+  if (!engine::TakeLogOptions(args, log, error) || args.size() > 1) {
+    std::fprintf(stderr, "vexel-soundgen: %s\nusage: vexel-soundgen [packs folder]\n%s",
+                 error.empty() ? "one packs folder at most" : error.c_str(), engine::LogUsage().c_str());
+    return 2;
+  }
+  if (!engine::ApplyLogOptions(log)) return 1;
+  const std::filesystem::path packs = args.empty() ? std::filesystem::path(VEXEL_PACKS_DIR) : std::filesystem::path(args[0]);
   for (const auto& sound : vexel::soundgen::AllSounds()) {
     const std::filesystem::path file = packs / sound.path;
     std::filesystem::create_directories(file.parent_path());
