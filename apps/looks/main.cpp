@@ -34,14 +34,7 @@ bool Write(const std::filesystem::path& out, const vexel::looks::Picture& p) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  engine::LogOptions log;
-  std::string error;
-  if (!engine::TakeLogOptions(args, log, error) || args.size() > 2) {
-    std::fprintf(stderr, "vexel-looks: %s\nusage: vexel-looks [blocks folder [UI atlases folder]]\n%s",
-                 error.empty() ? "two folders at most" : error.c_str(), engine::LogUsage().c_str());
-    return 2;
-  }
-  if (!engine::ApplyLogOptions(log)) return 1;
+  if (const int code = engine::StartTool(args, 2, "vexel-looks", "[blocks folder [UI atlases folder]]")) return code;
   const std::filesystem::path blocks = args.size() > 0 ? std::filesystem::path(args[0]) : VEXEL_BLOCKS_DIR;
   const std::filesystem::path atlases = args.size() > 1 ? std::filesystem::path(args[1]) : VEXEL_UI_ATLAS_DIR;
   for (const vexel::looks::Picture& p : vexel::looks::AllPictures())

@@ -20,14 +20,7 @@ bool Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  engine::LogOptions log;
-  std::string error;
-  if (!engine::TakeLogOptions(args, log, error) || args.size() > 1) {
-    std::fprintf(stderr, "vexel-maptool: %s\nusage: vexel-maptool [output folder]\n%s",
-                 error.empty() ? "one output folder at most" : error.c_str(), engine::LogUsage().c_str());
-    return 2;
-  }
-  if (!engine::ApplyLogOptions(log)) return 1;
+  if (const int code = engine::StartTool(args, 1, "vexel-maptool", "[output folder]")) return code;
   std::filesystem::path out = args.empty() ? std::filesystem::path(VEXEL_MAPS_DIR) : std::filesystem::path(args[0]);
   std::error_code ec;
   std::filesystem::create_directories(out, ec);

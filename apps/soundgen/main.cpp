@@ -11,14 +11,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  engine::LogOptions log;
-  std::string error;
-  if (!engine::TakeLogOptions(args, log, error) || args.size() > 1) {
-    std::fprintf(stderr, "vexel-soundgen: %s\nusage: vexel-soundgen [packs folder]\n%s",
-                 error.empty() ? "one packs folder at most" : error.c_str(), engine::LogUsage().c_str());
-    return 2;
-  }
-  if (!engine::ApplyLogOptions(log)) return 1;
+  if (const int code = engine::StartTool(args, 1, "vexel-soundgen", "[packs folder]")) return code;
   const std::filesystem::path packs = args.empty() ? std::filesystem::path(VEXEL_PACKS_DIR) : std::filesystem::path(args[0]);
   for (const auto& sound : vexel::soundgen::AllSounds()) {
     const std::filesystem::path file = packs / sound.path;

@@ -1,5 +1,6 @@
 #include "engine/base/LogOptions.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace engine {
@@ -61,6 +62,18 @@ bool ApplyLogOptions(const LogOptions& options) {
 std::string LogUsage() {
   return "  --log-level error|warning|info|debug  what is printed (default warning); -v: info\n"
          "  --log-file PATH                       also the whole log, info and above, to PATH\n";
+}
+
+int StartTool(std::vector<std::string>& args, size_t maxArgs, const std::string& program,
+              const std::string& arguments) {
+  LogOptions log;
+  std::string error;
+  if (!TakeLogOptions(args, log, error) || args.size() > maxArgs) {
+    std::fprintf(stderr, "%s: %s\nusage: %s %s\n%s", program.c_str(), error.empty() ? "too many arguments" : error.c_str(),
+                 program.c_str(), arguments.c_str(), LogUsage().c_str());
+    return 2;
+  }
+  return ApplyLogOptions(log) ? 0 : 1;
 }
 
 }  // namespace engine

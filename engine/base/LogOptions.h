@@ -22,5 +22,10 @@ bool TakeLogOptions(std::vector<std::string>& args, LogOptions& options, std::st
 bool ApplyLogOptions(const LogOptions& options);
 // The flags' lines for a program's usage text.
 std::string LogUsage();
+// The start of a tool that takes the log flags and at most `maxArgs` other
+// arguments, which stay in `args`: 0 to go on; else the exit code, after the
+// usage ("usage: PROGRAM ARGUMENTS" and the log flags) or the log file's error.
+int StartTool(std::vector<std::string>& args, size_t maxArgs, const std::string& program,
+              const std::string& arguments);
 
 }  // namespace engine

@@ -75,6 +75,26 @@ TEST(LogOptions, RefusesBadLevelsAndMissingValues) {
   }
 }
 
+// A tool goes on with its own arguments left, or stops with the usage's exit code.
+TEST(LogOptions, AToolStartsOrStopsWithItsUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {{{"--log-level", "error", "out"}, 0, {"out"}},
+                        {{}, 0, {}},
+                        {{"a", "b"}, 2, {}},
+                        {{"--log-level", "loud"}, 2, {}}};
+  for (Case c : cases) {
+    EXPECT_EQ(StartTool(c.args, 1, "tool", "[folder]"), c.code) << c.args.size();
+    if (c.code == 0) {
+      EXPECT_EQ(c.args, c.left);
+    }
+  }
+  Log::SetEchoLevel(LogLevel::Info);
+}
+
 // A fixture that puts the echo and the file back as they were.
 class LogFile : public ::testing::Test {
  protected:
