@@ -12,8 +12,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -92,6 +93,26 @@ TEST_F(GfxTest, ACameraDrawsIntoItsRectOnly) {
   EXPECT_RGB(scene, 0.25f, 0.5f, kRed) << "the left half's centre";
   EXPECT_RGB(scene, 0.05f, 0.1f, kBlue);
   EXPECT_RGB(scene, 0.75f, 0.1f, kBlack) << "the back camera's, left as it was";
+}
+
+TEST_F(GfxTest, TheRenderScaleDrawsTheSceneSmallerAndStretchesItOverTheScreen) {
+  const auto before = QualitySettings::renderPipeline();
+  Camera& camera = scene.AddCamera({0, 0, 0});
+  camera.backgroundColor = Color::blue;
+  scene.AddCube({0, 0, 3}, Color::red);
+  for (float scale : {0.5f, 1.0f, 0.0f, 2.0f}) {
+    auto settings = std::make_shared<RenderPipelineSettings>();
+    settings->renderScale = scale;
+    QualitySettings::set_renderPipeline(settings);
+    scene.Draw();
+    const int expected = scale == 0.5f ? 80 : 160;  // out of range draws at full size
+    EXPECT_EQ(scene.gfx().renderer().stats().sceneWidth, expected) << "at " << scale;
+    EXPECT_EQ(scene.gfx().renderer().stats().sceneHeight, expected * 3 / 4) << "at " << scale;
+    EXPECT_RGB(scene, 0.5f, 0.5f, kRed) << "at " << scale;
+    EXPECT_RGB(scene, 0.02f, 0.02f, kBlue) << "at " << scale;
+    EXPECT_RGB(scene, 0.98f, 0.98f, kBlue) << "the whole screen, not a corner, at " << scale;
+  }
+  QualitySettings::set_renderPipeline(before);
 }
 
 TEST_F(GfxTest, ARenderTextureHoldsWhatItsCameraDrew) {

@@ -1,6 +1,7 @@
 #include "engine/gfx/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine::gfx {
@@ -47,6 +49,47 @@ struct Target {
   int width = 1, height = 1;
 };
 
+// The pipeline's render scale; a value outside the engine's range draws at full size.
+float RenderScale() {
+  const auto pipeline = QualitySettings::renderPipeline();
+  const float scale = pipeline ? pipeline->renderScale : 1.0f;
+  return std::isfinite(scale) && scale >= 0.25f && scale < 1.0f ? scale : 1.0f;
+}
+
+// The screen's cameras' target below full scale: colour and depth of its own.
+class ScaledScreen {
+ public:
+  ~ScaledScreen() {
+    if (!framebuffer_) return;
+    gl::DeleteFramebuffers(1, &framebuffer_);
+    gl::DeleteRenderbuffers(1, &colour_);
+    gl::DeleteRenderbuffers(1, &depth_);
+  }
+  Target Bind(int width, int height) {
+    if (!framebuffer_) {
+      gl::GenFramebuffers(1, &framebuffer_);
+      gl::GenRenderbuffers(1, &colour_);
+      gl::GenRenderbuffers(1, &depth_);
+    }
+    if (width != width_ || height != height_) {
+      gl::BindRenderbuffer(GL_RENDERBUFFER, colour_);
+      gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
+      gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+      width_ = width;
+      height_ = height;
+    }
+    return {framebuffer_, width_, height_};
+  }
+
+ private:
+  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -58,6 +101,7 @@ struct SceneRenderer::Impl {
   GpuCache cache;
   UiRenderer ui{cache};
   FrameStats stats;
+  ScaledScreen scaled;
   std::vector<DrawItem> items;
   std::vector<Vertex> stream;
   // The last frame's buffers per camera, for the yardstick.
@@ -104,14 +148,23 @@ void SceneRenderer::DrawFrame() {
       if (overlay) stacked.push_back(overlay.get());
   std::erase_if(cameras, [&](Camera* c) { return std::find(stacked.begin(), stacked.end(), c) != stacked.end(); });
   std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
+  const bool toScreen =
+      std::any_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture == nullptr; });
   // A screen that no camera clears (a UI alone) starts black, not with the last frame.
-  if (std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture == nullptr; })) {
+  if (!toScreen) {
     gl::Disable(GL_SCISSOR_TEST);
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  const float scale = RenderScale();
+  Target scene = screen;
+  if (toScreen && scale < 1.0f)
+    scene = d.scaled.Bind(std::max(1, static_cast<int>(std::lround(screen.width * scale))),
+                          std::max(1, static_cast<int>(std::lround(screen.height * scale))));
+  d.stats.sceneWidth = scene.width;
+  d.stats.sceneHeight = scene.height;
   for (Camera* camera : cameras) {
-    Target target = screen;
+    Target target = scene;
     if (camera->targetTexture) {
       GpuTexture& t = d.cache.Target(*camera->targetTexture);
       target = {t.framebuffer, t.width, t.height};
@@ -119,6 +172,13 @@ void SceneRenderer::DrawFrame() {
     d.DrawCamera(*camera, target);
     for (const auto& overlay : camera->cameraStack)
       if (Camera* o = overlay.get(); o && o != camera && o->isActiveAndEnabled()) d.DrawCamera(*o, target);
+  }
+  if (scene.framebuffer != screen.framebuffer) {
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.framebuffer);
+    gl::BlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
   }
   gl::BindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
   d.ui.Draw(screen.width, screen.height);

@@ -26,6 +26,7 @@ struct FrameStats {
   int drawn = 0;    // renderers drawn, summed over the cameras
   int culled = 0;   // left out by a camera's mask, a layer's distance or the frustum
   int uploads = 0;  // meshes and textures sent to the device
+  int sceneWidth = 0, sceneHeight = 0;  // what the screen's cameras drew into: the screen at the render scale
 };
 
 class SceneRenderer {
@@ -37,8 +38,9 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   bool ok() const;
 
-  // Every camera of the current world into its target, the screen at the
-  // screen's size.
+  // Every camera of the current world into its target. The screen's cameras
+  // draw at the pipeline's render scale, stretched onto the screen before the
+  // UI, which stays at the screen's size.
   void DrawFrame();
   const FrameStats& stats() const;
   // The UI's drawing, which follows the cameras (its draw calls count in stats()).

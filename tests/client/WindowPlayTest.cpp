@@ -410,6 +410,10 @@ TEST_F(WindowPlay, APersonPlaysAShooterMatchFromTheMenuWithKeysAndMouse) {
   const auto bare = person->Picture();
   crosshair->SetActive(true);
   EXPECT_GT(Differing(match, bare, kWidth / 2 - 20, kHeight / 2 - 20, 40, 40), 10) << "no crosshair at the centre";
+  // A new player's graphics settings draw the world at render scale 0.8, the HUD at the window's size.
+  const engine::gfx::FrameStats& drawn = device->world.GetSystem<engine::gfx::GameWindow>().gfx()->renderer().stats();
+  EXPECT_EQ(drawn.sceneWidth, 1024);
+  EXPECT_EQ(drawn.sceneHeight, 576);
 
   const engine::Vector3 from = me->transform().position();
   person->Key(XK_w, true);
