@@ -185,6 +185,8 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
     engine::Log::Print("vexel: the local back end did not start\n");
     return false;
   }
+  // The installation's packs, as the phone start-up reads them: from where the back end serves them.
+  ss->streamingAssetsPath = backend.Url() + "packs/";
   web.settings.vkApi = api.Url("/vk/method/");
   web.settings.mmApi = api.Url("/mm/");
   web.settings.fbApi = api.Url("/fb/");

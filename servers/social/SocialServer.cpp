@@ -307,7 +307,10 @@ bool SocialServer::Start() {
   Impl& s = *impl_;
   s.http.set_payload_max_length(s.config.maxUploadBytes);
   s.http.set_keep_alive_max_count(1);
-  s.http.set_keep_alive_timeout(1);
+  // The game sends a request's bytes between its frames, and a frame that
+  // loads a map takes seconds: a connection waits that long for its request.
+  s.http.set_keep_alive_timeout(10);
+  s.http.set_read_timeout(10);
   s.http.Get(R"(/vk/method/([A-Za-z.]+))", [this](const httplib::Request& req, httplib::Response& res) {
     impl_->Vk(req, res, req.matches[1].str());
   });

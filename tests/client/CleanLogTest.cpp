@@ -78,7 +78,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // One run per case, so that ctest runs them side by side: "plain" is the
 // default main job, "returning" the same for a player who started once before,
-// each other a battle mode alone.
+// "browser_NET" the start-up in a social network's browser page, each other a
+// battle mode alone.
 class CleanLog : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CleanLog, TheMainJobLogsNoErrorOrWarning) {
@@ -89,18 +90,25 @@ TEST_P(CleanLog, TheMainJobLogsNoErrorOrWarning) {
     // A second start in the same place: past the tutorial, the stored player starts in the main menu.
     const MainJobRun first = RunMainJob(dir, {"--no-match"});
     EXPECT_EQ(first.status, 0) << first.tail;
+  } else if (name.starts_with("browser_")) {
+    extra = {"--browser", name.substr(8)};
   } else if (name != "plain") {
     extra = {"--no-match", "--battle", name};
   }
-  const MainJobRun run = RunMainJob(dir, extra);
+  MainJobRun run = RunMainJob(dir, extra);
   EXPECT_NE(run.status, -1) << "the main job did not start";
+  if (name.starts_with("browser_")) {
+    EXPECT_EQ(run.status, 0) << "the browser start-up failed:\n" << run.tail;
+    // The browser has no advert SDK: the menu says so, as it must.
+    std::erase_if(run.faults, [](const std::string& line) { return line.find("ADS not init") != std::string::npos; });
+  }
   EXPECT_TRUE(run.faults.empty()) << Joined(run.faults) << "--- its last lines:\n" << run.tail;
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }
 
 std::vector<std::string> Runs() {
-  std::vector<std::string> runs = {"plain", "returning"};
+  std::vector<std::string> runs = {"plain", "returning", "browser_vk", "browser_ok", "browser_mm", "browser_fb"};
   for (const app::BattleMode& mode : app::BattleModes()) runs.push_back(mode.name);
   return runs;
 }
