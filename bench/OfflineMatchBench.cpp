@@ -2,7 +2,8 @@
 // simulated time over wall time (the aim is 100 times real time on one core),
 // and a frame of the match beside a frame of the same scene objects with every
 // behaviour's update left out. The client is assembled and logs in once, against
-// the local back end in a temporary folder.
+// the local back end in a temporary folder. Beside them, the resident memory
+// over twenty matches in the same process.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -159,5 +160,41 @@ void BM_16BotBrainFrames(benchmark::State& state) { BotFramesOfAMatch(state, tru
 void BM_16BulletRayTests(benchmark::State& state) { BotFramesOfAMatch(state, false); }
 BENCHMARK(BM_16BotBrainFrames)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_16BulletRayTests)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The process's resident memory in MiB, from /proc; 0 when it does not read.
+double ResidentMiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
+// Twenty short matches in one process: the resident memory after the first,
+// the tenth and the twentieth (nothing may grow from match to match).
+void BM_ResidentMemoryOverTenMatches(benchmark::State& state) {
+  Client& client = Client::Get();
+  if (!client.started.ok) {
+    state.SkipWithError("the start-up chain failed");
+    return;
+  }
+  double after[21] = {};
+  for (auto _ : state) {
+    for (int match = 1; match <= 20; ++match) {
+      if (!vexel::app::PlayOfflineBattle(client.world, Match(0.25)).ok) {
+        state.SkipWithError("a match did not end");
+        return;
+      }
+      after[match] = ResidentMiB();
+    }
+  }
+  state.counters["resident_MiB_after_1"] = after[1];
+  state.counters["resident_MiB_after_10"] = after[10];
+  state.counters["resident_MiB_after_20"] = after[20];
+  state.counters["growth_1_to_10"] = after[1] > 0 ? after[10] / after[1] : 0;
+  state.counters["growth_10_to_20"] = after[10] > 0 ? after[20] / after[10] : 0;
+}
+BENCHMARK(BM_ResidentMemoryOverTenMatches)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
