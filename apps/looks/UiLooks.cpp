@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "engine/ui/Atlas.h"
 
@@ -191,6 +194,13 @@ void Paint(Canvas& c, std::string_view n) {
     return c.Fill([&](float x, float y) { return std::abs(std::fmod(x + y, 16.0f) - 8) - 4; }, {255, 255, 255, 60});
   if (n == "page_dot" || n == "minimap_player") return Disc(c, n == "minimap_player" ? Rgba{90, 230, 90, 255} : white);
   if (n == "minimap_enemy") return Disc(c, {240, 60, 50, 255});
+  if (n.starts_with("rare_color_")) {
+    // The rarities' colours of the catalogue, common to unique.
+    static constexpr Rgba kRarity[] = {{178, 178, 178, 255}, {76, 204, 76, 255},  {51, 102, 255, 255}, {153, 51, 229, 255},
+                                       {255, 153, 0, 255},   {255, 51, 51, 255},  {255, 229, 51, 255}};
+    const size_t i = static_cast<size_t>(std::max(1, std::atoi(std::string(n.substr(11)).c_str())) - 1);
+    return Plate(c, kRarity[std::min(i, std::size(kRarity) - 1)], edge, 3);
+  }
   PaintHud(c, n);
 }
 

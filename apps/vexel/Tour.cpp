@@ -97,6 +97,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}, {"toggleBundles", "Bundles"}, {"toggleCases", "Cases"},
        {"toggleBlackMarket", "BlackMarket"}, {"toggleWeaponExp", "WeaponExp"}, {"toggleCurrency", "Currency"},
        {"toggleStocks", "Stocks"}},
+      {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}, {"toggleBundles", "Bundles"}, {"bundle60/content1", "ViewWeaponMenu"}},
       {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}, {"filter_controls", "controls"}, {"filter_sound", "sound"},
        {"filter_other", "other"}, {"btnGdpr", "dialog_gdpr"}, {"dialog_gdpr/acceptButton", "other"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
@@ -121,7 +122,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"home_lobby", "lobby_menu"}},
       {{"home_adds", "dialog_openbox"}},
       {{"home_upgrade_params", "dialog_upgrade_params"}},
-      {{"home_stocks", "Stocks"}},
+      {{"home_stocks", "Stocks"}, {"Stocks/case", "CaseMenuZR"}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
   };

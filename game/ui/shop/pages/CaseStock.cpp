@@ -13,6 +13,7 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -40,9 +41,12 @@ template <class T>
 T& CasesStockItem::Build(engine::SceneObject& parent) {
   engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "casesStock");
   cell.SetActive(false);
-  market::Place(cell, "background", 0, 0, 300, 400, 1);
+  auto& background = market::Place(cell, "background", 0, 0, 300, 400, 1);
   auto& c = cell.AddComponent<T>();
   CasesStockItem* self = &c;
+  engine::ui::Tools::AddWidgetCollider(background.gameObject());
+  background.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));
   const auto label = [&](const char* name, float y) { return &market::Place<engine::ui::Label>(cell, name, 0, y, 280, 40, 5); };
   c._nameLabel = label("name", 160);
   c._descriptionLabel = label("description", 120);
@@ -126,6 +130,8 @@ void CasesStockItem::RefreshOffer() {
   if (_texture && Vexel::RM != nullptr)
     _texture->set_mainTexture(Vexel::RM->getTextureByFI(static_cast<int>(box.Type), box.Num, 0));
 }
+
+void CasesStockItem::OnClick() { MainMenu::ShowStocks(); }
 
 void CasesStockItem::OnCaseClick() {
   if (!_packInfo || _packInfo->items.empty()) return;

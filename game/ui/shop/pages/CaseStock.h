@@ -35,6 +35,8 @@ class CasesStockItem : public engine::Behaviour {
 
   void RefreshOffer();
   void OnBuyClick();
+  // The cell: the shop's stocks page, where the offer is sold.
+  void OnClick();
   // The case itself: its case screen.
   void OnCaseClick();
   void Start() override;

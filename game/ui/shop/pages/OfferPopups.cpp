@@ -17,6 +17,8 @@
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
@@ -210,9 +212,9 @@ void OffersPopupDialog::ReturnShow() {
   gameObject().SetActive(true);
 }
 
-void OffersPopupDialog::AddProduct(int key, const std::string& caption) {
+void OffersPopupDialog::AddProduct(int key, const std::function<void(engine::SceneObject&)>& fill) {
   engine::SceneObject& product = engine::ui::Tools::AddChild(*_continer, "product" + std::to_string(key));
-  market::PlaceLabel(product, "caption", 0, 150).set_text(caption);
+  fill(product);
   product.SetActive(_productsItems.empty());
   _productsItems.emplace_back(&product);
 }
@@ -221,13 +223,16 @@ void OffersPopupDialog::ItemsCubesUpdate() {
   if (!_continer) return;
   market::ClearChildren(*_continer);
   _productsItems.clear();
+  // The products are the shop's own cells, each selling its pack.
   const auto starters = PackBox::list(PackType::starter, true);
-  if (!starters.empty()) AddProduct(kStarterKey, "starter");
+  if (!starters.empty()) AddProduct(kStarterKey, [](engine::SceneObject& p) { StartepackBundle::Build(p); });
   for (const PackBox::Pack& pack : PackBox::list(PackType::bundle, true))
     if (pack && !pack->items.empty() && PackBox::ValidateAll({pack->items.front()}, false))
-      AddProduct(pack->id, "bundle " + std::to_string(pack->id));
+      AddProduct(pack->id, [id = pack->id, timed = pack->ExpireTime != 0](engine::SceneObject& p) {
+        ShopBundleItem::Build(p, id, timed);
+      });
   if (!PackBox::list(PackType::cases, false).empty())
-    AddProduct(kCasesKey, "cases");
+    AddProduct(kCasesKey, [](engine::SceneObject& p) { CasesStockItem::Build(p); });
   else
     engine::Log::Error("Incorrect cases stock info");
   BuildDots();

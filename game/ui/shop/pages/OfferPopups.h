@@ -3,6 +3,7 @@
 // countdown, the offer dialogs "dialog_offer_<type>" (bank and discount) and
 // the popup "OffersPopup" that pages through the starter pack, the character
 // bundles the player lacks and the cases bundle.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,7 +91,7 @@ class OffersPopupDialog : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  void AddProduct(int key, const std::string& caption);
+  void AddProduct(int key, const std::function<void(engine::SceneObject&)>& fill);
   void BuildDots();
   void ChangeItem();
   void SetToggle(int index);

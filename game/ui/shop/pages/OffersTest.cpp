@@ -135,6 +135,12 @@ TEST_F(Offers, ThePopupPagesAroundAndStepsAsideForATabUntilClosed) {
   ASSERT_TRUE(Popup().gameObject().activeInHierarchy());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Incorrect cases stock info"));
   ASSERT_EQ(Popup()._productsItems.size(), 2u);
+  // Each product is the bundle's own cell, which sells its pack.
+  for (const auto& product : Popup()._productsItems) {
+    auto* cell = product->GetComponentInChildren<CharacterBundleItem>(true);
+    ASSERT_NE(cell, nullptr) << product->name();
+    EXPECT_EQ("product" + std::to_string(cell->_packId), product->name());
+  }
   const std::string first = ShownProduct(), second = Popup()._productsItems[1]->name();
   EXPECT_EQ(first, Popup()._productsItems[0]->name());
   ASSERT_TRUE(engine::ui::testing::Click(w.world, Popup().gameObject(), "btnLeft"));

@@ -1,0 +1,98 @@
+// The shop's bundles page of the assembled client as a player sees it: one
+// cell per character bundle the back end sells, the timed one counting down,
+// the contents each in a cell that opens its view when tapped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Label.h"
+#include "game/app/Localize.h"
+#include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BundleCells.h"
+#include "tests/client/MenuTesting.h"
+
+namespace vexel {
+namespace {
+
+class ShopBundles : public testing::MenuClient {
+ protected:
+  bool AtBundles() {
+    return Tap(InUi("btn_Shop_menu_ZR2")) && RunUntil([] { return Shown("Shop_menu_ZR2"); }, 10) &&
+           Tap(InUi("toggleBundles")) && RunUntil([] { return Shown("Bundles"); }, 10);
+  }
+  // "a/b/c": c inside b inside a.
+  static engine::SceneObject* At(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || path.find('/') == slash) return InUi(path);
+    engine::SceneObject* scope = At(path.substr(0, slash));
+    return scope ? FirstOf(*scope, path.substr(slash + 1)) : nullptr;
+  }
+  static std::string Text(std::string_view name) {
+    engine::SceneObject* o = At(name);
+    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
+    return label && o->activeInHierarchy() ? label->text() : std::string("(hidden)");
+  }
+};
+
+TEST_F(ShopBundles, TheBundlesPageShowsTheSoldBundlesWhoseContentsOpenTheirViews) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(AtBundles());
+  Wait(0.5);
+
+  engine::SceneObject* plain = InUi("Bundles/bundle60");
+  engine::SceneObject* timed = InUi("Bundles/bundle61");
+  ASSERT_TRUE(plain && plain->activeInHierarchy());
+  ASSERT_TRUE(timed && timed->activeInHierarchy());
+  EXPECT_FALSE(Shown("Bundles/noPacks"));
+  auto* character = plain->GetComponent<CharacterBundleItem>();
+  ASSERT_TRUE(character && character->m_packInfo);
+  EXPECT_EQ(character->m_packInfo->id, 60);
+  EXPECT_EQ(plain->GetComponent<SpecialShopBundle>(), nullptr);
+  EXPECT_NE(timed->GetComponent<SpecialShopBundle>(), nullptr);
+  EXPECT_EQ(Text("bundle60/bundleName"), Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, 2) + "\"");
+  EXPECT_EQ(Text("bundle60/price"), "$0.99");
+  EXPECT_EQ(Text("bundle60/sale"), "$1.98");
+  // Skin, weapon skin, gold and items get a cell; the avatar and title none.
+  for (const char* absent : {"bundle60/content2", "bundle60/content3"}) EXPECT_EQ(InUi(absent), nullptr) << absent;
+  EXPECT_EQ(Text("bundle60/content4/count"), "x25");
+  engine::SceneObject* gold = At("bundle60/content4/gold");
+  EXPECT_TRUE(gold && gold->activeInHierarchy());
+  EXPECT_EQ(Text("bundle60/content0/count"), "(hidden)");
+  // The bundle on sale until a date counts it down in days and hours.
+  EXPECT_NE(Text("bundle61/timer"), "(hidden)");
+  EXPECT_FALSE(Text("bundle61/timer").empty());
+
+  ASSERT_TRUE(Tap(InUi("bundle60/content1")));
+  EXPECT_TRUE(RunUntil([] { return Shown("ViewWeaponMenu"); }, 10));
+  ASSERT_TRUE(Tap(InUi("ViewWeaponMenu/close")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Bundles"); }, 10));
+  ASSERT_TRUE(Tap(InUi("bundle60/content0")));
+  EXPECT_TRUE(RunUntil([] { return Shown("CharacterPreviewRoom"); }, 10));
+}
+
+// The back end's pack offer and the case pack of the day sell on the stocks
+// page, whose case opens its case screen.
+TEST_F(ShopBundles, ThePackOfferAndTheCaseStockSellOnTheStocksPage) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("home_stocks")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  Wait(0.5);
+  engine::SceneObject* pack = InUi("Stocks/offer2");
+  ASSERT_TRUE(pack && pack->activeInHierarchy() && pack->GetComponent<BigOfferShop>());
+  // The pack offer sells for gold: the key button with its price, the old price beside.
+  EXPECT_TRUE(Shown("offer2/btnKey"));
+  EXPECT_FALSE(Shown("offer2/btnBuy"));
+  EXPECT_EQ(Text("offer2/btnKey/price"), "50");
+  EXPECT_EQ(Text("offer2/oldPrice"), "100");
+  EXPECT_EQ(Text("offer2/title"), Localize::T("ui_packshopitemtitleday"));
+
+  ASSERT_TRUE(Tap(At("Stocks/casesStock/case")));
+  EXPECT_TRUE(RunUntil([] { return Shown("CaseMenuZR"); }, 10));
+}
+
+}  // namespace
+}  // namespace vexel
