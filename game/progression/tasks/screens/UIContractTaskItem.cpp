@@ -29,6 +29,13 @@ UIContractTaskItem& UIContractTaskItem::Build(engine::SceneObject& parent, const
   row.AvatarGo = group("AvatarGo");
   row.ico = &Tools::AddWidget<engine::ui::Sprite>(*row.AvatarGo, "ico", 4);
   row.skinGo = group("skinGo");
+  auto& skin = row.skinGo->AddComponent<WeaponSkinItem>();
+  skin.itemTexture = &Tools::AddWidget<engine::ui::TextureWidget>(*row.skinGo, "itemTexture", 4);
+  skin.nameLabel = &Tools::AddWidget<engine::ui::Label>(*row.skinGo, "nameLabel", 4);
+  skin.rareSprite = &Tools::AddWidget<engine::ui::Sprite>(*row.skinGo, "rareSprite", 4);
+  skin.collectionIcon = &Tools::AddWidget<engine::ui::TextureWidget>(*row.skinGo, "collectionIcon", 4);
+  skin.stattrackLabel = &Tools::AddWidget<engine::ui::Label>(*row.skinGo, "stattrackLabel", 4);
+  row.wSkinItem = &skin;
   row.itemsGo = group("itemsGo");
   row.itemsNameLabel = &Tools::AddWidget<engine::ui::Label>(*row.itemsGo, "itemsNameLabel", 4);
   row.itemsLabel = &Tools::AddWidget<engine::ui::Label>(*row.itemsGo, "itemsLabel", 4);
@@ -72,7 +79,10 @@ void UIContractTaskItem::SetParams(const data::SubTaskDesc& s, const std::shared
     case InventarType::weaponSkin:
       taskui::Show(skinGo, true);
       _itemId = n;
-      skinCell = n;
+      if (wSkinItem) {
+        wSkinItem->itemId = n;
+        wSkinItem->Invalidate();
+      }
       break;
     case InventarType::money:
       taskui::Show(silverGo, true);

@@ -6,6 +6,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
 #include "game/progression/tasks/screens/UISubTaskItem.h"
+#include "game/ui/arsenal/cells/MenuDefaultItem.h"
 
 namespace vexel {
 
@@ -15,7 +16,7 @@ class UIContractTaskItem : public UISubTaskItem {
   engine::Ref<engine::ui::Label> silverLabel, goldLabel, itemsNameLabel, itemsLabel, timerLabel;
   engine::Ref<engine::ui::Sprite> ico;
   engine::Ref<engine::ui::TextureWidget> itemsTex;
-  int skinCell = -1;  // the weapon-skin cell's item number
+  engine::Ref<WeaponSkinItem> wSkinItem;
   std::shared_ptr<data::TaskDesc> _td;
   data::SubTaskDesc _st;
   std::int64_t _dateE = 0;

@@ -163,6 +163,16 @@ CustomCharMenu& CustomCharMenu::Build(engine::SceneObject& tab) {
   auto& collectionIcon = market::Place<engine::ui::TextureWidget>(*m.itemInfo, "collectionIcon", -550, -220, 60, 60, 4);
   m._collectionIco = &collectionIcon.gameObject().AddComponent<CollectionButtonIcon>();
   m._collectionIco->collectionIco = &collectionIcon;
+  engine::SceneObject& armour = Tools::AddChild(*m.itemInfo, "infoArmor");
+  armour.transform().set_localPosition({300, 60, 0});
+  m._infoArmor = &armour.AddComponent<InfoArmor>();
+  m._infoArmor->rareLabel = &market::PlaceLabel(armour, "rare", 0, 40);
+  m._infoArmor->armor = &market::PlaceLabel(armour, "armor", 0, 0);
+  for (size_t i = 0; i < m._infoArmor->iconsset.size(); ++i)
+    m._infoArmor->iconsset[i] = &market::Place<engine::ui::TextureWidget>(
+        armour, "set" + std::to_string(i), -70 + 70.0f * static_cast<float>(i), -50, 60, 60, 4);
+  m._infoArmor->setArmor = &market::PlaceLabel(armour, "setArmor", 0, -100);
+  armour.SetActive(false);
   return m;
 }
 
@@ -454,6 +464,12 @@ void CustomCharMenu::onItemSelect(CharItem* cell) {
   if (id >= 0 && button != nullptr) {
     button->set_value(cost);
     button->set_isGold(true);
+  }
+  // An armour piece shows the other pieces of its set.
+  const auto* piece = !skins && id >= 0 ? dynamic_cast<const ArmorDescObj*>(is->Dress(id)) : nullptr;
+  if (_infoArmor) {
+    _infoArmor->gameObject().SetActive(piece != nullptr);
+    if (piece != nullptr) _infoArmor->SetIcons(piece->setKind, id);
   }
   if (!skins) {
     const size_t slot = static_cast<size_t>(clothesTypeNum);

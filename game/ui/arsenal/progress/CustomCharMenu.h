@@ -69,6 +69,7 @@ class CustomCharMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> _findInCaseButton, _findOnMarketButton;
   engine::Ref<engine::ui::Label> _collectionNameLabel;
   engine::Ref<CollectionButtonIcon> _collectionIco;
+  engine::Ref<InfoArmor> _infoArmor;  // in the details panel, shown for an armour piece
   std::map<int, std::shared_ptr<PackInfo>> _bundlesChars;
   engine::Ref<engine::Camera> _currentCamera;
   float _newItemRotation = -20.0f;

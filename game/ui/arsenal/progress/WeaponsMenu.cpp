@@ -99,6 +99,15 @@ WeaponsMenu& WeaponsMenu::Build(engine::SceneObject& tab) {
     auto& t = market::PlaceToggle(tab, "filter" + std::to_string(i), -500 + 170.0f * static_cast<float>(i), 300);
     t.group = 71;
     m.filters.emplace_back(&t);
+    // The items slot holds no weapon; the other filters show the one they hold.
+    if (i == 3) {
+      m._slotButtons.emplace_back();
+      continue;
+    }
+    auto& icon = market::Place<engine::ui::TextureWidget>(t.gameObject(), "icon", 0, 0, 120, 50, 7);
+    auto& slot = t.gameObject().AddComponent<WeaponSlotBtn>();
+    slot.tx = &icon;
+    m._slotButtons.emplace_back(&slot);
   }
   engine::SceneObject& view = engine::ui::Tools::AddChild(tab, "scroll");
   view.transform().set_localPosition({-400, 150, 0});
@@ -180,6 +189,9 @@ void WeaponsMenu::BuildGrid() {
     auto& cell = box.gameObject().AddComponent<WeaponItem>();
     cell.title = &market::PlaceLabel(box.gameObject(), "title", 0, 30);
     cell.lvlLabel = &market::PlaceLabel(box.gameObject(), "lvl", 0, -30);
+    auto& expire = box.gameObject().AddComponent<ExpireTimer>();
+    expire.label = &market::PlaceLabel(box.gameObject(), "expire", 0, -45);
+    _expireTimers.emplace_back(&expire);
     cell.weaponId = id;
     cell.order = key;
     WeaponItem* c = &cell;
@@ -441,6 +453,28 @@ void WeaponsMenu::WeaponsUpdate() {
     if (!c) continue;
     c->Invalidate();
     c->set_isSet(held.Type == InventarType::weapons && held.Num == c->weaponId);
+  }
+  SlotsUpdate();
+}
+
+void WeaponsMenu::SlotsUpdate() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  const auto& set = gps->fastInventar();
+  for (size_t i = 0; i < _slotButtons.size(); ++i) {
+    if (!_slotButtons[i]) continue;
+    const FastInventar held = i < set.size() ? set[i] : FastInventar::NONE;
+    _slotButtons[i]->set_weaponId(held.Type == InventarType::weapons && held.Num >= 0 ? held.Num : -1);
+  }
+  // Only a weapon owned for a term shows the time left; the timer is empty for a permanent one.
+  for (size_t i = 0; i < _expireTimers.size() && i < weaponItems.size(); ++i) {
+    if (!_expireTimers[i] || !weaponItems[i] || !_expireTimers[i]->label) continue;
+    const int id = weaponItems[i]->weaponId;
+    const std::int64_t end = id >= 0 && static_cast<size_t>(id) < gps->inventarWeaponsExpireTime.size()
+                                 ? gps->inventarWeaponsExpireTime[static_cast<size_t>(id)]
+                                 : 0;
+    _expireTimers[i]->label->gameObject().SetActive(end > 0);
+    if (end > 0) _expireTimers[i]->set_value(static_cast<float>(end));
   }
 }
 

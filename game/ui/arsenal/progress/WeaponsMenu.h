@@ -17,7 +17,9 @@
 #include "game/platform/XADS.h"
 #include "game/ui/arsenal/cells/WeaponInfo.h"
 #include "game/ui/arsenal/cells/WeaponItem.h"
+#include "game/ui/arsenal/cells/WeaponSlotBtn.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/slots/ExpireTimer.h"
 
 namespace vexel {
 
@@ -99,7 +101,11 @@ class WeaponsMenu : public engine::Behaviour {
   void ShowInfoLabel(int weaponId);
   void RedrawAdsGos();
   void AdsUpdate();
+  // The weapon each weapon slot's filter holds, and the rent left on each weapon cell.
+  void SlotsUpdate();
   bool built_ = false;
+  std::vector<engine::Ref<WeaponSlotBtn>> _slotButtons;  // by filter; none for the items slot
+  std::vector<engine::Ref<ExpireTimer>> _expireTimers;   // by weapon cell
   ENGINE_MESSAGES(WeaponsMenu)
 };
 
