@@ -34,6 +34,10 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/ReloginMenu.h"
+#include "game/ui/shop/market/CraftMenu.h"
+#include "game/ui/shop/market/FiltersMarketMenu.h"
+#include "game/ui/shop/market/MarketGroupViewMenu.h"
+#include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
@@ -69,6 +73,25 @@ bool PassCardsShown() {
 bool ChatOpened() {
   const chat::ChatNew* window = Plex2UI::instance ? Plex2UI::Find<chat::ChatNew>("ChatNew") : nullptr;
   return window && window->IsOpened();
+}
+
+// The skin another player has on sale in the tour's back end: a plain weapon
+// skin of a case's collection, which a craft takes. The walks name its cells
+// ("item0" on the market, "skin0" in the inventory).
+constexpr int kListedSkin = 0;
+
+// The listing's row of sellers, each with its buy button.
+bool SellRowsShown() {
+  engine::SceneObject* view = Plex2UI::instance ? Plex2UI::FindObject(ViewItemMarketplaceMenu::kName) : nullptr;
+  return view && view->activeInHierarchy() && !view->GetComponentsInChildren<MarketplaceSellItem>().empty();
+}
+
+bool ListedSkinOwned() { return Vexel::GPS && Vexel::GPS->WeaponsSkinsCount[kListedSkin] > 0; }
+
+// The craft screen offers the owned copies of the skin's rarity and collection.
+bool CraftCopiesShown() {
+  engine::SceneObject* craft = Plex2UI::instance ? Plex2UI::FindObject(CraftMenu::kName) : nullptr;
+  return craft && craft->activeInHierarchy() && !craft->GetComponentsInChildren<CraftItem>().empty();
 }
 
 // Walks from the home screen, each from a menu just opened: home's buttons
@@ -125,6 +148,15 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"home_stocks", "Stocks"}, {"Stocks/case", "CaseMenuZR"}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
+      // The market last, as buying there changes what the player owns: a row's
+      // showcase and its filters, the listing bought from its sellers' rows, and
+      // the bought skin's craft from the inventory page.
+      {{"home_marketplace", "marketplace_menu"}, {"MarketPage/row1/showFull", MarketGroupViewMenu::kName},
+       {"ShowcaseViewMenu/filter", FiltersMarketMenu::kName}},
+      {{"home_marketplace", "marketplace_menu"}, {"MarketPage/item0", ViewItemMarketplaceMenu::kName, SellRowsShown},
+       {"MARKET_VIEV_ZR/buy", "the bought skin", ListedSkinOwned}},
+      {{"home_marketplace", "marketplace_menu"}, {"tab_inventory", "InventoryPage"},
+       {"InventoryPage/skin0", "dialog_skinItem"}, {"dialog_skinItem/craft", CraftMenu::kName, CraftCopiesShown}},
   };
   return walks;
 }
@@ -165,14 +197,22 @@ engine::SceneObject* FindShown(engine::SceneObject& scope, std::string_view name
   return nullptr;
 }
 
+// The first shown object of that path under `scope` ("row1/showFull"), or any when none is shown.
+engine::SceneObject* FindUnder(engine::SceneObject& scope, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view name = path.substr(0, slash);
+  engine::SceneObject* shown = FindShown(scope, name);
+  engine::SceneObject* found = shown ? shown : FindByName(scope, name);
+  if (!found || slash == std::string_view::npos) return found;
+  return FindUnder(*found, path.substr(slash + 1));
+}
+
 // The first shown object of that name in the UI, or any when none is shown;
-// "screen/name" looks for the name inside that screen.
+// "screen/name" looks for the name inside that screen, "screen/part/name" inside its part.
 engine::SceneObject* FindInUi(std::string_view name) {
   if (const size_t slash = name.find('/'); slash != std::string_view::npos) {
     engine::SceneObject* scope = FindInUi(name.substr(0, slash));
-    if (!scope) return nullptr;
-    engine::SceneObject* shown = FindShown(*scope, name.substr(slash + 1));
-    return shown ? shown : FindByName(*scope, name.substr(slash + 1));
+    return scope ? FindUnder(*scope, name.substr(slash + 1)) : nullptr;
   }
   Plex2UI* ui = Plex2UI::instance.get();
   if (!ui) {  // a scene with a plain UI root of its own, as the error screen's
@@ -262,6 +302,8 @@ void DismissDialogs(const FrameRunner& frames) {
   }
 }
 
+bool FramesUntil(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done);
+
 void WalkMenu(engine::World& world, float step, TourResult& result) {
   const FrameRunner frames = MenuFrames(world, step);
   for (const std::vector<Step>& walk : MenuWalks()) {
@@ -272,7 +314,9 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
     DismissDialogs(frames);
     for (const Step& s : walk) {
       const bool pressed = Click(frames, s.press);
-      Report(result, s.press, s.opens, pressed, pressed && (s.shown ? s.shown() : Shown(s.opens)));
+      // What the back end answers first (a purchase) may take a few more frames.
+      const auto opened = [&s] { return s.shown ? s.shown() : Shown(s.opens); };
+      Report(result, s.press, s.opens, pressed, pressed && FramesUntil(frames, step, 3, opened));
     }
   }
 }
@@ -499,6 +543,10 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   // The matches come first, from the start-up's room as in the main job: the
   // menu connects to the online service, and an offline room needs no connection.
   PlayEachGameType(world, options, result);
+  // Another player's listing for the market's walks, as that player's sale would make it.
+  if (options.backend &&
+      options.backend->OfferListing("tour-seller", "Trader", std::to_string(kListedSkin), "1.00") == 0)
+    result.failed.push_back("the other player's listing");
   WalkMenu(world, options.stepSeconds, result);
   WalkErrorScreen(world, options, result);
 

@@ -671,6 +671,30 @@ void BackendServer::ForceAnswer(std::optional<ForcedAnswer> answer) {
   impl_->forced = std::move(answer);
 }
 
+int64_t BackendServer::OfferListing(const std::string& sellerUid, const std::string& sellerName,
+                                    const std::string& skin, const std::string& price) {
+  Impl& s = *impl_;
+  std::lock_guard lock(s.mutex);
+  const auto key = s.SkinKey(skin);
+  const auto cents = ParsePriceCents(price);
+  if (!key || !cents) {
+    engine::Log::Error("backend: no listing of skin \"" + skin + "\" at \"" + price + "\": not traded or out of range");
+    return 0;
+  }
+  auto seller = s.store.FindByUid(sellerUid);
+  if (!seller) {
+    json profile = s.fixture["profile"];
+    profile["registered"] = s.Now();
+    profile["name"] = sellerName;
+    // No secret or token hashes to an empty text: nobody logs in as the seller.
+    const int64_t id = s.store.Create(sellerUid, std::string(), std::string(), profile.dump());
+    seller = id != 0 ? s.store.FindById(id) : std::nullopt;
+  }
+  const int64_t id = seller ? s.market.Add(seller->id, sellerName, *key, *cents, s.Now()) : 0;
+  if (id == 0) engine::Log::Error("backend: cannot store the listing of " + sellerUid);
+  return id;
+}
+
 std::string BackendServer::Handle(const std::string& body) {
   const auto start = std::chrono::steady_clock::now();
   std::string logLine;

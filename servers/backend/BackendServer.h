@@ -83,6 +83,13 @@ class BackendServer {
     std::string body;
   };
   void ForceAnswer(std::optional<ForcedAnswer> answer);
+  // A test switch: another player of this store (made with the new profile
+  // when its uid is new) puts one copy of a catalogue skin on sale at `price`
+  // gold ("1.50"), as that player's sale request would. The listing's id, or 0
+  // (logged) for a skin that is not traded, a price out of range or a store
+  // failure.
+  int64_t OfferListing(const std::string& sellerUid, const std::string& sellerName, const std::string& skin,
+                       const std::string& price);
 
  private:
   // One request body to its answer, and its log line.

@@ -109,6 +109,27 @@ TEST_F(Market, RefusesWhatThePlayerCannotSellOrPay) {
   EXPECT_EQ(Params("mob@a")["wpu"]["s12:2"], 0);
 }
 
+// The test switch puts another player's copy on sale as that player's sale
+// would: listed under the seller's name, and bought as any listing.
+TEST_F(Market, AnOfferedListingIsAnotherPlayersThatOthersBuy) {
+  ASSERT_TRUE(server.started());
+  BackendServer& backend = server.backend().server();
+  for (const auto& [skin, price] :
+       {std::pair{"99999", "1.00"}, {"2", "1.00"}, {"0", "0.01"}, {"0", "abc"}, {"ZZZ", "1"}})
+    EXPECT_EQ(backend.OfferListing("mob@seller", "Trader", skin, price), 0) << skin << " " << price;
+  const int64_t id = backend.OfferListing("mob@seller", "Trader", "0", "1.50");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(backend.OfferListing("mob@seller", "Trader", "0", "2.00"), id + 1);  // the same seller again
+  const Player b = Join("mob@b");
+  const json items = json::parse(Post(b, "1803", {{"sid", "0"}}));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], (json{{"price", "1.50"}, {"id", std::to_string(id)}, {"seller", "Trader"}}));
+  EXPECT_EQ(Post(b, "1802", {{"oid", std::to_string(id)}, {"price", "1.50"}}), "1");
+  EXPECT_EQ(Params("mob@b")["wpu"]["s0"], 13);
+  EXPECT_FALSE(server.Login("mob@seller", "")) << "nobody logs in as the seller";
+  EXPECT_FALSE(server.Login("mob@seller", "mob@seller"));
+}
+
 TEST_F(Market, CraftsTenCopiesIntoASkinOfTheNextRarity) {
   ASSERT_TRUE(server.started());
   const Player a = Join("mob@a");

@@ -24,6 +24,7 @@
 #include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/ui/frame/HomeMenu.h"
@@ -33,6 +34,8 @@
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/SquadItem.h"
 #include "game/ui/play/SquadPanel.h"
+#include "game/ui/shop/market/CraftMenu.h"
+#include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "sdk/chat/ChatClient.h"
 #include "sdk/review/ReviewManager.h"
 #include "servers/backend/BackendServer.h"
@@ -236,6 +239,49 @@ TEST_F(MenuShell, TheBombMatchsExitDialogWarnsOfLeavingACompetitiveMatch) {
 
 // The community link the home screen shows opens the platform's group page
 // (the tour presses home's other shortcuts).
+// Another player's listing shows on the market page; the player buys it from
+// its row of sellers, and the bought skin on the inventory page leads through
+// its dialog to the craft screen, which offers the copy for a craft.
+TEST_F(MenuShell, ASkinBoughtOnTheMarketIsOfferedForACraftFromTheInventory) {
+  ASSERT_TRUE(StartUp());
+  constexpr int kSkin = 0;  // a plain weapon skin of a case's collection
+  ASSERT_GT(started.localBackend->OfferListing("market-seller", "Trader", std::to_string(kSkin), "1.00"), 0);
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  const float gold = Vexel::GPS->playerMoney3;
+  ASSERT_EQ(Vexel::GPS->WeaponsSkinsCount[kSkin], 0);
+  ASSERT_TRUE(Tap(InUi("home_marketplace")));
+  ASSERT_TRUE(RunUntil([] { return Shown("MarketPage/item0"); }, 20)) << "the listing shows in the recent row";
+  ASSERT_TRUE(Tap(InUi("MarketPage/item0")));
+  const auto rows = [] {
+    engine::SceneObject* view = InUi("MARKET_VIEV_ZR");
+    return view && view->activeInHierarchy() ? view->GetComponentsInChildren<MarketplaceSellItem>().size() : 0u;
+  };
+  ASSERT_TRUE(RunUntil([&] { return rows() == 1; }, 20)) << "one seller's row";
+  ASSERT_TRUE(Tap(InUi("MARKET_VIEV_ZR/buy")));
+  ASSERT_TRUE(RunUntil([] { return Vexel::GPS->WeaponsSkinsCount[kSkin] == 1; }, 20)) << "the skin is the player's";
+  EXPECT_FLOAT_EQ(Vexel::GPS->playerMoney3, gold - 1.0f);
+  EXPECT_FALSE(Shown("MARKET_VIEV_ZR/buy")) << "the sold listing's button goes";
+
+  PressKey(engine::KeyCode::Escape);  // back to the market screen
+  ASSERT_TRUE(RunUntil([] { return Shown("marketplace_menu"); }, 10));
+  ASSERT_TRUE(Tap(InUi("marketplace_menu/tab_inventory")));
+  ASSERT_TRUE(RunUntil([] { return Shown("InventoryPage/skin0"); }, 10)) << "the bought skin is in the inventory";
+  ASSERT_TRUE(Tap(InUi("InventoryPage/skin0")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_skinItem/craft"); }, 10));
+  ASSERT_TRUE(Tap(InUi("dialog_skinItem/craft")));
+  const auto copies = [] {
+    engine::SceneObject* craft = InUi("Craft_menuZR");
+    return craft && craft->activeInHierarchy() ? craft->GetComponentsInChildren<CraftItem>().size() : 0u;
+  };
+  ASSERT_TRUE(RunUntil([&] { return copies() == 1; }, 10)) << "the one copy is offered for the craft";
+  ASSERT_TRUE(Tap(InUi("Craft_menuZR/copy0_0")));
+  EXPECT_TRUE(RunUntil([] { return Shown("Craft_menuZR/count"); }, 2));
+  const auto* count = InUi("Craft_menuZR/count")->GetComponent<engine::ui::Label>();
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "1/10") << "a craft takes ten copies";
+}
+
 TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(StartUp());
   ASSERT_TRUE(EnterMenu());
