@@ -110,6 +110,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"shop", "Currency"}},
       {{"cases", "Cases"}, {"case10", "CaseMenuZR"}},
       {{"clan", "findclan_menu"}, {"createClanButton", "dialog_message"}},
+      {{"clan", "findclan_menu"}, {"findclan_menu/000000", "otherclan_menuNEW"}},
       {{"battlepass", "Battlepass_menu", PassCardsShown}, {"Battlepass_menu/tasks", "Tasks_menuZR"}},
       {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
@@ -133,6 +134,8 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"}, {"burger_clans", "findclan_menu"}},
       {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"},
        {"burger_close", "MY_INFORMATION_ZR"}, {"MY_INFORMATION_ZR/avatar", "dialog_avatars"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"},
+       {"burger_close", "MY_INFORMATION_ZR"}, {"MY_INFORMATION_ZR/titulButton", "MY_INFORMATION_ZR/tituls"}},
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
       {{"bank", "Stocks"}},
@@ -303,6 +306,7 @@ void DismissDialogs(const FrameRunner& frames) {
 }
 
 bool FramesUntil(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done);
+bool ShownInUi(std::string_view name);
 
 void WalkMenu(engine::World& world, float step, TourResult& result) {
   const FrameRunner frames = MenuFrames(world, step);
@@ -313,6 +317,8 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
     }
     DismissDialogs(frames);
     for (const Step& s : walk) {
+      // A row a back-end answer brings (a clan of the list) comes a few frames after its screen.
+      for (int i = 0; i < 40 && !ShownInUi(s.press); ++i) frames(1);
       const bool pressed = Click(frames, s.press);
       // What the back end answers first (a purchase) may take a few more frames.
       const auto opened = [&s] { return s.shown ? s.shown() : Shown(s.opens); };

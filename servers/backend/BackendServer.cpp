@@ -385,6 +385,8 @@ struct BackendServer::Impl {
   // A clan, friend or report request; nullopt for any other code.
   std::optional<std::string> Social(int64_t code, Call& call);
   json Card(int64_t id);
+  // Makes the community's players and clans once, in a store that has none of them yet.
+  void SeedCommunity();
   MarketStore market;
   CaseShelf cases;
   // The tasks of the parameters answer with the player's progress ("tss"), and their reports.
@@ -581,6 +583,7 @@ bool BackendServer::Start() {
     }
   }
   if (!s.social.Open(s.store.handle(), std::move(social))) return false;
+  if (!s.config.communityPath.empty()) s.SeedCommunity();
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
   if (!s.tasks.Open(s.store.handle())) return false;
   if (!s.cases.Build(s.config.cataloguePath)) return false;
@@ -1252,6 +1255,50 @@ std::optional<std::string> BackendServer::Impl::Social(int64_t code, Call& call)
 }
 
 // What other players see of a player: name, level index, avatar and title, the two ratings.
+void BackendServer::Impl::SeedCommunity() {
+  constexpr const char* kFirstUid = "community-0";
+  if (store.FindByUid(kFirstUid)) return;
+  std::ifstream in(config.communityPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto record = engine::ParseJson(text.str(), nullptr, {.comments = true});
+  const json clans = record && record->is_object() ? record->value("clans", json()) : json();
+  if (!in || !clans.is_array() || clans.size() > 32) {
+    engine::Log::Error("backend: cannot read the community " + config.communityPath);
+    return;
+  }
+  int made = 0;
+  for (const json& c : clans) {
+    const json members = c.is_object() ? c.value("members", json()) : json();
+    if (!members.is_array() || members.size() > 64) {
+      engine::Log::Error("backend: a community clan has no member list");
+      continue;
+    }
+    SocialStore::SeedClan clan;
+    try {
+      clan.name = c.value("name", std::string());
+      clan.sname = c.value("sname", std::string());
+      clan.home = c.value("home", std::string());
+      clan.type = c.value("type", int64_t{0});
+      clan.minrank = c.value("minrank", int64_t{0});
+      clan.level = c.value("level", int64_t{0});
+      for (const json& m : members) {
+        if (!m.is_object() || !m.value("name", json()).is_string()) continue;
+        json profile = fixture["profile"];
+        profile["name"] = m["name"];
+        profile["exp"] = std::max<int64_t>(0, m.value("exp", int64_t{0}));
+        // No secret hashes to "-": nobody logs in as a community player.
+        const int64_t id = store.Create("community-" + std::to_string(made++), "-", "-", profile.dump());
+        if (id > 0) clan.members.push_back(id);
+      }
+    } catch (const json::exception&) {
+      engine::Log::Error("backend: a community clan's fields have the wrong types");
+      continue;
+    }
+    social.AddClan(clan, Now());
+  }
+}
+
 json BackendServer::Impl::Card(int64_t id) {
   const auto player = store.FindById(id);
   if (!player) return json();

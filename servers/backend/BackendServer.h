@@ -34,6 +34,9 @@ struct BackendConfig {
   std::string cataloguePath = AssetsFile("catalogue/Catalogue.json");
   // The client's rating record: the ranks a clan's minimum rank is checked against.
   std::string ratingConfigPath = AssetsFile("config/RatingConfig.json");
+  // The other players and their clans a new store starts with (see fixtures/community.json);
+  // empty: none.
+  std::string communityPath;
   // The key the store signs its purchase receipts with (see StoreReceipt.h).
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).

@@ -471,6 +471,31 @@ std::string SocialStore::ClanList(SocialCall& call) {
 }
 
 // 831: founding, with the level, the price in silver and a tag no clan holds in any case.
+int64_t SocialStore::AddClan(const SeedClan& clan, int64_t now) {
+  if (!PlainText(clan.name, 5, 32) || HasMarkup(clan.name) || !Tag(clan.sname) || !PlainText(clan.home, 0, 64) ||
+      clan.type < 0 || clan.type > 1 || clan.minrank < 0 || clan.minrank > kMaxRank || clan.level < 0 ||
+      clan.level > 10 || clan.members.empty() ||
+      static_cast<int64_t>(clan.members.size()) > Impl::MaxMembers(clan.level)) {
+    engine::Log::Error("backend: a seeded clan is out of bounds: " + clan.sname);
+    return 0;
+  }
+  Sql insert(db_,
+             "INSERT OR IGNORE INTO clans (name, sname, tag, home, type, minrank, level, owner, created)"
+             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.Bind(clan.name, clan.sname, Lower(clan.sname), clan.home, clan.type, clan.minrank, clan.level,
+              clan.members.front(), now);
+  if (!insert.Run() || sqlite3_changes(db_) == 0) {
+    engine::Log::Error("backend: a seeded clan's tag is taken: " + clan.sname);
+    return 0;
+  }
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  for (size_t i = 0; i < clan.members.size(); ++i)
+    Sql(db_, "INSERT OR IGNORE INTO clan_members (player, clan, role, since) VALUES (?, ?, ?, ?)")
+        .Bind(clan.members[i], id, i == 0 ? int64_t{kOwner} : int64_t{0}, now)
+        .Run();
+  return id;
+}
+
 std::string SocialStore::ClanCreate(SocialCall& call) {
   const auto fail = [&](std::string why, int err) {
     return Refuse(call, std::move(why), json{{"r", 0}, {"err", err}}.dump());

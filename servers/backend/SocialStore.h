@@ -80,6 +80,14 @@ class SocialStore {
   std::optional<std::string> Handle(int64_t code, SocialCall& call);
   // Notes that `player` sent a request at `now` (the members' last-seen time).
   void Seen(int64_t player, int64_t now);
+  // A clan other players run, made with its members (the first one owns it);
+  // its id, or 0 (logged) when a field is out of bounds or the tag is taken.
+  struct SeedClan {
+    std::string name, sname, home;
+    int64_t type = 0, minrank = 0, level = 0;
+    std::vector<int64_t> members;
+  };
+  int64_t AddClan(const SeedClan& clan, int64_t now);
   // The player's clan id and its full name, {0, ""} without a clan.
   std::pair<int64_t, std::string> ClanOf(int64_t player);
   // When the player last sent a request, unix seconds; nullopt when never.

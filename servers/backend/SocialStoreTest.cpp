@@ -1,8 +1,11 @@
 #include "servers/backend/SocialStore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -527,6 +530,53 @@ TEST(SocialStore, AClanWarIsRecordedOnceFromAMemberOfEitherClan) {
   EXPECT_EQ(top19["items"][0]["rating19"], 15);
   EXPECT_EQ(s.AskJson(c, "830", {{"mode", "gt8"}})["items"].size(), 0u);
   EXPECT_EQ(s.AskJson(c, "830", {{"mode", "gt9' OR 1=1 --"}})["items"].size(), 0u);
+}
+
+// A back end with a community starts its new store with those clans and their
+// members, once: a restart on the same store adds none. A clan out of bounds
+// is logged and left out, and the others are still made.
+TEST(SocialStore, ACommunityFileSeedsItsClansOnceIntoANewStore) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vexel-community-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string community = (dir / "community.json").string();
+  std::ofstream(community) << R"({"clans": [
+    {"name": "Iron Wolves", "sname": "IRW", "type": 0, "level": 1,
+     "members": [{"name": "Kestrel", "exp": 42000}, {"name": "Rook"}]},
+    {"name": "Bad", "sname": "x!", "members": [{"name": "Nobody"}]},
+    {"name": "Night Owls", "sname": "OWL", "type": "open", "members": [{"name": "Pike"}]},
+    {"name": "Red Comets", "sname": "RCM", "type": 1, "minrank": 2, "members": [{"name": "Juniper"}]}
+  ]})";
+  BackendConfig config;
+  config.dbPath = (dir / "players.sqlite").string();
+  config.communityPath = community;
+  const auto clans = [&](testing::TestBackend& backend) {
+    auto [id, token] = testing::LoginPlayer(backend, "mob@me");
+    Fields f{{"id", std::to_string(id)}, {"requestCode", "830"}, {"token", token}, {"type", "-1"}};
+    return json::parse(backend.Post(f), nullptr, false).value("items", json::array());
+  };
+  {
+    engine::LogCapture log;
+    testing::TestBackend backend(config);
+    ASSERT_TRUE(backend.started());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "x!"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "wrong types"));
+    const json items = clans(backend);
+    ASSERT_EQ(items.size(), 2u);
+    std::map<std::string, json> byTag;
+    for (const json& c : items) byTag[c["sname"].get<std::string>()] = c;
+    ASSERT_TRUE(byTag.count("IRW") && byTag.count("RCM"));
+    EXPECT_EQ(byTag["IRW"]["players"], 2);
+    EXPECT_EQ(byTag["IRW"]["level"], 1);
+    EXPECT_EQ(byTag["RCM"]["minrank"], 2);
+    EXPECT_EQ(byTag["RCM"]["type"], 1);
+  }
+  {
+    testing::TestBackend again(config);
+    ASSERT_TRUE(again.started());
+    EXPECT_EQ(clans(again).size(), 2u) << "made once per store";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

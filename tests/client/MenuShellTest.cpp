@@ -26,7 +26,15 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ProfileItemDescObj.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/social/clans/ClanItem.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClansListTab.h"
+#include "game/social/clans/FindClanMenu.h"
+#include "game/social/friends/ProfileMenu.h"
+#include "game/social/ratings/UITituls.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/PositionController.h"
@@ -375,6 +383,71 @@ TEST_F(MenuShell, AFailingOrBanningBackEndShowsTheErrorScreenAndItsWaysBack) {
   ASSERT_TRUE(Tap(InUi("LogIn/login_guest")));
   ASSERT_TRUE(BackHome(relogin));
   EXPECT_EQ(Vexel::GPS->playerId, me) << "the guest login is the device's own";
+}
+
+// The own profile's title button opens the chooser of the titles the player
+// may use; a row's tap names that title on the profile and closes the chooser.
+TEST_F(MenuShell, ATitleChosenOnTheOwnProfileShowsThere) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  InventoryScript* is = Vexel::IS.get();
+  ASSERT_NE(is, nullptr);
+  // The player owns one title besides the default one.
+  int owned = -1;
+  for (size_t i = 0; i < is->avatars.size() && owned < 0; ++i)
+    if (is->avatars[i] && dynamic_cast<TitulObj*>(is->avatars[i].get()) && static_cast<int>(i) != is->DefaultTitulId &&
+        !is->avatars[i]->hasItem())
+      owned = static_cast<int>(i);
+  ASSERT_GE(owned, 0) << "the catalogue has a title to own";
+  is->avatars[static_cast<size_t>(owned)]->set_hasItem(true);
+
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_statistic")));
+  ASSERT_TRUE(Tap(InUi("burger_close")));
+  ASSERT_TRUE(RunUntil([] { return Shown("MY_INFORMATION_ZR"); }, 5));
+  auto* profile = Plex2UI::Find<ProfileMenu>(ProfileMenu::kTab);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(Tap(InUi("MY_INFORMATION_ZR/titulButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("MY_INFORMATION_ZR/tituls"); }, 5));
+
+  engine::SceneObject* chooser = InUi("MY_INFORMATION_ZR/tituls");
+  std::vector<TitulItem*> rows;
+  for (TitulItem* row : chooser->GetComponentsInChildren<TitulItem>()) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 2u) << "the default title and the owned one";
+  auto it = std::find_if(rows.begin(), rows.end(), [&](TitulItem* r) { return r->index == owned; });
+  ASSERT_NE(it, rows.end());
+  const std::string shown = (*it)->titulLabel->text();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_TRUE(Tap(&(*it)->gameObject()));
+  Wait(0.2);
+  EXPECT_EQ(profile->newTitul, owned);
+  EXPECT_EQ(profile->titulLabel->text(), shown);
+  EXPECT_FALSE(Shown("MY_INFORMATION_ZR/tituls")) << "a row's tap closes the chooser";
+}
+
+// The clan button's list shows the clans other players run (the local back
+// end's community), one row each; a row's tap opens that clan's screen.
+TEST_F(MenuShell, TheClanListShowsOtherPlayersClansAndARowOpensItsClan) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("findclan_menu"); }, 5));
+  auto* find = Plex2UI::Find<FindClanMenu>(FindClanMenu::kTab);
+  ASSERT_TRUE(find && find->clansTab);
+  ASSERT_TRUE(RunUntil([&] { return find->clansTab->ShownRows().size() >= 3; }, 10));
+  ClanItem* owls = nullptr;
+  for (engine::SceneObject* row : find->clansTab->ShownRows())
+    if (auto* item = row->GetComponent<ClanItem>(); item && item->_info && item->_info->shortName == "OWL") owls = item;
+  ASSERT_NE(owls, nullptr) << "the community's open clan is listed";
+  EXPECT_EQ(owls->_titleLabel->text(), "[OWL] Night Owls");
+  ASSERT_TRUE(Tap(&owls->gameObject()));
+  ASSERT_TRUE(RunUntil([] { return Shown(ClanMenu::kTab); }, 5));
+  auto* clan = Plex2UI::Find<ClanMenu>(ClanMenu::kTab);
+  ASSERT_NE(clan, nullptr);
+  EXPECT_EQ(clan->_info->id, owls->id);
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ FindClanMenu& FindClanMenu::Fill(engine::SceneObject& tab) {
 
   auto& create = Tools::AddWidget<engine::ui::Widget>(tab, "createClanButton", 31);
   create.SetDimensions(220, 60);
+  // Below the list, whose rows it would cover.
+  create.transform().set_localPosition(engine::Vector3(0, -260, 0));
   Tools::AddWidgetCollider(create.gameObject());
   create.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&menu, "onCreateClanClick", [self] {

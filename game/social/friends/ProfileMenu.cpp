@@ -141,6 +141,10 @@ void ProfileMenu::set_newTitul(int id) {
 
 void ProfileMenu::onAvatarClick() { Plex2UI::FindAndOpenDialog("dialog_avatars"); }
 
+void ProfileMenu::OnTitulClick() {
+  if (titulsObj) titulsObj->SetActive(true);
+}
+
 void ProfileMenu::onCareerClick() {
   if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("Top_menuZR", true);
 }
@@ -490,6 +494,10 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
     screen.nickname->onSubmit.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameSubmit", [self] {
       if (ProfileMenu* m = self.get()) m->onNicknameSubmit();
     }));
+    engine::SceneObject& titul = button("titulButton", &ProfileMenu::OnTitulClick);
+    titul.transform().set_localPosition(engine::Vector3(-400, 80, 0));
+    screen.titulsObj = MenuHooks::Call(MenuHooks::hooks().buildTitleChooser, "buildTitleChooser", tab);
+    MenuHooks::Call(MenuHooks::hooks().buildProfileInfo, "buildProfileInfo", tab);
   }
   for (const int gameType : {8, 18}) {
     engine::SceneObject& o = Tools::AddChild(tab, "rating" + std::to_string(gameType));

@@ -55,6 +55,7 @@ class ProfileMenu : public engine::Behaviour {
       persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, levelProgressLabel, titulLabel,
       loadingLabel;
   engine::Ref<engine::ui::Input> nickname;  // the own profile's
+  engine::Ref<engine::SceneObject> titulsObj;  // the own profile's title chooser
   float kdFill = 0, winFill = 0, levelFill = 0;
   bool _autosaveNickname = false;
   int newAvatar = 0, newTitul = 0;
@@ -70,6 +71,8 @@ class ProfileMenu : public engine::Behaviour {
   // The chosen title, named for the own level.
   void set_newTitul(int id);
   void onAvatarClick();
+  // Shows the title chooser.
+  void OnTitulClick();
   void onCopyIDClick();
   // The career screen, with history.
   void onCareerClick();

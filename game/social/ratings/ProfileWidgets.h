@@ -1,6 +1,6 @@
 #pragma once
 // Small widgets of the profile screens and the main menu: the level badge
-// with its tooltip, the identity panel and the level-progress bundle.
+// with its tooltip and the identity panel.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 
@@ -32,13 +32,6 @@ class ProfileInfo : public engine::Behaviour {
   engine::Ref<engine::ui::Label> name, uid;
 
   void Start() override;
-};
-
-// The level progress the end-of-battle screen fills.
-class PlayerProgress : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::Sprite> BlueSprite, GreenSprite;
-  engine::Ref<engine::ui::Label> LevelLabel, GatheredExpLabel;
 };
 
 }  // namespace vexel

@@ -29,6 +29,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/PlayerProgress.h"
 #include "game/ui/battle/UiMaker.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/VGUITools.h"
@@ -106,12 +107,12 @@ void EndBattlePageSpins::OnEnable() {
   startExp = endGameStats.playerExp;
   exp = endGameStats.deltaExp;
   const int level = endGameStats.playerLevel;
-  Text(_playerLevelProgress.LevelLabel, std::to_string(level + 1));
-  Text(_playerLevelProgress.GatheredExpLabel,
+  Text(_playerLevelProgress.parts->LevelLabel, std::to_string(level + 1));
+  Text(_playerLevelProgress.parts->GatheredExpLabel,
        "+" + std::to_string(ObjectsHolderScript::GetExpFromLevelUp(level, startExp)) + "EXP");
   const float fill = ObjectsHolderScript::GetExpToLevelUpAlpha(level, startExp);
-  Fill(_playerLevelProgress.BlueSprite, fill);
-  Fill(_playerLevelProgress.GreenSprite, fill);
+  Fill(_playerLevelProgress.parts->BlueSprite, fill);
+  Fill(_playerLevelProgress.parts->GreenSprite, fill);
   startTime = engine::Time::realtimeSinceStartup();
   const bool weapons = endGameStats.wexp && !endGameStats.wexp->empty();
   Show(weaponExpAdvButton, weapons && XADS::IsReady("rewardedVideo") && exp > 0);
@@ -151,9 +152,9 @@ engine::Routine EndBattlePageSpins::UpdateStatsLerped() {
                   : 0;
   _passStart = (gps ? gps->battlepassExp : 0) - _passGain;
   _passLevel = gps ? gps->GetBattlepassLevelFromExp(_passStart) : 0;
-  Text(_battlepassProgress.LevelLabel, std::to_string(_passLevel + 1));
-  Fill(_battlepassProgress.BlueSprite, PassFill(_passStart, _passLevel));
-  Fill(_battlepassProgress.GreenSprite, PassFill(_passStart, _passLevel));
+  Text(_battlepassProgress.parts->LevelLabel, std::to_string(_passLevel + 1));
+  Fill(_battlepassProgress.parts->BlueSprite, PassFill(_passStart, _passLevel));
+  Fill(_battlepassProgress.parts->GreenSprite, PassFill(_passStart, _passLevel));
   // Fewer experience points than seconds: the bars fill in one second.
   if (exp == 0 || showFullTime / static_cast<float>(exp) > 1) showFullTime = 1;
   float a = 0;
@@ -172,14 +173,14 @@ engine::Routine EndBattlePageSpins::UpdateStatsLerped() {
 void EndBattlePageSpins::UpdateLevel(float a) {
   const float g = std::clamp(a, 0.0f, 1.0f) * static_cast<float>(exp);
   const float f = ObjectsHolderScript::GetExpToLevelUpAlpha(_level, static_cast<int>(g + static_cast<float>(startExp)));
-  Fill(_playerLevelProgress.GreenSprite, f);
+  Fill(_playerLevelProgress.parts->GreenSprite, f);
   if (f >= 1) {
-    Fill(_playerLevelProgress.BlueSprite, 0);
-    Fill(_playerLevelProgress.GreenSprite, 0);
+    Fill(_playerLevelProgress.parts->BlueSprite, 0);
+    Fill(_playerLevelProgress.parts->GreenSprite, 0);
     ++_level;
-    Text(_playerLevelProgress.LevelLabel, std::to_string(_level + 1));
+    Text(_playerLevelProgress.parts->LevelLabel, std::to_string(_level + 1));
   }
-  Text(_playerLevelProgress.GatheredExpLabel, engine::Format("+{0} EXP", engine::Mathf::RoundToInt(g)));
+  Text(_playerLevelProgress.parts->GatheredExpLabel, engine::Format("+{0} EXP", engine::Mathf::RoundToInt(g)));
 }
 
 void EndBattlePageSpins::UpdateRating(float a) {
@@ -199,24 +200,25 @@ void EndBattlePageSpins::UpdateRating(float a) {
 
 void EndBattlePageSpins::UpdateBattlepass(float a) {
   const int e = static_cast<int>(std::ceil(std::clamp(a, 0.0f, 1.0f) * static_cast<float>(_passGain)));
-  Text(_battlepassProgress.GatheredExpLabel, "+" + std::to_string(e));
+  Text(_battlepassProgress.parts->GatheredExpLabel, "+" + std::to_string(e));
   const int k = Vexel::GPS ? Vexel::GPS->GetBattlepassLevelFromExp(_passStart + e) : 0;
-  Fill(_battlepassProgress.GreenSprite, PassFill(_passStart + e, k));
+  Fill(_battlepassProgress.parts->GreenSprite, PassFill(_passStart + e, k));
   if (k != _passLevel) {
-    Fill(_battlepassProgress.BlueSprite, 0);
-    Text(_battlepassProgress.LevelLabel, std::to_string(k + 1));
+    Fill(_battlepassProgress.parts->BlueSprite, 0);
+    Text(_battlepassProgress.parts->LevelLabel, std::to_string(k + 1));
     ++_passLevel;
   }
 }
 
 void EndBattlePageSpins::FinalLvlState() {
   const EndGameStats& s = endGameStats;
-  Fill(_playerLevelProgress.GreenSprite, ObjectsHolderScript::GetExpToLevelUpAlpha(s.newLevel, s.playerExp + s.deltaExp));
-  Text(_playerLevelProgress.GatheredExpLabel, engine::Format("+{0} EXP", s.deltaExp));
+  Fill(_playerLevelProgress.parts->GreenSprite,
+       ObjectsHolderScript::GetExpToLevelUpAlpha(s.newLevel, s.playerExp + s.deltaExp));
+  Text(_playerLevelProgress.parts->GatheredExpLabel, engine::Format("+{0} EXP", s.deltaExp));
   const GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr) return;
-  Text(_playerLevelProgress.LevelLabel, std::to_string(gps->playerLevel()));
-  if (s.playerLevel < gps->playerLevelIndex) Fill(_playerLevelProgress.BlueSprite, 0);
+  Text(_playerLevelProgress.parts->LevelLabel, std::to_string(gps->playerLevel()));
+  if (s.playerLevel < gps->playerLevelIndex) Fill(_playerLevelProgress.parts->BlueSprite, 0);
 }
 
 WeaponExpRow EndBattlePageSpins::MakeRow(int weaponId, int collected) {
@@ -357,12 +359,14 @@ void BuildProgressPage(SceneObject& page, EndBattleMenu& menu) {
     SceneObject& o = Tools::AddChild(page, b.name);
     o.transform().set_localPosition(engine::Vector3(0, b.y, 0));
     b.w->panel = &o;
-    b.w->BlueSprite = &Widget<engine::ui::Sprite>(o, "blue", 0, 0, 300, 16);
-    b.w->GreenSprite = &Widget<engine::ui::Sprite>(o, "green", 0, 0, 300, 16);
-    b.w->BlueSprite->set_type(engine::ui::SpriteType::Filled);
-    b.w->GreenSprite->set_type(engine::ui::SpriteType::Filled);
-    b.w->LevelLabel = &Widget<engine::ui::Label>(o, "level", -200, 0, 60, 30);
-    b.w->GatheredExpLabel = &Widget<engine::ui::Label>(o, "gathered", 200, 0, 120, 30);
+    auto& parts = o.AddComponent<PlayerProgress>();
+    b.w->parts = &parts;
+    parts.BlueSprite = &Widget<engine::ui::Sprite>(o, "blue", 0, 0, 300, 16);
+    parts.GreenSprite = &Widget<engine::ui::Sprite>(o, "green", 0, 0, 300, 16);
+    parts.BlueSprite->set_type(engine::ui::SpriteType::Filled);
+    parts.GreenSprite->set_type(engine::ui::SpriteType::Filled);
+    parts.LevelLabel = &Widget<engine::ui::Label>(o, "level", -200, 0, 60, 30);
+    parts.GatheredExpLabel = &Widget<engine::ui::Label>(o, "gathered", 200, 0, 120, 30);
   }
   SceneObject& rank = Tools::AddChild(page, "rankProgress");
   rank.transform().set_localPosition(engine::Vector3(0, 60, 0));

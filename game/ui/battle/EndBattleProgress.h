@@ -28,11 +28,12 @@ namespace vexel {
 class EndBattleMenu;
 class WeaponItem;
 
-// The parts of a progress bar (PlayerProgress) and of a rank preview (RaitingRankPreview).
+class PlayerProgress;
+
+// A progress bar's panel and its widgets; the parts of a rank preview (RaitingRankPreview).
 struct ProgressWidgets {
   engine::Ref<engine::SceneObject> panel;
-  engine::Ref<engine::ui::Sprite> BlueSprite, GreenSprite;
-  engine::Ref<engine::ui::Label> LevelLabel, GatheredExpLabel;
+  engine::Ref<PlayerProgress> parts;  // on the panel, made with it
 };
 struct RankWidgets {
   engine::Ref<engine::SceneObject> panel;

@@ -25,6 +25,7 @@
 #include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/frame/PageScrollList.h"
 #include "game/ui/battle/EndBattleProgress.h"
+#include "game/ui/battle/PlayerProgress.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/HUDChat.h"
@@ -485,7 +486,7 @@ TEST_F(ProgressPage, PrivateRoomsHideTheRatingAndThePass) {
 TEST_F(ProgressPage, NoExperienceFillsInOneSecondAndAnEmptyPassSpanStaysEmpty) {
   EndBattlePageSpins& page = Open(Stats(GameType::shooter, EndGameType::win));
   world.StepSeconds(1.1);
-  EXPECT_EQ(page._playerLevelProgress.GatheredExpLabel->text(), "+0 EXP");
+  EXPECT_EQ(page._playerLevelProgress.parts->GatheredExpLabel->text(), "+0 EXP");
   // Cards at 0, 100, 100 and 300: the span after card 1 and the one past the last card are empty.
   SeasonConfigObj season;
   for (int exp : {0, 100, 100, 300}) {

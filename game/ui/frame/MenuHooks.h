@@ -107,6 +107,9 @@ struct MenuHooks {
   std::function<void(engine::ui::Label& label, engine::ui::Sprite& progress, engine::ui::Label& progressLabel)>
       buildRankBadge;
   std::function<void(engine::SceneObject& home)> buildOnlineCounter;  // the home screen's online friends
+  // The own profile's title chooser (UITituls), hidden, under the tab; and its identity panel (ProfileInfo).
+  std::function<engine::SceneObject*(engine::SceneObject& tab)> buildTitleChooser;
+  std::function<void(engine::SceneObject& tab)> buildProfileInfo;
 
   // ---- the loadout tab "WeaponShopMenu2"
   std::function<void()> redrawLoadout;  // BattleShopMenu.RedrawLoadout
