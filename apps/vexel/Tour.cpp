@@ -115,6 +115,8 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"}},
+      {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/missions", "MissionTab"}, {"MissionTab/missions_list", "missions_menu"},
+       {"mission0/button", "dialog_mission"}},
       {{"loadout", "WeaponShopMenu2"}},
       {{"invite", "dialog_squadZR"}, {"dialog_squadZR/invite", "squad_panel"}, {"exit_squad", "createSquadBtns"}},
       {{"ChatNew/open", "ChatNew", ChatOpened}, {"friendsToggle", "ChatNew/table1"}, {"clanToggle", "ChatNew/table2"}},

@@ -139,7 +139,8 @@ TEST_F(TaskClaims, AClanTaskIsClaimedOnlyByAMemberWhoTookPart) {
   ASSERT_NE(clanTask, listed.end());
   EXPECT_EQ((*clanTask)["progress"], "100");
   EXPECT_EQ((*clanTask)["myprog"], 0);
-  EXPECT_EQ(listed.size(), 1u) << "the clan's tasks only, which the client merges into its list";
+  EXPECT_EQ(listed.size(), 8u) << "the clan's tasks only, which the client merges into its list";
+  EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const json& t) { return t["grp_id"] == 101; }));
   EXPECT_EQ(TaskOf(owner, 40)["myprog"], 100);
 
   const int64_t money = std::stoll(Record(owner)[5].get<std::string>());

@@ -94,7 +94,7 @@ TEST_F(TaskReports, TheParametersCarryTheFixturesTasks) {
       EXPECT_TRUE(t.contains(key)) << t.dump() << " lacks " << key;
     ++groups[t.value("grp_id", 0)];
   }
-  EXPECT_EQ(groups, (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {4, 3}, {99, 1}, {101, 1}}));
+  EXPECT_EQ(groups, (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {4, 3}, {99, 1}, {101, 8}}));
 }
 
 TEST_F(TaskReports, StoresProgressWithinTheBoundAndAnswersTheStoredOneOtherwise) {

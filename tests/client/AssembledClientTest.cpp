@@ -482,7 +482,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
       {"MenuHooks.buildRankBadge", "vexel_social_ratings", bool(menu.buildRankBadge), ""},
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
-      {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
+      {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), ""},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
       {"MenuHooks.buildTaskTile", "vexel_progression_tasks_screens", bool(menu.buildTaskTile), ""},
       {"MenuHooks.buildOnlineCounter", "vexel_social_friends", bool(menu.buildOnlineCounter), ""},

@@ -29,6 +29,8 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/progression/missions/MissionTab.h"
+#include "game/progression/missions/MissionsMenu.h"
 #include "game/social/clans/ClanItem.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClansListTab.h"
@@ -298,6 +300,43 @@ TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
   ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
   EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
+}
+
+// The play menu's mission tab opens on the back end's first mission, playable,
+// and its arrow steps to the second, locked while the first has no score; the
+// tab's list shows the three missions in their cells and a cell opens the
+// mission's dialog with its money and reward.
+TEST_F(MenuShell, TheMissionTabAndListShowTheBackEndsMissions) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/missions")));
+  ASSERT_TRUE(RunUntil([] { return Shown("MissionTab"); }, 5));
+  auto* tab = InUi("MissionTab")->GetComponent<MissionTab>();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->mi.id, 1);
+  EXPECT_TRUE(Shown("MissionTab/play"));
+  EXPECT_FALSE(Shown("MissionTab/mlock"));
+  ASSERT_TRUE(Tap(InUi("MissionTab/right")));
+  EXPECT_EQ(tab->mi.id, 2);
+  EXPECT_TRUE(Shown("MissionTab/mlock"));
+  EXPECT_FALSE(Shown("MissionTab/play"));
+
+  ASSERT_TRUE(Tap(InUi("MissionTab/missions_list")));
+  ASSERT_TRUE(RunUntil([] { return Shown("missions_menu"); }, 5));
+  std::vector<int> ids;
+  for (MissionItem* cell : InUi("missions_menu/container")->GetComponentsInChildren<MissionItem>(true))
+    ids.push_back(cell->missionDesc.id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(Tap(InUi("mission2/button")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_mission"); }, 5));
+  auto* dialog = InUi("dialog_mission")->GetComponent<MissionPlayDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->missionDesc.id, 3);
+  EXPECT_EQ(dialog->money1->text(), "600");
+  EXPECT_EQ(InUi("dialog_mission/rewards")->transform().childCount(), 1);
 }
 
 // The debug console keeps the run's log from the start. A swipe down from the

@@ -3,6 +3,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Atlas.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
@@ -10,6 +11,7 @@
 #include "game/progression/battlepass/DialogShell.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
@@ -20,22 +22,43 @@ using engine::ui::Tools;
 MissionTab& MissionTab::Build(engine::SceneObject& parent) {
   engine::SceneObject& o = Tools::AddChild(parent, "MissionTab");
   o.SetActive(false);
+  // Over the play menu's cards, taking every press below it.
+  o.AddComponent<engine::ui::Panel>().set_depth(30);
+  auto& back = Tools::AddWidget<engine::ui::Sprite>(o, "background", 0);
+  back.set_spriteName("white");
+  back.set_type(engine::ui::SpriteType::Sliced);
+  back.SetDimensions(4000, 4000);
+  back.set_color(engine::Color(0.08f, 0.1f, 0.14f, 1.0f));
+  Tools::AddWidgetCollider(back.gameObject());
   auto& tab = o.AddComponent<MissionTab>();
-  tab.title = &Tools::AddWidget<engine::ui::Label>(o, "title", 4);
-  tab.desc = &Tools::AddWidget<engine::ui::Label>(o, "desc", 4);
-  tab.mission = &Tools::AddWidget<engine::ui::Label>(o, "mission", 4);
+  const auto label = [&o](const char* name, float y) {
+    auto& l = Tools::AddWidget<engine::ui::Label>(o, name, 4);
+    l.SetDimensions(600, 40);
+    l.transform().set_localPosition(engine::Vector3(0, y, 0));
+    return &l;
+  };
+  tab.title = label("title", 230);
+  tab.desc = label("desc", 170);
+  tab.mission = label("mission", 110);
   tab.missionType = &Tools::AddWidget<engine::ui::Sprite>(o, "missionType", 3);
+  tab.missionType->SetDimensions(80, 80);
+  tab.missionType->transform().set_localPosition(engine::Vector3(-380, 230, 0));
   tab.preview = &Tools::AddWidget<engine::ui::TextureWidget>(o, "preview", 2);
+  tab.preview->SetDimensions(400, 200);
+  tab.preview->transform().set_localPosition(engine::Vector3(0, -40, 0));
   tab.play = &MakeProgressionButton(o, "play");
   tab.play->transform().set_localPosition(engine::Vector3(0, -200, 0));
+  AddNamedCaption(*tab.play->GetComponent<engine::ui::Widget>());
   engine::SceneObject& lock = Tools::AddChild(o, "mlock");
   engine::ui::Button& unlock = MakeProgressionButton(lock, "unlock");
   unlock.transform().set_localPosition(engine::Vector3(0, -200, 0));
   unlock.onClick.Add(engine::ui::Callback(&tab, "onUnlock", [&tab] { tab.onUnlock(); }));
   tab.mlock = &lock;
   engine::SceneObject& count = Tools::AddChild(o, "players");
+  count.transform().set_localPosition(engine::Vector3(380, 230, 0));
   tab.players = &count;
   tab.playersLabel = &Tools::AddWidget<engine::ui::Label>(count, "label", 4);
+  tab.playersLabel->SetDimensions(120, 40);
   const struct {
     const char* name;
     float x;
@@ -44,6 +67,7 @@ MissionTab& MissionTab::Build(engine::SceneObject& parent) {
   for (const auto& a : kArrows) {
     engine::ui::Button& b = MakeProgressionButton(o, a.name);
     b.transform().set_localPosition(engine::Vector3(a.x, 0, 0));
+    AddNamedCaption(*b.GetComponent<engine::ui::Widget>());
     auto handler = a.handler;
     b.onClick.Add(engine::ui::Callback(&tab, a.name, [&tab, handler] { (tab.*handler)(); }));
   }

@@ -1,16 +1,59 @@
 #include "game/progression/missions/MissionsInstall.h"
 
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/progression/battlepass/DialogShell.h"
 #include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/MissionTab.h"
+#include "game/progression/missions/MissionsMenu.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/play/OnlineMenu.h"
 
 namespace vexel {
+namespace {
+
+engine::ui::Button& Button(engine::SceneObject& parent, const char* name, float x, float y) {
+  engine::ui::Button& b = MakeProgressionButton(parent, name);
+  b.transform().set_localPosition(engine::Vector3(x, y, 0));
+  AddNamedCaption(*b.GetComponent<engine::ui::Widget>());
+  return b;
+}
+
+}  // namespace
+
+void PlaceMissionScreens(engine::SceneObject& playMenu) {
+  MissionTab& tab = MissionTab::Build(playMenu);
+  MissionsMenu& list = MissionsMenu::Build(playMenu);
+  engine::Ref<MissionTab> tabRef(&tab);
+  engine::Ref<MissionsMenu> listRef(&list);
+  Button(playMenu, "missions", 0, -150).onClick.Add(engine::ui::Callback("openMissionTab", [tabRef] {
+    if (tabRef) tabRef->gameObject().SetActive(true);
+  }));
+  Button(tab.gameObject(), "missions_list", -250, -200).onClick.Add(engine::ui::Callback("openMissions", [listRef] {
+    if (!listRef) return;
+    listRef->gameObject().SetActive(true);
+    // The profile's missions are there once the menu runs: the list draws them now.
+    listRef->onMissionsLoaded();
+  }));
+  Button(tab.gameObject(), "missions_close", 250, -200).onClick.Add(engine::ui::Callback("closeMissionTab", [tabRef] {
+    if (tabRef) tabRef->gameObject().SetActive(false);
+  }));
+  Button(list.gameObject(), "missions_back", 0, -250).onClick.Add(engine::ui::Callback("closeMissions", [listRef] {
+    if (listRef) listRef->gameObject().SetActive(false);
+  }));
+}
 
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
+  // The play menu's own content first, then its mission screens.
+  UIRootBuilder::Register(OnlineMenu::kName, [](engine::SceneObject& o) {
+    OnlineMenu::Build(o);
+    PlaceMissionScreens(o);
+  });
   Missions::links().showBank = [] { MainMenu::ShowBank(); };
   Missions::links().selectRooms = [] { return OnlineMenu::selectRooms().value_or(std::vector<online::RoomsInfo>{}); };
   ISocialQuestPlatform::InstallPhone();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
@@ -47,11 +48,23 @@ void MissionItem::OnClick() { engine::Log::Info("MissionItem: click on " + std::
 MissionPlayDialog& MissionPlayDialog::Build(engine::SceneObject& parent) {
   engine::SceneObject& o = MakeProgressionDialog(parent, "dialog_mission", 700, 420);
   auto& d = o.AddComponent<MissionPlayDialog>();
-  d.title = &Tools::AddWidget<engine::ui::Label>(o, "title", 4);
-  d.desc = &Tools::AddWidget<engine::ui::Label>(o, "desc", 4);
-  d.money1 = &Tools::AddWidget<engine::ui::Label>(o, "money1", 4);
+  const auto label = [&o](const char* name, float y) {
+    auto& l = Tools::AddWidget<engine::ui::Label>(o, name, 4);
+    l.SetDimensions(560, 40);
+    l.transform().set_localPosition(engine::Vector3(40, y, 0));
+    return &l;
+  };
+  d.title = label("title", 160);
+  d.desc = label("desc", 100);
+  d.money1 = label("money1", 40);
   d.icon = &Tools::AddWidget<engine::ui::Sprite>(o, "icon", 3);
+  d.icon->SetDimensions(80, 80);
+  d.icon->transform().set_localPosition(engine::Vector3(-290, 160, 0));
   d.container = &Tools::AddChild(o, "rewards").AddComponent<engine::ui::Grid>();
+  d.container->cellWidth = 120;
+  d.container->cellHeight = 120;
+  d.container->maxPerLine = 5;
+  d.container->transform().set_localPosition(engine::Vector3(-240, -80, 0));
   d.iconTemplate = MissionRewardIconTemplate();
   return d;
 }
@@ -76,6 +89,14 @@ void MissionPlayDialog::OnEnable() {
 MissionsMenu& MissionsMenu::Build(engine::SceneObject& parent) {
   engine::SceneObject& o = Tools::AddChild(parent, "missions_menu");
   o.SetActive(false);
+  // Over the screen it opens from, taking every press below it.
+  o.AddComponent<engine::ui::Panel>().set_depth(40);
+  auto& back = Tools::AddWidget<engine::ui::Sprite>(o, "background", 0);
+  back.set_spriteName("white");
+  back.set_type(engine::ui::SpriteType::Sliced);
+  back.SetDimensions(4000, 4000);
+  back.set_color(engine::Color(0.08f, 0.1f, 0.14f, 1.0f));
+  Tools::AddWidgetCollider(back.gameObject());
   auto& menu = o.AddComponent<MissionsMenu>();
   auto& grid = Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>();
   grid.cellWidth = 180;

@@ -44,6 +44,7 @@
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/HUDTeams.h"
+#include "game/ui/battle/HUDTasks.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UIAimTexture.h"
@@ -298,6 +299,21 @@ void BuildVitals(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.respawnBanner = &respawn.AddComponent<HUDValue>();
   hud.respawnBanner->lable = &m.Label(respawn, "label", 0, 0);
   hud.jetpack = &m.Child(o, "jetpack", false).AddComponent<HUDValue>();
+  // The battle tasks' timer and counter, each hidden until a task shows it.
+  SceneObject& taskPanel = m.Child(o, "tasks", true, 380, 180);
+  auto& tasks = taskPanel.AddComponent<HUDTasks>();
+  hud.tasks = &tasks;
+  auto& taskGrid = m.Child(taskPanel, "grid").AddComponent<engine::ui::Grid>();
+  taskGrid.cellHeight = 40;
+  taskGrid.maxPerLine = 1;
+  tasks.grid = &taskGrid;
+  SceneObject& taskTimer = m.Child(taskGrid.gameObject(), "timer", false);
+  tasks.timer = &taskTimer.AddComponent<HUDTimer>();
+  tasks.timer->labelCenter = &m.Label(m.Child(taskTimer, "center"), "label", 0, 0);
+  tasks.timer->labelLeft = &m.Label(m.Child(taskTimer, "left"), "label", 0, 0);
+  SceneObject& taskCounter = m.Child(taskGrid.gameObject(), "counter", false);
+  tasks.counter = &taskCounter.AddComponent<HUDValue>();
+  tasks.counter->lable = &m.Label(taskCounter, "label", 0, 0);
   SceneObject& reload = m.Child(o, "recharge", false, 0, -60);
   hud.recharge = {&m.Sprite(reload, "indicator", "reload", 0, 0, 96, 96), &m.Filled(reload, "fill", "reload", 0, 0, 96, 96)};
   hud.CrouchSprites = {&m.Sprite(o, "crouching", "crouch", 420, -120, 96, 96, false),

@@ -12,6 +12,7 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDKills.h"
+#include "game/ui/battle/HUDTasks.h"
 #include "game/ui/battle/HUDTeams.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/HudTesting.h"
@@ -193,6 +194,28 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   hud->SetBattleRoyaleDeath(4, "2/9");
   EXPECT_EQ(dead->killsLabel->text(), "4");
   EXPECT_EQ(dead->scoreLabel->text(), "2/9");
+}
+
+// The battle tasks' display: hidden parts until a task shows them, then the
+// counter's number and the timer's minutes and seconds.
+TEST_F(Widgets, TheTaskDisplayShowsOnlyWhatATaskTurnsOn) {
+  ASSERT_TRUE(hud->tasks);
+  HUDTasks& tasks = *hud->tasks;
+  EXPECT_FALSE(tasks.timer->gameObject().activeSelf());
+  EXPECT_FALSE(tasks.counter->gameObject().activeSelf());
+  tasks.ShowCounter(true);
+  tasks.SetCounter(4);
+  tasks.LayoutGrid();
+  EXPECT_TRUE(tasks.counter->gameObject().activeInHierarchy());
+  EXPECT_EQ(tasks.counter->lable->text(), "4");
+  EXPECT_FALSE(tasks.timer->gameObject().activeSelf());
+  bcs->gameMode_ = GameMode::shooter;
+  tasks.ShowTimer(true);
+  tasks.SetTimer(75);
+  EXPECT_TRUE(tasks.timer->gameObject().activeInHierarchy());
+  EXPECT_EQ(tasks.timer->labelLeft->text(), "01:15");
+  tasks.ShowCounter(false);
+  EXPECT_FALSE(tasks.counter->gameObject().activeSelf());
 }
 
 TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLimit) {

@@ -45,6 +45,7 @@ class HUDBar;
 class HUDBonus;
 class HUDKills;
 class HUDStatus;
+class HUDTasks;
 class HUDTimer;
 class HUDValue;
 class MiniMap;
@@ -72,6 +73,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<HUDTeams> teams;
   engine::Ref<HUDPoints> points;
   engine::Ref<HUDValue> jetpack, respawnBanner;
+  engine::Ref<HUDTasks> tasks;  // the battle tasks' timer and counter
   std::array<engine::Ref<engine::ui::BasicSprite>, 2> recharge;  // indicator, its fill
   std::array<engine::Ref<engine::ui::Widget>, 2> CrouchSprites;  // crouching, standing
   engine::Ref<HUDBonus> bonus, gungameBonus;

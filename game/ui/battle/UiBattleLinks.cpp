@@ -12,6 +12,7 @@
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDTasks.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2MenuBase.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -31,6 +32,12 @@ void InstallUiBattleLinks() {
   links.findAndOpenMenu = [](const std::string& name) {
     if (!Plex2UI::instance || !Plex2UI::FindAndOpenMenu<Plex2MenuBase>(name))
       engine::Log::Error("No menu \"" + name + "\" under the UI root");
+  };
+  // The battle tasks draw on the running HUD's tasks display.
+  HudTasksView::source() = []() -> HudTasksView* {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    UIHUD* hud = bcs != nullptr ? dynamic_cast<UIHUD*>(bcs->hud) : nullptr;
+    return hud != nullptr ? hud->tasks.get() : nullptr;
   };
   // The death screen's weapon cell is the shop's item cell.
   BattleUiHooks& screens = BattleUiHooks::links();

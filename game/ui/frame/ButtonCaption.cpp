@@ -115,6 +115,11 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"gametype_right", {{}, "arrow", false}},
       {"map_left", {{}, "arrow", true}},
       {"map_right", {{}, "arrow", false}},
+      // The mission screens of the play menu.
+      {"missions", {"ui_btn_missions", {}}},
+      {"missions_list", {"ui_btn_missionlist", {}}},
+      {"missions_close", {"ui_close", {}}},
+      {"missions_back", {"ui_close", {}}},
   };
   return captions;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -627,8 +628,11 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
   ClanTasksTab& tab = *Plex2UI::FindObject(TasksMenu::kName)->GetComponentInChildren<ClanTasksTab>();
   EXPECT_TRUE(tab.rows.empty());
   Settle();
-  ASSERT_EQ(tab.rows.size(), 1u);
-  ClanTaskItem& row = *tab.rows[0];
+  ASSERT_EQ(tab.rows.size(), 8u) << "the clan's tasks of the back end";
+  const auto kills = std::find_if(tab.rows.begin(), tab.rows.end(),
+                                  [](const auto& r) { return r && r->taskDesc && r->taskDesc->id == 40; });
+  ASSERT_NE(kills, tab.rows.end());
+  ClanTaskItem& row = **kills;
   EXPECT_EQ(row.progressLabel->text(), "100/100");
   EXPECT_EQ(row.taskDesc->myprogress, 100);
   EXPECT_TRUE(row.getRewardButton->gameObject().activeSelf());
