@@ -29,6 +29,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
 #include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/social/chat/ChatNew.h"
@@ -408,6 +409,9 @@ void WalkCompetitiveLobby(engine::World& world, float step, TourResult& result) 
   DismissDialogs(frames);
   const bool play = Click(frames, "btn_PLAY_MENU_ZR");
   Report(result, "btn_PLAY_MENU_ZR", "PLAY_MENU_ZR", play, play && Shown("PLAY_MENU_ZR"));
+  // The player waits for the tab to be online (its count of players shows) before playing.
+  const bool online = FramesUntil(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); });
+  engine::Log::Print("vexel: tour: the play tab is %s\n", online ? "online" : "NOT online");
   const bool card = Click(frames, "mode_8/start");
   const bool lobby = card && FramesUntil(frames, step, 60, [] { return ShownInUi("competitive_lobby/panel"); });
   Report(result, "mode_8/start", "competitive_lobby", card, lobby);
