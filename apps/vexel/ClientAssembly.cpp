@@ -64,6 +64,7 @@
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/play/PlayInstall.h"
+#include "game/ui/play/PopupOnline.h"
 #include "game/ui/settings/menus/SettingsInstall.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
@@ -301,6 +302,7 @@ void BuildFirstScene() {
   auto& manager = online.AddComponent<online::OnlineManager>();
   manager.popup = engine::Ref<engine::SceneObject>(&engine::SceneObject::Create("MatchmakePopup"));
   manager.popup->transform().SetParent(&online.transform());
+  PopupOnline::Build(*manager.popup);
   manager.popup->SetActive(false);
   UIRootBuilder::Build();  // the menu scene's UI root
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/base/Log.h"
@@ -26,7 +27,9 @@
 #include "engine/ui/Tools.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleViewer.h"
 #include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/social/chat/ChatNew.h"
@@ -39,6 +42,7 @@
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "servers/backend/BackendServer.h"
+#include "servers/room/EnetRunner.h"
 
 namespace vexel::app {
 
@@ -447,6 +451,77 @@ void WalkErrorScreen(engine::World& world, const TourOptions& options, TourResul
   }
 }
 
+// The competitive play card: the matchmaking answer opens the lobby, whose
+// cancel button closes it and ends the search.
+void WalkCompetitiveLobby(engine::World& world, float step, TourResult& result) {
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  const bool play = Click(frames, "btn_PLAY_MENU_ZR");
+  Report(result, "btn_PLAY_MENU_ZR", "PLAY_MENU_ZR", play, play && Shown("PLAY_MENU_ZR"));
+  // The player waits for the tab to be online (its count of players shows) before playing.
+  const bool online = FramesUntil(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); });
+  engine::Log::Print("vexel: tour: the play tab is %s\n", online ? "online" : "NOT online");
+  const bool card = Click(frames, "mode_8/start");
+  const bool lobby = card && FramesUntil(frames, step, 60, [] { return ShownInUi("competitive_lobby/panel"); });
+  Report(result, "mode_8/start", "competitive_lobby", card, lobby);
+  if (!lobby) return;
+  const bool cancel = Click(frames, "competitive_lobby/cancel");
+  const bool closed = cancel && !ShownInUi("competitive_lobby/panel");
+  engine::Log::Print("vexel: tour: competitive_lobby %s by cancel\n", closed ? "closed" : "NOT closed");
+  if (!closed) result.failed.push_back("cancel -> competitive_lobby closed");
+}
+
+// A private room created with the spectator's place: its creator watches the
+// battle through the free spectator camera, then leaves.
+void WalkSpectatorRoom(engine::World& world, float step, TourResult& result) {
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  for (const Step& s : {Step{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}, Step{"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"},
+                        Step{"LOBBY_MENU_ZR/create", "PRIVATE_MODE_ZR"}}) {
+    const bool pressed = Click(frames, s.press);
+    Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
+  }
+  const bool toggled = Click(frames, "spectatorToggle");
+  const bool pressed = toggled && Click(frames, "create_private");
+  // Watching: the spectator has started and the battle camera follows it.
+  const auto watching = [] {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    return bcs && bcs->isSpectator() && dynamic_cast<SpectatorViewer*>(bcs->viewer()) != nullptr;
+  };
+  const bool watched = pressed && FramesUntil(frames, step, 60, watching);
+  Report(result, "spectatorToggle, create_private", "Spectator", pressed, watched);
+  if (!watched) return;
+  frames(100);  // a while of the flying camera
+  PressKey(frames, engine::KeyCode::Escape);
+  Report(result, "Escape", "menu", true, ShownInUi("menu"));
+  const bool exit = Click(frames, "menu/exit");
+  Report(result, "menu/exit", "EXIT_MENU", exit, exit && ShownInUi("EXIT_MENU"));
+  const bool confirmed = Click(frames, "EXIT_MENU/exitButton");
+  const bool left = confirmed && FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
+  engine::Log::Print("vexel: tour: the spectator's battle %s by exitButton\n", left ? "left" : "NOT left");
+  if (!left) result.failed.push_back("exitButton -> the spectator's battle left");
+}
+
+// The walks that need the realtime service, against a room server of their own.
+void WalkOnline(engine::World& world, float step, TourResult& result) {
+  std::unique_ptr<servers::room::EnetRunner> rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : "");
+  if (!rooms) {
+    result.failed.push_back("the room server");
+    return;
+  }
+  UseNameServer(rooms->config().NameAddress());
+  WalkCompetitiveLobby(world, step, result);
+  WalkSpectatorRoom(world, step, result);
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -557,6 +632,7 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
     result.failed.push_back("the other player's listing");
   WalkMenu(world, options.stepSeconds, result);
   WalkErrorScreen(world, options, result);
+  WalkOnline(world, options.stepSeconds, result);
 
   const std::vector<std::string> created = CreatedGameTypes();
   const std::set<std::string> made(created.begin(), created.end());
