@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
+#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,6 +19,9 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/BulletScript.h"
+#include "game/combat/BulletTrace.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/HitLayers.h"
 #include "game/combat/ItemPropsScript.h"
@@ -44,6 +48,8 @@ class BattleItemTemplates : public ::testing::Test {
     world.world().RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
     PackPrefab::Install();
     InstallCombatLinks();
+    // The player library registers the camera shake the blasts carry.
+    PackPrefab::Register("ShakeSource", [](engine::SceneObject&, engine::record_detail::Node, PackBuild&) {});
     InstallDataLinks();
     effects = BuiltInPack("Assets3");
     weapons = BuiltInPack("Assets6");
@@ -162,7 +168,7 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
       ASSERT_NE(blast, nullptr);
       world.StepSeconds(1);
       EXPECT_TRUE(blast->activeSelf());
-      world.StepSeconds(2.5f);
+      world.StepSeconds(4.5f);
       EXPECT_FALSE(blast->activeSelf()) << "removed after its time";
     }
     if (row.fire) {
@@ -187,6 +193,50 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
   }
   EXPECT_FALSE(log.Contains("has no model"));
   world.Step();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// A bullet draws its shot with the tracers under it (one per pellet for the
+// shotgun); a blast throws its debris on a generator of its own, leaving the
+// shared sequence that play draws from where it was.
+TEST_F(BattleItemTemplates, BulletsCarryTheirTracersAndBlastsTheirDebris) {
+  ASSERT_TRUE(effects && weapons);
+  for (auto [name, pellets] : {std::pair{"Shots/Bullet", 1u}, std::pair{"Shots/ShotgunBullet", 10u}}) {
+    SCOPED_TRACE(name);
+    auto t = weapons->LoadAsset<engine::Template>(name);
+    ASSERT_TRUE(t);
+    engine::SceneObject* copy = engine::Instantiate(*t, {0, 1, 0}, engine::Quaternion::identity);
+    auto* bullet = copy->GetComponent<BulletScript>();
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_EQ(bullet->_bulletTraces.size(), pellets);
+    for (const BulletTraces& pair : bullet->_bulletTraces) {
+      ASSERT_NE(pair.BulletTrace.get(), nullptr);
+      EXPECT_NE(dynamic_cast<ShardrunBulletTrace*>(pair.BulletTrace.get()), nullptr);
+      EXPECT_EQ(pair.BulletTrace->transform().parent(), &copy->transform()) << "the tracer lives under the bullet";
+    }
+    EXPECT_EQ(pellets == 1, bullet->_bulletTraces[0].SmokeTrace.get() != nullptr) << "the rifle's smoke line";
+    bullet->BulletTrace({0, 1, 30});
+    world.Step();
+    BulletTraceBase* streak = bullet->_bulletTraces[0].BulletTrace.get();
+    EXPECT_TRUE(streak->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(streak->_dist, 30);
+    engine::Object::Destroy(copy);
+  }
+
+  auto blastTemplate = effects->LoadAsset<engine::Template>("Effects/Explosion");
+  ASSERT_TRUE(blastTemplate);
+  engine::Random::InitState(5);
+  const engine::Random::State before = engine::Random::state();
+  engine::SceneObject* blast = engine::Instantiate(*blastTemplate, {}, engine::Quaternion::identity);
+  const engine::Ref<engine::SceneObject> alive(blast);
+  world.Step();
+  EXPECT_EQ(engine::Random::state(), before) << "the shared generator was not drawn";
+  const auto pieces = blast->GetComponentsInChildren<ExplosionTrailScript>();
+  ASSERT_GE(pieces.size(), 2u);
+  EXPECT_NE(pieces[0]->dir, pieces[1]->dir) << "each piece flies its own way";
+  EXPECT_NE(blast->GetComponent<ExplosionScript>(), nullptr);
+  world.StepSeconds(5.5f);
+  EXPECT_FALSE(alive) << "the blast goes after its life";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 

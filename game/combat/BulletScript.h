@@ -25,6 +25,12 @@ class Pawn;
 struct BulletTraces {
   engine::Ref<BulletTraceBase> BulletTrace;
   engine::Ref<BulletTraceBase> SmokeTrace;  // optional
+
+  template <class F>
+  void Fields(F& f) {
+    f("BulletTrace", BulletTrace);
+    f("SmokeTrace", SmokeTrace);
+  }
 };
 
 class BulletScript : public engine::Behaviour {
@@ -39,6 +45,13 @@ class BulletScript : public engine::Behaviour {
   engine::Vector3 shotPoint;
   DamageMessage dm;
   engine::Vector3 hitPos;
+
+  template <class F>
+  void Fields(F& f) {
+    f("sound", sound);
+    f("_bulletTraces", _bulletTraces);
+    f("traceFollowWeapon", traceFollowWeapon);
+  }
 
   void Start() override;
   void SetDamageParam(const DamageMessage& message);

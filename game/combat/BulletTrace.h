@@ -35,6 +35,13 @@ class BulletTraceBase : public engine::Behaviour {
 class ShardrunBulletTrace : public BulletTraceBase {
  public:
   float _traceLength = 3;
+
+  template <class F>
+  void Fields(F& f) {
+    f("_speed", _speed);
+    f("_traceLength", _traceLength);
+  }
+
   void Update() override;
 };
 
@@ -43,6 +50,13 @@ class SmokeBulletTrace : public BulletTraceBase {
  public:
   float _alphaLifetime = 3;
   float _maxAlphaDist = 15;
+
+  template <class F>
+  void Fields(F& f) {
+    f("_speed", _speed);
+    f("_alphaLifetime", _alphaLifetime);
+    f("_maxAlphaDist", _maxAlphaDist);
+  }
 
   void SetBulletTrace(const engine::Vector3& end) override;
   void OnEnable() override;
@@ -83,6 +97,12 @@ class BulletTraceScript : public engine::Behaviour {
 class LaserTraceScript : public engine::Behaviour {
  public:
   float lifeTime = 0.5f;
+
+  template <class F>
+  void Fields(F& f) {
+    f("lifeTime", lifeTime);
+  }
+
   void SetBulletTrace(const engine::Vector3& end);
   void Update() override;
 

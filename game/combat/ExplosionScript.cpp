@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,10 +14,12 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/combat/CombatCharacter.h"
+#include "game/combat/EffectRandom.h"
 #include "game/combat/Explosion.h"
 #include "game/combat/HitLayers.h"
 
 ENGINE_MESSAGES_TABLE(vexel::ExplosionScript, Start, SetDamageParam, DoExplosion)
+ENGINE_MESSAGES_TABLE(vexel::ExplosionTrailScript, Start)
 
 namespace vexel {
 
@@ -70,8 +71,16 @@ void ExplosionScript::DoExplosion() {
 }
 
 void ExplosionTrailScript::Start() {
+  // Debris draws on a generator of its own: play's shared sequence stays put.
+  static EffectRandom random(107);
+  // A pooled effect starts again: its pieces fly out from where they began.
+  if (!startPlaced_) {
+    startPosition_ = transform().localPosition();
+    startPlaced_ = true;
+  }
+  transform().set_localPosition(startPosition_);
   startTime = engine::Time::time();
-  dir = engine::Random::onUnitSphere();
+  dir = random.Draw([] { return engine::Random::onUnitSphere(); });
 }
 
 void ExplosionTrailScript::Update() {

@@ -20,6 +20,12 @@ class ExplosionScript : public engine::Behaviour {
   engine::Ref<engine::Light> light;
   std::optional<DamageMessage> dm;  // none when nobody sent one
 
+  template <class F>
+  void Fields(F& f) {
+    f("explosionRadius", explosionRadius);
+    f("force", force);
+  }
+
   void Start() override;
   void Update() override;
   void SetDamageParam(const DamageMessage& message);
@@ -37,8 +43,21 @@ class ExplosionTrailScript : public engine::Behaviour {
   float startTime = 0;
   engine::Vector3 dir;
 
+  template <class F>
+  void Fields(F& f) {
+    f("speed", speed);
+    f("timeOfLife", timeOfLife);
+    f("gravitation", gravitation);
+  }
+
   void Start() override;
   void Update() override;
+
+ private:
+  bool startPlaced_ = false;
+  engine::Vector3 startPosition_;
+
+  ENGINE_MESSAGES(ExplosionTrailScript)
 };
 
 }  // namespace vexel

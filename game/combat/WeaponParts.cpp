@@ -17,6 +17,7 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletShellRotator.h"
 #include "game/combat/BulletTrace.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/RocketScript.h"
 #include "game/combat/ShaderColorChanger.h"
@@ -39,6 +40,11 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<FreezeBullet>("FreezeBullet");
   PackPrefab::RegisterType<engine::LineRenderer>("LineRenderer");  // a tracer's line, drawn where it runs
   PackPrefab::RegisterType<BulletTraceScript>("BulletTraceScript");
+  PackPrefab::RegisterType<ShardrunBulletTrace>("ShardrunBulletTrace");  // the bullets' own tracer pairs
+  PackPrefab::RegisterType<SmokeBulletTrace>("SmokeBulletTrace");
+  PackPrefab::RegisterType<LaserTraceScript>("LaserTraceScript");
+  PackPrefab::RegisterType<ExplosionScript>("ExplosionScript");  // the blast effects and their debris
+  PackPrefab::RegisterType<ExplosionTrailScript>("ExplosionTrailScript");
   PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
   PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
   PackPrefab::RegisterType<WeaponBomb>("WeaponBomb");

@@ -2,6 +2,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "game/combat/EffectRandom.h"
 
 namespace vexel {
 
@@ -12,7 +13,9 @@ void CameraShaker::SetParameters(float magnitude, float roughness, float fadeInT
   _fadeInDuration = fadeInTime;
   _fadeOutDuration = fadeOutTime;
   // A new shake continues from the fade level the last one reached.
-  _tick = static_cast<float>(engine::Random::Range(-100, 100));
+  // Shakes draw on a generator of their own: play's shared sequence stays put.
+  static EffectRandom random(113);
+  _tick = static_cast<float>(random.Draw([] { return engine::Random::Range(-100, 100); }));
 }
 
 void CameraShaker::StopShaking() {

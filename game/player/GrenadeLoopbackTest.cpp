@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/combat/AreaDamage.h"
 #include "game/combat/AutoDestroyScript.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/data/ProfileUi.h"
@@ -198,13 +199,13 @@ TEST_F(Grenades, ThePacksFragGrenadeExplodesOnBothAndItsBlastEffectGoes) {
   auto blasts = [](Player& p) {
     p.MakeCurrent();
     size_t n = 0;
-    for (AutoDestroyScript* d : p.world.world().FindObjectsOfType<AutoDestroyScript>())
+    for (ExplosionScript* d : p.world.world().FindObjectsOfType<ExplosionScript>())
       if (d->gameObject().activeInHierarchy() && d->gameObject().name().starts_with("Explosion")) ++n;
     return n;
   };
   EXPECT_EQ(blasts(*a), 1u) << "the owner's blast";
   ASSERT_TRUE(PumpUntil([&] { return b->Copy(bobId)->damageTaken > 0 && a->Copy(bobId)->damageTaken > 0; }));
-  PumpSeconds(3.5f);
+  PumpSeconds(5.5f);
   EXPECT_EQ(blasts(*a), 0u) << "gone after its time";
   EXPECT_EQ(blasts(*b), 0u);
 }

@@ -23,6 +23,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RagDollWakeUp.h"
 #include "game/player/RagdollHeadHelper.h"
+#include "game/player/ShakeSource.h"
 #include "game/player/SmoothFollow.h"
 #include "game/ui/arsenal/dressing/DressItemsScript.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
@@ -130,6 +131,7 @@ void InstallPlayerLinks() {
   Vector3i::Register();
   PackPrefab::RegisterType<RagdollHeadHelper>("RagdollHeadHelper");
   PackPrefab::RegisterType<RagDollWakeUp>("RagDollWakeUp");
+  PackPrefab::RegisterType<ShakeSource>("ShakeSource");  // on the blasts, shakes the viewed camera
   // The character's and the ragdoll's clothes, and the clothes templates.
   PackPrefab::RegisterType<DressScript>("DressScript");
   PackPrefab::RegisterType<DressItemsScript>("DressItemsScript");

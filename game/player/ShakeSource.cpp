@@ -1,5 +1,6 @@
 #include "game/player/ShakeSource.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -10,6 +11,8 @@
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/SmoothFollow.h"
+
+ENGINE_MESSAGES_TABLE(vexel::ShakeSource, Start)
 
 namespace vexel {
 

@@ -15,9 +15,20 @@ class ShakeSource : public engine::Behaviour {
   float _fadeInTime = 0.1f;
   float _fadeOutTime = 1;
 
+  template <class F>
+  void Fields(F& f) {
+    f("magnitude", magnitude);
+    f("_distance", _distance);
+    f("_roughness", _roughness);
+    f("_fadeInTime", _fadeInTime);
+    f("_fadeOutTime", _fadeOutTime);
+  }
+
   void Start() override;
   // The follow object of what the battle views; null when nothing is viewed.
   static SmoothFollow* ViewedFollow();
+
+  ENGINE_MESSAGES(ShakeSource)  // a pooled effect starts again by message
 };
 
 }  // namespace vexel

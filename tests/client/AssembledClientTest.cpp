@@ -73,6 +73,8 @@
 #include "game/player/PlayerScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletHoleDecal.h"
+#include "game/combat/BulletTrace.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/combat/DeathEffects.h"
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
@@ -1329,6 +1331,12 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     bot->transform().set_position(at);
     frames(20);
     EXPECT_TRUE(!placed || placed->startExp) << "the mine went off";
+    // Its blast effect throws debris, then goes by itself.
+    const auto blasts = [&] { return world.FindObjectsOfType<ExplosionScript>().size(); };
+    EXPECT_GT(blasts(), 0u) << "the mine's blast effect";
+    EXPECT_FALSE(world.FindObjectsOfType<ExplosionTrailScript>().empty()) << "its debris";
+    frames(static_cast<int>(5.5f / 0.02f));
+    EXPECT_EQ(blasts(), 0u) << "the blast effect is gone after its life";
     const auto hurt = bot->lifeDamage.find(me->onlineId);
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
@@ -1464,7 +1472,13 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     ASSERT_EQ(me.currentWeapon_, kShotgun);
     bool pellets = false;
     bool marked = false;
-    const auto mark = [&] { marked = marked || !hud->hitDrawer->activePoints().empty(); };
+    // Pellet tracers: separate streaks from the muzzle, drawn while the pellets fly.
+    std::set<const ShardrunBulletTrace*> streaks;
+    const auto mark = [&] {
+      marked = marked || !hud->hitDrawer->activePoints().empty();
+      for (const ShardrunBulletTrace* t : world.FindObjectsOfType<ShardrunBulletTrace>())
+        if (t->gameObject().activeInHierarchy() && t->_dist >= 2) streaks.insert(t);
+    };
     const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
       for (int i = 0; i < 6; ++i) {
         aim();
@@ -1476,6 +1490,7 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     EXPECT_TRUE(pellets) << "the shotgun fired pellets";
     EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
     EXPECT_TRUE(marked) << "the hit drawer marked where they struck";
+    EXPECT_GT(streaks.size(), 1u) << "the pellets drew their tracers";
     // A bullet's sparks on the blocks go back to the pool once they are spent.
     ASSERT_TRUE(WorldHitAssets::current != nullptr && WorldHitAssets::current->sparksGroundBullet());
     const engine::Template& sparks = *WorldHitAssets::current->sparksGroundBullet();
@@ -1540,15 +1555,20 @@ TEST(AssembledClientCharacter, AnExplosiveBulletsBlastAndAFreezeBulletHurtABot) 
     frames(40);
     ASSERT_EQ(me.currentWeapon_, kCrossbow);
     bool freeze = false;
+    bool beam = false;
+    const auto seeBeam = [&] { beam = beam || !world.FindObjectsOfType<LaserTraceScript>().empty(); };
     const int freezeHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
       for (int i = 0; i < 4; ++i) {
         aim();
-        HoldFireButton(*hud, 2, frames);
+        HoldFireButton(*hud, 2, frames, seeBeam);
         freeze = freeze || !world.FindObjectsOfType<FreezeBullet>().empty();
         frames(40);
       }
     });
     EXPECT_TRUE(freeze) << "the Crossbow fired freeze bullets";
+    EXPECT_TRUE(beam) << "each drew its beam";
+    frames(30);
+    EXPECT_TRUE(world.FindObjectsOfType<LaserTraceScript>().empty()) << "the beams went after their life";
     EXPECT_GT(freezeHurt, 0) << "they struck the bot";
   });
 }
