@@ -25,6 +25,7 @@
 #include "game/app/BuiltInPackTesting.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/WeaponParts.h"
+#include "game/player/ShakeSource.h"
 
 namespace vexel {
 namespace {
@@ -41,6 +42,7 @@ class MonsterTemplates : public ::testing::Test {
     InstallWeaponParts();
     InstallCombatLinks();
     InstallMonsters();
+    PackPrefab::RegisterType<ShakeSource>("ShakeSource");  // on the blasts; the player library's in the client
     pack = testing::BuiltInPack("Assets3");
     ASSERT_TRUE(pack);
     holder = pack->LoadAsset<engine::Template>("Assets3");

@@ -9,7 +9,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
@@ -21,11 +20,13 @@
 #include "game/battle/modes/BombScript.h"
 #include "game/battle/modes/testing/ModeClients.h"
 #include "game/combat/AutoDestroyScript.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/net/PhotonView.h"
 #include "game/data/BombConfigObj.h"
 #include "game/net/PeerMessages.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
+#include "game/player/ShakeSource.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 
 namespace vexel {
@@ -701,6 +702,7 @@ TEST_F(BombOne, ARoomWithoutAWarmUpWritesTheFirstRoundAtItsFirstRoundStart) {
 TEST_F(BombOne, TheBombTicksSoundsItsDefuseAndExplodesWithThePacksContent) {
   PackPrefab::Install();
   InstallWeaponParts();
+  PackPrefab::RegisterType<ShakeSource>("ShakeSource");  // on the blast; the player library's in the client
   std::shared_ptr<engine::AssetPack> sounds = testing::BuiltInPack("Assets4"), effects = testing::BuiltInPack("Assets3"),
                                      weapons = testing::BuiltInPack("Assets6");
   ASSERT_TRUE(sounds && effects && weapons);
@@ -731,9 +733,9 @@ TEST_F(BombOne, TheBombTicksSoundsItsDefuseAndExplodesWithThePacksContent) {
   const Vector3 at = bomb.transform().position();
   bomb.DoExplosion();
   bomb.DoExplosion();
-  int blasts = 0;
-  for (engine::ParticleSystem* p : c->world.world().FindObjectsOfType<engine::ParticleSystem>())
-    if (p->gameObject().activeInHierarchy() && Vector3::Distance(p->transform().position(), at) < 0.01f) ++blasts;
+  int blasts = 0;  // the blast's debris are particles of their own
+  for (ExplosionScript* e : c->world.world().FindObjectsOfType<ExplosionScript>())
+    if (e->gameObject().activeInHierarchy() && Vector3::Distance(e->transform().position(), at) < 0.01f) ++blasts;
   EXPECT_EQ(blasts, 1) << "one blast at the bomb, however often it is asked";
 }
 
