@@ -88,6 +88,7 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
   WeaponsRoom& room = *WeaponsRoom::Instance;
   ASSERT_TRUE(RunUntil([&] { return room.Shown(WeaponsRoom::ItemPreviewType::weapon) != nullptr; }, 20));
   engine::SceneObject& model = *room.Shown(WeaponsRoom::ItemPreviewType::weapon);
+  DismissDialogs();  // an offer the menu opened by itself meanwhile would cover the room
   if (gfx) {
     const std::vector<uint8_t> shown = Picture(*gfx);
     model.SetActive(false);
