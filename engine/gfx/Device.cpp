@@ -161,9 +161,7 @@ bool Device::Finish(std::string* why) {
 Device::~Device() {
   if (eglContext_ || sdlContext_) {
     MakeCurrent();
-    if (framebuffer_) gl::DeleteFramebuffers(1, &framebuffer_);
-    if (colour_) gl::DeleteRenderbuffers(1, &colour_);
-    if (depth_) gl::DeleteRenderbuffers(1, &depth_);
+    offscreen_.Release();
   }
   if (eglContext_) {
     Egl& egl = SharedEgl("libEGL.so.1");
@@ -197,12 +195,18 @@ unsigned Device::BindScreen(int width, int height) {
   }
   width = width > 0 ? std::min(width, 16384) : 1;
   height = height > 0 ? std::min(height, 16384) : 1;
-  if (!framebuffer_ || width != width_ || height != height_) {
-    if (!framebuffer_) {
-      gl::GenFramebuffers(1, &framebuffer_);
-      gl::GenRenderbuffers(1, &colour_);
-      gl::GenRenderbuffers(1, &depth_);
-    }
+  width_ = width;
+  height_ = height;
+  return offscreen_.Bind(width, height);
+}
+
+unsigned Framebuffer::Bind(int width, int height) {
+  if (!framebuffer_) {
+    gl::GenFramebuffers(1, &framebuffer_);
+    gl::GenRenderbuffers(1, &colour_);
+    gl::GenRenderbuffers(1, &depth_);
+  }
+  if (width != width_ || height != height_) {
     gl::BindRenderbuffer(GL_RENDERBUFFER, colour_);
     gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -217,10 +221,19 @@ unsigned Device::BindScreen(int width, int height) {
   return framebuffer_;
 }
 
+void Framebuffer::Release() {
+  if (!framebuffer_) return;
+  gl::DeleteFramebuffers(1, &framebuffer_);
+  gl::DeleteRenderbuffers(1, &colour_);
+  gl::DeleteRenderbuffers(1, &depth_);
+  framebuffer_ = colour_ = depth_ = 0;
+  width_ = height_ = 0;
+}
+
 bool Device::ReadScreen(int& width, int& height, std::vector<uint8_t>& rgb) {
   if (width_ <= 0 || height_ <= 0) return false;
   MakeCurrent();
-  gl::BindFramebuffer(GL_FRAMEBUFFER, window_ ? 0 : framebuffer_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, window_ ? 0 : offscreen_.id());
   if (window_) gl::ReadBuffer(GL_FRONT);  // the frame last shown
   std::vector<uint8_t> bottomUp(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -11,6 +11,24 @@ struct SDL_Window;
 
 namespace engine::gfx {
 
+// A framebuffer of its own with colour and depth renderbuffers of one size.
+// The context must be current when it is bound and when it is released.
+class Framebuffer {
+ public:
+  Framebuffer() = default;
+  ~Framebuffer() { Release(); }
+  Framebuffer(const Framebuffer&) = delete;
+  Framebuffer& operator=(const Framebuffer&) = delete;
+  // Bound at this size (its buffers made again only when the size changes); its id.
+  unsigned Bind(int width, int height);
+  void Release();
+  unsigned id() const { return framebuffer_; }
+
+ private:
+  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
 class Device {
  public:
   // Null, with the reason in `why`, when there is no OpenGL: no EGL library
@@ -45,7 +63,7 @@ class Device {
   SDL_Window* window_ = nullptr;
   void* sdlContext_ = nullptr;
   void* eglContext_ = nullptr;
-  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  Framebuffer offscreen_;  // the screen off screen
   int width_ = 0, height_ = 0;
   std::string renderer_;
 };

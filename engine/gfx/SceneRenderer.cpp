@@ -56,40 +56,6 @@ float RenderScale() {
   return std::isfinite(scale) && scale >= 0.25f && scale < 1.0f ? scale : 1.0f;
 }
 
-// The screen's cameras' target below full scale: colour and depth of its own.
-class ScaledScreen {
- public:
-  ~ScaledScreen() {
-    if (!framebuffer_) return;
-    gl::DeleteFramebuffers(1, &framebuffer_);
-    gl::DeleteRenderbuffers(1, &colour_);
-    gl::DeleteRenderbuffers(1, &depth_);
-  }
-  Target Bind(int width, int height) {
-    if (!framebuffer_) {
-      gl::GenFramebuffers(1, &framebuffer_);
-      gl::GenRenderbuffers(1, &colour_);
-      gl::GenRenderbuffers(1, &depth_);
-    }
-    if (width != width_ || height != height_) {
-      gl::BindRenderbuffer(GL_RENDERBUFFER, colour_);
-      gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-      gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
-      gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-      gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-      width_ = width;
-      height_ = height;
-    }
-    return {framebuffer_, width_, height_};
-  }
-
- private:
-  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
-  int width_ = 0, height_ = 0;
-};
-
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -101,7 +67,7 @@ struct SceneRenderer::Impl {
   GpuCache cache;
   UiRenderer ui{cache};
   FrameStats stats;
-  ScaledScreen scaled;
+  Framebuffer scaled;  // the screen's cameras' target below full scale
   std::vector<DrawItem> items;
   std::vector<Vertex> stream;
   // The last frame's buffers per camera, for the yardstick.
@@ -158,9 +124,11 @@ void SceneRenderer::DrawFrame() {
   }
   const float scale = RenderScale();
   Target scene = screen;
-  if (toScreen && scale < 1.0f)
-    scene = d.scaled.Bind(std::max(1, static_cast<int>(std::lround(screen.width * scale))),
-                          std::max(1, static_cast<int>(std::lround(screen.height * scale))));
+  if (toScreen && scale < 1.0f) {
+    scene.width = std::max(1, static_cast<int>(std::lround(screen.width * scale)));
+    scene.height = std::max(1, static_cast<int>(std::lround(screen.height * scale)));
+    scene.framebuffer = d.scaled.Bind(scene.width, scene.height);
+  }
   d.stats.sceneWidth = scene.width;
   d.stats.sceneHeight = scene.height;
   for (Camera* camera : cameras) {
