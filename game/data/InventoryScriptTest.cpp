@@ -119,7 +119,7 @@ TEST(InventoryScript, CasesAndRarities) {
   ASSERT_EQ(is.GetAllCommonCases(true).size(), 1u);
   EXPECT_EQ(is.GetAllCommonCases(true)[0]->name, "VardoCase");
   EXPECT_EQ(is.GetSpecialCases(1'700'000'000).size(), 1u);
-  EXPECT_TRUE(is.GetSpecialCases(1'900'000'000).empty());
+  EXPECT_TRUE(is.GetSpecialCases(2'100'000'000).empty());  // past the winter case's end
 
   EXPECT_EQ(is.getRareSprite(RareType::secret), "rare_color_007");
   EXPECT_EQ(is.getRareIndex(RareType::epic), 3);
