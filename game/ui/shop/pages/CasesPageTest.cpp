@@ -24,7 +24,7 @@ namespace {
 
 using std::chrono::seconds;
 // The shipped catalogue: 6 a box for silver, 8 the hidden kit box, 5 a case
-// without a price, 9 sold until 2027-01-01, 10 silver, 11 gold, 18 the free case.
+// without a price, 9 sold until 2035-01-01, 10 silver, 11 gold, 18 the free case.
 constexpr int kSupplyBox = 6, kKitBox = 8, kUnpriced = 5, kWinter = 9, kSilver = 10, kGold = 11, kFree = 18;
 constexpr std::int64_t kWinterEnd = 2051222400;  // the catalogue's winter case ends on 1 January 2035
 
