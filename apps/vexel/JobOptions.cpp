@@ -99,6 +99,7 @@ void PrintHelp(const std::vector<Flag>& flags) {
 void SettleShared(JobOptions& o) {
   // The shell steps every frame, so the same seed plays the same run.
   o.startup.stepSeconds = static_cast<float>(1.0 / std::clamp(o.battle.framesPerSecond, 1.0, 1000.0));
+  o.startup.community = o.tour;  // the tour walks the clan screens
   o.browser.backendDb = o.startup.backendDb;
   if (o.startup.backendUrl.empty()) o.battle.backendDb = o.startup.backendDb;
   if (o.shots && o.onlineResult.empty()) o.battle.shotsFolder = MatchShots::FolderBeside(o.startup.backendDb);

@@ -196,8 +196,7 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
     servers::backend::BackendConfig config;
     config.signingSeed = ss.signingSeed;
     config.dbPath = options.backendDb;
-    // Other players' clans, so the clan screens have a world to show.
-    config.communityPath = servers::backend::FixtureFile("community.json");
+    if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
     // Its match-length checks see the stepped matches' game time, not the wall's.
     config.clock = SteppedUnixSeconds;
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));

@@ -34,6 +34,9 @@ struct StartupOptions {
   // A person at the window answers the consent and the login; otherwise the
   // shell plays them.
   bool person = false;
+  // The local back end shares a new store with other players and their clans
+  // (its fixture "community.json"), so that the clan screens have rows.
+  bool community = false;
 };
 
 struct StartupResult {

@@ -339,6 +339,15 @@ bool FramesUntil(const FrameRunner& frames, float step, double seconds, const st
   return done();
 }
 
+// As FramesUntil, and at least as long on the wall's clock: the realtime
+// service answers in wall-clock time, which a fast build's stepped frames outrun.
+bool FramesUntilOnline(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  double t = 0;
+  for (; !done() && (t < seconds || std::chrono::steady_clock::now() < deadline); t += step) frames(1);
+  return done();
+}
+
 // The battle UI's object of that name is shown (names like "menu" recur elsewhere).
 bool ShownInUi(std::string_view name) {
   engine::SceneObject* o = FindInUi(name);
@@ -463,10 +472,10 @@ void WalkCompetitiveLobby(engine::World& world, float step, TourResult& result) 
   const bool play = Click(frames, "btn_PLAY_MENU_ZR");
   Report(result, "btn_PLAY_MENU_ZR", "PLAY_MENU_ZR", play, play && Shown("PLAY_MENU_ZR"));
   // The player waits for the tab to be online (its count of players shows) before playing.
-  const bool online = FramesUntil(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); });
+  const bool online = FramesUntilOnline(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); });
   engine::Log::Print("vexel: tour: the play tab is %s\n", online ? "online" : "NOT online");
   const bool card = Click(frames, "mode_8/start");
-  const bool lobby = card && FramesUntil(frames, step, 60, [] { return ShownInUi("competitive_lobby/panel"); });
+  const bool lobby = card && FramesUntilOnline(frames, step, 60, [] { return ShownInUi("competitive_lobby/panel"); });
   Report(result, "mode_8/start", "competitive_lobby", card, lobby);
   if (!lobby) return;
   const bool cancel = Click(frames, "competitive_lobby/cancel");
@@ -496,7 +505,7 @@ void WalkSpectatorRoom(engine::World& world, float step, TourResult& result) {
     BattleControllerScript* bcs = Vexel::BCS.get();
     return bcs && bcs->isSpectator() && dynamic_cast<SpectatorViewer*>(bcs->viewer()) != nullptr;
   };
-  const bool watched = pressed && FramesUntil(frames, step, 60, watching);
+  const bool watched = pressed && FramesUntilOnline(frames, step, 60, watching);
   Report(result, "spectatorToggle, create_private", "Spectator", pressed, watched);
   if (!watched) return;
   frames(100);  // a while of the flying camera

@@ -469,7 +469,7 @@ TEST_F(MenuShell, ATitleChosenOnTheOwnProfileShowsThere) {
 // The clan button's list shows the clans other players run (the local back
 // end's community), one row each; a row's tap opens that clan's screen.
 TEST_F(MenuShell, TheClanListShowsOtherPlayersClansAndARowOpensItsClan) {
-  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(StartUp(true));
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Tap(InUi("clan")));

@@ -182,10 +182,11 @@ class MenuClient : public ::testing::Test {
   }
 
   // The new player's start-up; the back end and chat server stay up.
-  bool StartUp() {
+  bool StartUp(bool community = false) {
     app::StartupOptions options;
     options.backendDb = (dir / "players.sqlite").string();
     options.keyStore = (dir / "keys").string();
+    options.community = community;
     started = app::RunStartupChain(world, options);
     return started.ok && started.localBackend && started.localChat;
   }

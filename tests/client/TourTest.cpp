@@ -63,6 +63,7 @@ TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) 
   startup.backendDb = (dir / "players.sqlite").string();
   startup.keyStore = (dir / "keys").string();
   startup.stepSeconds = 0.02f;
+  startup.community = true;  // as vexel --tour
   const app::StartupResult started = app::RunStartupChain(world, startup);  // keeps the back end running
   ASSERT_TRUE(started.ok);
   app::TourOptions options;
