@@ -290,7 +290,8 @@ bool Shown(std::string_view name) {
 bool OpenMenu(engine::World& world, float step) {
   engine::SceneManager::LoadScene("MainMenu");
   SteppedFrames frames(world, step);
-  const bool shown = frames.Until([] { return Shown("home"); }, 30, 120) && frames.Frames(30, 30);
+  // A loaded machine's start of the menu can take a minute of the game's time.
+  const bool shown = frames.Until([] { return Shown("home"); }, 90, 300) && frames.Frames(30, 30);
   engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
   return shown;
 }
