@@ -60,6 +60,23 @@ namespace {
 constexpr size_t kFirstSlots = 32;
 constexpr int64_t kQuietServiceMs = 10;
 constexpr int kSocketBufferBytes = 4 << 20;
+// A peer that acknowledges too slowly to keep up has what is sent to it queued
+// by ENet without bound; past these it is dropped. Twice a room cache's budget
+// (its join) and many seconds of the busiest room's relay fit.
+constexpr size_t kMaxQueuedCommands = 16384;
+constexpr size_t kMaxQueuedBytes = 8u << 20;
+constexpr int64_t kQueueCheckMs = 500;
+
+// Whether `peer`'s queue is past the bounds; walks at most the first of them.
+bool BackedUp(ENetPeer& peer) {
+  size_t commands = 0, bytes = 0;
+  for (ENetListIterator c = enet_list_begin(&peer.outgoingCommands); c != enet_list_end(&peer.outgoingCommands);
+       c = enet_list_next(c)) {
+    bytes += reinterpret_cast<ENetOutgoingCommand*>(c)->fragmentLength;
+    if (++commands > kMaxQueuedCommands || bytes > kMaxQueuedBytes) return true;
+  }
+  return false;
+}
 
 struct Servicing {
   ENetHost* host = nullptr;
@@ -329,7 +346,7 @@ void EnetRunner::Work(size_t index) {
   servingRunner = this;
   servingWorker = index;
   Worker& w = *workers_[index];
-  int64_t nextTick = clock_.NowMs();
+  int64_t nextTick = clock_.NowMs(), nextQueueCheck = nextTick + kQueueCheckMs;
   try {
     while (!stop_.load()) {
       // Sleeps until traffic or the next tick; what others sent waits as long at most.
@@ -342,6 +359,10 @@ void EnetRunner::Work(size_t index) {
           server_->Tick();
         }
         DrainOutbox(w);
+      }
+      if (clock_.NowMs() >= nextQueueCheck) {
+        nextQueueCheck = clock_.NowMs() + kQueueCheckMs;
+        DropBackedUp(w);
       }
       // A host neither served nor sent to has nothing to send.
       for (Host* h : w.hosts) {
@@ -374,6 +395,26 @@ void EnetRunner::DrainOutbox(Worker& w) {
     if (o.packet != nullptr && o.packet->referenceCount == 0) enet_packet_destroy(o.packet);
   }
   w.outbox.clear();
+}
+
+void EnetRunner::DropBackedUp(Worker& w) {
+  std::lock_guard<std::mutex> lock(core_);
+  for (Host* h : w.hosts) {
+    for (size_t i = 0; i < h->host->peerCount; ++i) {
+      ENetPeer& peer = h->host->peers[i];
+      if (peer.state != ENET_PEER_STATE_CONNECTED || !BackedUp(peer)) continue;
+      const int conn = int(intptr_t(peer.data));
+      auto it = peerOf_.find(conn);
+      if (it == peerOf_.end() || it->second.peer != &peer) continue;
+      engine::Log::Warning("room server: connection " + std::to_string(conn) +
+                           " is dropped: it takes what is sent to it too slowly");
+      peerOf_.erase(it);
+      // No disconnect event comes for a peer reset here: the core hears of it now.
+      enet_peer_disconnect_now(&peer, sdk::realtime::DisconnectReason::Kicked);
+      server_->OnDisconnect(conn, sdk::realtime::DisconnectReason::Kicked);
+      h->queued = true;
+    }
+  }
 }
 
 void EnetRunner::Queued(_ENetHost* host) {

@@ -64,6 +64,8 @@ class EnetRunner {
   void Queued(_ENetHost* host);  // something waits to be flushed on `host`
   // What the core sent to `w`'s connections from other threads; under `core_`.
   void DrainOutbox(Worker& w);
+  // Drops `w`'s connections whose send queue is past its bounds; takes `core_`.
+  void DropBackedUp(Worker& w);
   void Shutdown(Worker& w);
 
   RoomServerConfig config_;

@@ -377,6 +377,38 @@ TEST(HostileClient, IdleLoginsAreDropped) {
   EXPECT_TRUE(std::count(busy->statuses.begin(), busy->statuses.end(), Status::DisconnectByServerLogic) == 0);
 }
 
+// A member that takes in nothing (acknowledges nothing) while the room sends
+// it megabytes is dropped once its queue passes the bound, long before ENet's
+// time-out; the members that keep up get every event.
+TEST(HostileClient, AMemberThatTakesNothingInIsDroppedAtItsQueuesBound) {
+  engine::LogCapture log;
+  EnetWorld w;
+  ASSERT_TRUE(w.started());
+  auto a = w.Client(), slow = w.Client(), c = w.Client();
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", Options(8))->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *slow, "bob", 226, "R")->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *c, "carol", 226, "R")->ReturnCode, 0);
+  slow->frozen = true;
+  const Value big(std::string(500000, 'e'));
+  constexpr int kSent = 24;  // 12 MB to each other member
+  for (int i = 0; i < kSent; ++i) {
+    ASSERT_TRUE(a->peer().SendOperation(253, Raise(1, big), SendFlags{}));
+    a->Settle(10);
+    c->Settle(10);
+  }
+  const auto got = [&] {
+    return std::count_if(c->events.begin(), c->events.end(), [](const auto& e) { return e.Code == 1; });
+  };
+  EXPECT_TRUE(c->WaitUntil(
+      [&] {
+        a->Frame();
+        return got() >= kSent && log.Contains("is dropped: it takes what is sent to it too slowly");
+      },
+      8000))
+      << got() << " of " << kSent << " events came";
+  EXPECT_TRUE(c->WaitUntil([&] { return c->HasEvent(254); })) << "the room did not hear the slow member leave";
+}
+
 // At the cap of unused tickets, the network holding most of them gives one up
 // for a login from another: a group of addresses cannot refuse everyone else.
 TEST(HostileClient, UnusedTicketsAtTheirCapComeFromTheLargestHolder) {

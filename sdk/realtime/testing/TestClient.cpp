@@ -42,7 +42,9 @@ bool TestClient::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   for (int round = 0;; ++round) {
     if (done()) return true;
     if (net_ != nullptr ? round > 200 : std::chrono::steady_clock::now() > deadline) return false;
-    for (TestClient* c : Live()) c->Frame();
+    for (TestClient* c : Live()) {
+      if (!c->frozen) c->Frame();
+    }
     if (net_ != nullptr) {
       net_->Pump();
     } else {

@@ -49,6 +49,9 @@ class TestClient : public PeerListener {
   // The in-process connection id (0 over ENet or when not connected).
   int Connection() const;
 
+  // A frozen client is not served by the others' waits: it reads and acknowledges nothing.
+  bool frozen = false;
+
   std::vector<int> statuses;
   std::vector<OperationResponse> responses;
   std::vector<EventMessage> events;
