@@ -6,21 +6,22 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
-#include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/BundleCells.h"
-#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/CaseKeys.h"
-#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/pages/UIPackItem.h"
+#include "game/ui/shop/pages/WeaponExpShop.h"
 #include "game/ui/shop/widgets/CheckBoostX2.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/VIPDialog30.h"
 
 namespace vexel {
@@ -30,11 +31,13 @@ constexpr int kCurrencyProducts = 4;
 constexpr int kKeyShopRows = 3;
 constexpr int kBlackMarketOffers = 6;
 
-// The boost page: the double weapon-experience indicator above, the VIP offer below.
+// The boost page: the double weapon-experience indicator above, the experience
+// cards and the doubler on the left, the VIP offer on the right.
 void BuildBoostPage(engine::SceneObject& page) {
-  CheckBoostX2::Build(page).transform().set_localPosition({0, 200, 0});
+  CheckBoostX2::Build(page).transform().set_localPosition({0, 250, 0});
+  WeaponExpShop::Build(page).transform().set_localPosition({-330, 40, 0});
   engine::SceneObject& vip = engine::ui::Tools::AddChild(page, VIPDialog30::kName);
-  vip.transform().set_localPosition({0, -100, 0});
+  vip.transform().set_localPosition({330, -60, 0});
   VIPDialog30::Build(vip);
 }
 

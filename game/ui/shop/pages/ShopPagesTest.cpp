@@ -6,10 +6,13 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
+#include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/ui/shop/pages/WeaponExpShop.h"
 #include "game/ui/shop/widgets/VIPDialog30.h"
 
 namespace vexel {
@@ -65,6 +68,42 @@ TEST_F(ShopPages, TheBoostPageShowsTheBoostIndicatorAndTheVipOffer) {
   EXPECT_TRUE(Shown("WeaponExp/VIPDialog30/buy/buy_gold"));
   EXPECT_FALSE(Shown("WeaponExp/VIPDialog30/buy/buy_real"));
   EXPECT_EQ(Find("WeaponExp/VIPDialog30/buy/buy_gold/price")->GetComponent<engine::ui::Label>()->text(), "150");
+}
+
+// The boost page sells the catalogue's experience cards, each through the buy
+// dialog, and the doubler for a period: short of its gold, the currency page.
+TEST_F(ShopPages, TheBoostPageSellsTheExperienceCardsAndTheDoubler) {
+  const auto& cards = w.is->expCards();
+  ASSERT_FALSE(cards.empty()) << "the catalogue has no experience card";
+  const ExpCardObj& card = *cards[0];
+  w.gps->inventarItems.resize(static_cast<size_t>(card.id) + 1);
+  w.gps->specItemsPrice1.resize(WeaponExpShop::kDoubler + 1);
+  w.gps->specItemsPrice1[WeaponExpShop::kDoubler] = {PriceValue(20, true), PriceValue(100, true),
+                                                     PriceValue(300, true)};
+  w.gps->playerMoney3 = 50;
+  MainMenu::ShowBoostX2();
+  w.world.Step();
+  const std::string slot = "WeaponExp/weaponExpShop/expCard";
+  auto text = [&](const std::string& path) { return Find(path)->GetComponent<engine::ui::Label>()->text(); };
+  EXPECT_EQ(text(slot + "/exp"), "+" + std::to_string(card.ExpAmount) + " EXP");
+  EXPECT_EQ(text(slot + "/count"), "x0");
+  EXPECT_EQ(text("WeaponExp/weaponExpShop/x2_2/price"), "300");
+  // Owned counts follow the items' broadcast.
+  w.gps->inventarItems[static_cast<size_t>(card.id)] = 3;
+  Vexel::SendMonoMessage("ItemsCubesUpdate");
+  EXPECT_EQ(text(slot + "/count"), "x3");
+
+  ASSERT_TRUE(Click(slot + "/buy"));
+  auto* dialog = Plex2UI::FindDialog<BuyItemDialog>(BuyItemDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->gameObject().activeInHierarchy());
+  EXPECT_EQ(dialog->itemId, card.id);
+  dialog->gameObject().SetActive(false);
+
+  // 50 gold pays for a day (20) but not for seven (100).
+  ASSERT_TRUE(Click("WeaponExp/weaponExpShop/x2_1"));
+  w.world.Step();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"Currency"});
 }
 
 TEST_F(ShopPages, TogglesSwitchPagesAndAPageOutsideThePagesChangesNothing) {
