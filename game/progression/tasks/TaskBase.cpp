@@ -204,6 +204,13 @@ bool TaskBase::PrivateRoom() {
 TaskBattleView* TaskBase::battle() { return TaskBattleView::Current(); }
 HudTasksView* TaskBase::hud() { return HudTasksView::Current(); }
 
+void TaskBase::ShowOnCounter(int value) {
+  HudTasksView* view = hud();
+  if (view == nullptr) return;
+  view->ShowCounter(true);
+  view->SetCounter(value);
+}
+
 void TaskBase::AddProgress(size_t i, int n) {
   if (!taskDesc) return;
   std::vector<data::TaskParam>& p = taskDesc->progress;

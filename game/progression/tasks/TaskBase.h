@@ -81,6 +81,8 @@ class TaskBase : public engine::Behaviour {
   bool clanTask() const { return taskDesc && taskDesc->grp_id == data::TaskDesc::CLAN_TASK; }
   static TaskBattleView* battle();
   static HudTasksView* hud();
+  // The HUD task counter, made visible, shows `value`: a counted kind's kills still to make.
+  static void ShowOnCounter(int value);
 
   ENGINE_MESSAGES(TaskBase)
 };

@@ -108,8 +108,7 @@ void TaskKillNMonsters::Start() {
 void TaskKillNMonsters::Update() {
   TaskBattleView* b = battle();
   if (b == nullptr || !b->inGamePhase()) return;
-  if (const int left = frags - count_; left >= 0)
-    if (HudTasksView* view = hud()) view->SetCounter(left);
+  if (const int left = frags - count_; left >= 0) ShowOnCounter(left);
   if (count_ >= frags) Done();
 }
 
@@ -141,8 +140,7 @@ engine::Routine TaskKillNPlayers::CheckKillsLater() {
   co_await engine::WaitForSeconds(1);
   TaskBattleView* b = battle();
   if (b == nullptr || !b->inGamePhase()) co_return;
-  if (const int left = frags - count_; left >= 0)
-    if (HudTasksView* view = hud()) view->SetCounter(left);
+  if (const int left = frags - count_; left >= 0) ShowOnCounter(left);
   if (count_ >= frags) Done();
 }
 

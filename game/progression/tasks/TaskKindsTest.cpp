@@ -140,6 +140,10 @@ TEST_F(TaskKinds, KillMonstersCountsItsKindAndDrivesTheHudCounter) {
   const auto any = AddTask(1, TaskType::killNMonsters, "2;-1");
   const auto seven = AddTask(2, TaskType::killNMonsters, "2;7");
   world.Step();
+  world.Step();
+  EXPECT_TRUE(hudTasks.counterShown) << "the kills still to make are not on the HUD";
+  ASSERT_FALSE(hudTasks.counter.empty());
+  EXPECT_EQ(hudTasks.counter.back(), 2);
   for (int kind : {7, 3, 7}) {
     Monster(kind);
     world.Step();
