@@ -105,6 +105,17 @@ void PlayerScript::SpawnInput() {
   if (Vexel::GPS) _gyroscopeSensitivity = Vexel::GPS->settings().GyroscopeSensitivity;
 }
 
+void PlayerScript::ApplyConfig() {
+  if (!isLocalPlayer()) return;
+  if (PlayerHud* hud = PlayerHud::current; hud != nullptr && Vexel::OH) hud->SetLeftHandedMode(Vexel::OH->lefthanded);
+  if (!_aimMode) {
+    SetFOVOnAimModeChanged(false);
+    if (engine::VirtualCamera* camera = deadCamera(); camera != nullptr && Vexel::GPS)
+      camera->fieldOfView = static_cast<float>(Vexel::GPS->settings().FieldOfView);
+  }
+  SpawnInput();
+}
+
 int32_t PlayerScript::InputCode() const {
   int32_t code = 0;
   if (controlForward) code |= kForward;

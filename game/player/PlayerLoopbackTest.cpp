@@ -865,6 +865,25 @@ TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
   EXPECT_TRUE(b->hud.aims.empty());
 }
 
+// The settings screens' "ApplyConfig": out of aim the own character takes the
+// new field of view, and its HUD the hand; in aim the sight's zoom stays.
+TEST_F(Aiming, ChangedSettingsReachTheOwnCharacterOutOfAim) {
+  if (!Vexel::OH) a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  ASSERT_TRUE(Vexel::OH);
+  params->settings().FieldOfView = 90;
+  Vexel::OH->lefthanded = true;
+  Vexel::SendMonoMessage("ApplyConfig");
+  EXPECT_FLOAT_EQ(alice->_mainCameraZoomValue, 90);
+  EXPECT_EQ(a->hud.leftHanded, std::vector<bool>{true});
+  alice->set_aimMode(true);
+  const float aimed = alice->_mainCameraZoomValue;
+  params->settings().FieldOfView = 70;
+  Vexel::OH->lefthanded = false;
+  Vexel::SendMonoMessage("ApplyConfig");
+  EXPECT_FLOAT_EQ(alice->_mainCameraZoomValue, aimed);
+  EXPECT_EQ(a->hud.leftHanded, (std::vector<bool>{true, false}));
+}
+
 TEST_F(Aiming, ADeferredAimEntersAQuarterSecondBeforeTheNextShot) {
   a->MakeCurrent();
   alice->dead = true;

@@ -91,6 +91,8 @@ class PlayerHud {
   // only out of aim, the lines only out of aim and not for a sniper); a spread
   // of at least 0 resets the crosshair's spread (HUDCrosshair.ResetSpread).
   virtual void AimChanged(bool /*aiming*/, bool /*sniper*/, float /*spread*/) {}
+  // The settings changed: the HUD's left-handed layout follows the setting.
+  virtual void SetLeftHandedMode(bool /*lefthanded*/) {}
   // The viewed character died: the crosshair goes (UIHUD.crosshair hidden).
   virtual void HideCrosshair() {}
   // The viewed character is shown in first person: the crosshair's point and

@@ -38,7 +38,7 @@
 #include "game/world/WeaponModelParts.h"
 #include "game/world/WorldHolderScript.h"
 
-ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate, ApplyDamage, ApplyFlash)
+ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate, ApplyDamage, ApplyFlash, ApplyConfig)
 
 namespace vexel {
 

@@ -361,6 +361,9 @@ class PlayerScript : public Pawn,
   float _mainCameraZoomValue = 60, _firstPersonCameraZoomValue = 60;
   // The gyroscope and its sensitivity as the settings are at a spawn.
   void SpawnInput();
+  // The broadcast "ApplyConfig" of the settings screens: the local player takes
+  // the HUD's hand, its field of view when not aiming and the gyroscope anew.
+  void ApplyConfig();
   // The owner's frame: the input step or idle inputs, then the react step's movement.
   void OwnerUpdate();
   void PlayerReact();

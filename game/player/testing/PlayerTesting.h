@@ -189,6 +189,8 @@ class FakeHud : public PlayerHud {
   void AimChanged(bool aiming, bool sniper, float spread) override { aims.push_back({aiming, sniper, spread}); }
   std::vector<float> spreads;
   void SetCrosshairSpread(float target) override { spreads.push_back(target); }
+  std::vector<bool> leftHanded;
+  void SetLeftHandedMode(bool lefthanded) override { leftHanded.push_back(lefthanded); }
   int shopCloses = 0, weaponBars = 0;
   void CloseShop() override { ++shopCloses; }
   void ShowWeaponsSelect() override { ++weaponBars; }

@@ -144,7 +144,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void Init() override;
   void BeginGame() override;
   void ApplyConfig();
-  void SetLeftHandedMode(bool lefthanded);
+  void SetLeftHandedMode(bool lefthanded) override;
   void DamageShow() override;
   void ActivityMessage(const std::string& text) override;
   void ActivityProgress();
