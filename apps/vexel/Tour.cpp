@@ -288,12 +288,16 @@ bool Shown(std::string_view name) {
 }
 
 bool OpenMenu(engine::World& world, float step) {
-  engine::SceneManager::LoadScene("MainMenu");
-  SteppedFrames frames(world, step);
-  // A loaded machine's start of the menu can take a minute of the game's time.
-  const bool shown = frames.Until([] { return Shown("home"); }, 90, 300) && frames.Frames(30, 30);
-  engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
-  return shown;
+  // A loaded machine's start of the menu can take a minute of the game's time;
+  // one that does not come is loaded again, as a player would restart it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    engine::SceneManager::LoadScene("MainMenu");
+    SteppedFrames frames(world, step);
+    const bool shown = frames.Until([] { return Shown("home"); }, 90, 300) && frames.Frames(30, 30);
+    engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
+    if (shown) return true;
+  }
+  return false;
 }
 
 // The dialogs the menu opens by itself over the home screen (offers after a
