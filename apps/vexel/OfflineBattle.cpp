@@ -24,6 +24,7 @@
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BombController.h"
+#include "game/battle/modes/MissionKillNMonsters.h"
 #include "game/battle/modes/MissionReachTheExit.h"
 #include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
@@ -230,9 +231,24 @@ void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
 // A mission of the profile, by its map (the tower to hold by default); its
 // room names it by minus its id. False (printed) when there is none.
 bool ChooseMission(const BattleOptions& options, BattleResult& result, int64_t& mapId) {
+  if (options.missionId > 0) {
+    const data::MissionDesc m = data::MissionBox::FindMissionById(options.missionId);
+    if (m.id != options.missionId || m.mapId.empty()) {
+      engine::Log::Print("vexel: the profile has no mission %d\n", options.missionId);
+      return false;
+    }
+    mapId = -m.id;
+    result.map = m.mapId;
+    return true;
+  }
   const std::string wanted = options.map.empty() ? "sr_mission3" : options.map;
+  // A map may hold several missions: its first in play order.
+  bool found = false;
   for (const data::MissionDesc& m : data::MissionBox::missions)
-    if (m.mapId == wanted && m.id > 0) mapId = -m.id;
+    if (!found && m.mapId == wanted && m.id > 0) {
+      mapId = -m.id;
+      found = true;
+    }
   if (mapId == -1 && options.map.empty()) mapId = 0;  // reported below with the missions' maps
   if (mapId >= 0) {
     std::string names;
@@ -451,13 +467,18 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
   // ending it for this client as another's climb to the top of the ladder
   // would, by the places (offline the stepped race ends well within them).
   const bool gunGameCapped = m.online && minutes > 0 && m.mode.gameType == static_cast<int>(GameType::gungame);
-  return [&m, &suicides, middle, leaveRange, gunGameCapped, middleShot = false]() mutable {
+  // Nor has a kill mission a clock, and a player who stands kills nothing: the
+  // minutes cap it, ending it as lost.
+  const bool killMissionCapped =
+      m.mission && minutes > 0 && m.bcs && dynamic_cast<const MissionKillNMonsters*>(m.bcs->gameTypeController_);
+  return [&m, &suicides, middle, leaveRange, gunGameCapped, killMissionCapped, middleShot = false]() mutable {
     engine::Ref<BattleControllerScript>& bcs = m.bcs;
     if (bcs) suicides.Watch(*bcs);
     if (bcs && m.options.eachFrame) m.options.eachFrame(*bcs);
     if (m.pilot) m.pilot->Frame();
     if (m.range && bcs && !bcs->endedAs && GameTimeNow() >= leaveRange) bcs->EndGame(EndGameType::exit);
-    if (gunGameCapped && bcs && !bcs->endedAs && bcs->gameTypeController_ && GameTimeNow() >= leaveRange)
+    if ((gunGameCapped || killMissionCapped) && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
+        GameTimeNow() >= leaveRange)
       bcs->gameTypeController_->EndGame(false, EndGameType::lose);
     if (!middleShot && GameTimeNow() >= middle) {
       middleShot = true;

@@ -25,6 +25,7 @@ struct BattleOptions {
   bool play = true;
   std::string mode = "shooter";  // a name of BattleModes()
   std::string map;               // a built-in map's scene name; empty: one drawn for the mode
+  int missionId = 0;             // a mission: the profile's mission of this id; 0: the one on `map`
   double minutes = 0;             // caps the match (the bots' offline round time); 0: the settings' cap
   int seed = 1;
   double framesPerSecond = 50;   // of the fixed step

@@ -21,17 +21,23 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
+#include "game/app/TouchZone.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
+#include "game/progression/tutorial/TutorialController.h"
 #include "game/social/chat/ChatNew.h"
 #include "game/social/ratings/RatingTab.h"
 #include "game/ui/frame/MainMenu.h"
@@ -536,6 +542,98 @@ void WalkOnline(engine::World& world, float step, TourResult& result) {
   WalkSpectatorRoom(world, step, result);
 }
 
+// A new player's first start is the tutorial's battle: its first steps as a player takes
+// them (the start picture, the look zone, the movement stick, then the walk towards the
+// targets that brings the fire button), before the matches leave it.
+void WalkTutorial(engine::World& world, float step, TourResult& result) {
+  const auto ready = [] {
+    const TutorialController* c = TutorialController::instance.get();
+    return c && c->tutorialUI && Vexel::BCS && Vexel::BCS->hasBegun() && Vexel::BCS->ps;
+  };
+  if (!SteppedFrames(world, step).Until(ready, 60, 60)) {
+    engine::Log::Print("vexel: tour: the first start's tutorial battle NOT begun\n");
+    result.failed.push_back("the tutorial's battle");
+    return;
+  }
+  const FrameRunner frames = MatchFrames(world, step);
+  TutorialController& c = *TutorialController::instance;
+  UITutorial& ui = *c.tutorialUI;
+  constexpr int kFinger = 4;
+  auto& input = engine::Input::System();
+  // The overlay's dark screen lets touches through to the controls beneath it.
+  const auto touch = [&](engine::SceneObject* control) {
+    const std::optional<engine::Vector2> at = control ? ScreenPointOf(*control) : std::nullopt;
+    if (!at) return false;
+    input.BeginTouch(kFinger, *at);
+    frames(3);
+    input.EndTouch(kFinger);
+    frames(5);
+    return true;
+  };
+  bool pressed = touch(ui.startImage.get());
+  Report(result, "startImage", "the tutorial's look step", pressed, ui._str == "ui_tutorial1");
+  TouchController* controls = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
+  TouchZone* look = controls ? controls->GetZone(0) : nullptr;
+  pressed = look && touch(&look->gameObject());
+  Report(result, "the look zone", "the tutorial's move step", pressed, ui._nnevent >= 1);
+  TouchStick* stick = controls ? controls->GetStick(0) : nullptr;
+  pressed = stick && touch(&stick->gameObject());
+  Report(result, "the movement stick", "the tutorial's HUD", pressed,
+         ui._nnevent >= 2 && c.minMap && c.minMap->activeSelf());
+  // The targets stand in the middle of the square, ahead of one spawn row and behind the other.
+  const std::optional<engine::Vector2> centre = stick ? ScreenPointOf(stick->gameObject()) : std::nullopt;
+  bool walked = false;
+  if (centre && Vexel::BCS && Vexel::BCS->ps) {
+    const bool ahead = Vexel::BCS->ps->transform().position().z < 32;
+    input.BeginTouch(kFinger, *centre);
+    frames(2);
+    input.MoveTouch(kFinger, *centre + engine::Vector2(0, ahead ? 60.0f : -60.0f));
+    for (int i = 0; i < static_cast<int>(20 / step) && !walked; ++i) {
+      frames(1);
+      walked = engine::Prefs::GetInt("tutorial", -2) == 1;
+    }
+    input.EndTouch(kFinger);
+    frames(3);
+  }
+  Report(result, "the walk to the targets", "the tutorial's fire button", centre.has_value(),
+         walked && c.fire && c.fire->activeSelf());
+}
+
+// The mission mode's match holds the tower; the profile's missions of the other kinds with a
+// clock or a kill count are played too, the player standing: the run to the exit ends only there.
+void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, TourResult& result) {
+  constexpr data::MissionType kKinds[] = {data::MissionType::killNMonsters, data::MissionType::killNMonstersInMSeconds,
+                                          data::MissionType::reachTheExitInTime};
+  for (const data::MissionType kind : kKinds) {
+    const data::MissionDesc* mission = nullptr;
+    for (const data::MissionDesc& m : data::MissionBox::missions)
+      if (m.type == kind && mission == nullptr) mission = &m;
+    if (mission == nullptr) {
+      engine::Log::Print("vexel: tour: the profile has no mission of kind %d\n", static_cast<int>(kind));
+      result.failed.push_back("a mission of kind " + std::to_string(static_cast<int>(kind)));
+      continue;
+    }
+    BattleOptions battle;
+    battle.mode = "mission";
+    battle.missionId = mission->id;
+    battle.minutes = options.matchMinutes;
+    battle.autopilot = false;
+    battle.framesPerSecond = 1.0 / options.stepSeconds;
+    battle.backendDb = options.backendDb;
+    battle.atEnd = [&](engine::World& w) { WalkEnd(w, options.stepSeconds, result); };
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const int id = mission->id;  // the profile's list may be redrawn by the match's report
+    const BattleResult played = PlayOfflineBattle(world, battle);
+    // Lost, the revive declined: the battle is left at once, its report answered after it.
+    const bool left = !played.ok && played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
+    engine::Log::Print("vexel: tour: mission %d (kind %d) %s\n", id, static_cast<int>(kind),
+                       played.ok ? "played to its end"
+                       : left    ? "lost and left"
+                                 : "did NOT end");
+    if (!played.ok && !left) result.failed.push_back("mission " + std::to_string(id));
+  }
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -571,6 +669,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
                        played.ok ? "played to its end" : "did NOT end");
     if (!played.ok) result.failed.push_back(std::string("match ") + mode.name);
   }
+  PlayOtherMissionKinds(world, options, result);
   Report(result, "a death in a match", "deadTab", true, watch.deathScreen);
   // Only a death that lasts shows the spectator: the round may end first, as it goes.
   engine::Log::Print("vexel: tour: spectatorTab %s by a death in the bomb match\n",
@@ -639,6 +738,7 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   TourResult result;
   // The matches come first, from the start-up's room as in the main job: the
   // menu connects to the online service, and an offline room needs no connection.
+  WalkTutorial(world, options.stepSeconds, result);
   PlayEachGameType(world, options, result);
   // Another player's listing for the market's walks, as that player's sale would make it.
   if (options.backend &&

@@ -687,7 +687,7 @@ TEST(BackendServer, MissionsUnlockAndEnd) {
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
   const json& mss = s.params["mss"];
-  ASSERT_EQ(mss.size(), 3u);
+  ASSERT_EQ(mss.size(), 5u);
   EXPECT_TRUE(mss[0]["score"].is_null());
   EXPECT_FALSE(mss[0].contains("unlockPrice"));
   auto post = [&](const char* code, Fields fields) {

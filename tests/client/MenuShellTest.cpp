@@ -304,7 +304,7 @@ TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
 
 // The play menu's mission tab opens on the back end's first mission, playable,
 // and its arrow steps to the second, locked while the first has no score; the
-// tab's list shows the three missions in their cells and a cell opens the
+// tab's list shows the five missions in their cells and a cell opens the
 // mission's dialog with its money and reward.
 TEST_F(MenuShell, TheMissionTabAndListShowTheBackEndsMissions) {
   ASSERT_TRUE(StartUp());
@@ -329,7 +329,7 @@ TEST_F(MenuShell, TheMissionTabAndListShowTheBackEndsMissions) {
   std::vector<int> ids;
   for (MissionItem* cell : InUi("missions_menu/container")->GetComponentsInChildren<MissionItem>(true))
     ids.push_back(cell->missionDesc.id);
-  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 0, 0, 0, 0, 0}));
   ASSERT_TRUE(Tap(InUi("mission2/button")));
   ASSERT_TRUE(RunUntil([] { return Shown("dialog_mission"); }, 5));
   auto* dialog = InUi("dialog_mission")->GetComponent<MissionPlayDialog>();

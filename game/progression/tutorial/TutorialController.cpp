@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tools.h"
@@ -54,10 +55,20 @@ UITutorial& UITutorial::Build(engine::SceneObject& o) {
   auto& ui = o.AddComponent<UITutorial>();
   ui.handL = NewChild(o, "handL");
   ui.handR = NewChild(o, "handR");
-  ui.startImage = NewChild(o, "startImage");
-  ui.fireZonImage = NewChild(o, "fireZonImage");
   ui.black = &NewChild(o, "black")->AddComponent<engine::ui::Sprite>();
   engine::ui::Tools::AddWidgetCollider(ui.black->gameObject());
+  // Pictures a player presses: on a panel of their own over the HUD's, below the battle's menus.
+  const auto picture = [&o](const char* name, int width, int height) {
+    engine::SceneObject* p = NewChild(o, name);
+    p->AddComponent<engine::ui::Panel>().set_depth(500);
+    auto& sprite = p->AddComponent<engine::ui::Sprite>();
+    sprite.SetDimensions(width, height);
+    sprite.set_depth(5);
+    engine::ui::Tools::AddWidgetCollider(*p);
+    return p;
+  };
+  ui.startImage = picture("startImage", 1000, 600);
+  ui.fireZonImage = picture("fireZonImage", 600, 300);
   ui.black->gameObject().AddComponent<HUDTouch>();
   ui.label = &NewChild(o, "label")->AddComponent<engine::ui::Label>();
   return ui;

@@ -4,11 +4,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "game/battle/BattleControllerScript.h"
 #include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/RoomInfo.h"
 #include "game/progression/tutorial/TutorialController.h"
+#include "game/progression/tutorial/TutorialScene.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/ui/battle/UIHUD.h"
@@ -18,10 +19,12 @@ namespace vexel {
 
 namespace {
 
-// The scenario of a tutorial battle scene, made once per scene.
-void MakeController() {
+// The scenario of a tutorial battle scene, made once per scene; on the tutorial's
+// own map with the targets and triggers that drive its steps.
+void MakeController(bool tutorialMap) {
   if (TutorialController::instance) return;
-  engine::SceneObject::Create("Tutorial").AddComponent<TutorialController>();
+  TutorialController& controller = engine::SceneObject::Create("Tutorial").AddComponent<TutorialController>();
+  if (tutorialMap) BuildTutorialScene(controller);
 }
 
 // The view of the UI root's HUD, remade when the HUD is.
@@ -44,7 +47,7 @@ void InstallTutorialLinks() {
   battle.tutorialAnalytics = [](const std::string& step) {
     if (TutorialCalls* c = TutorialCalls::Current()) c->SendAnalitics(step);
   };
-  battle.startTutorial = [](bool) { MakeController(); };
+  battle.startTutorial = [](bool) { MakeController(false); };
   battle.tutorialShowAll = [](int step) {
     if (TutorialCalls* c = TutorialCalls::Current()) c->ShowAll(step);
   };
@@ -81,7 +84,7 @@ void InstallTutorialLinks() {
   // The tutorial map's scene holds the scenario; its battle scene is made here.
   static const int listening = engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
     const Room* room = DizuvoNetwork::room();
-    if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeController();
+    if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeController(true);
   });
   (void)listening;
 }
