@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "game/world/DefaultBlockAssets.h"
+
 namespace vexel::maptool {
 
 namespace {
@@ -244,6 +246,23 @@ GeneratedMap Rooms() {
   // Skylights, so the rooms are not black.
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) Box(g, i * 16 + 7, kTop + 1, k * 16 + 7, i * 16 + 8, kTop + 1, k * 16 + 8, kGlass);
+  // On the roof, which no player reaches, a row of the map's zones and markers
+  // away from the skylights: a trigger (on, fired by standing in it), a killing
+  // zone, a weapon stand, a reverb zone, a camera shake, a crate's push, a bomb
+  // spawn point, an item-respawn table, a test character, a double door, a
+  // torch, a lens flare, a marker arrow and a quality lamp.
+  constexpr int kRoofRow = 60, kOnRoof = kTop + 2;
+  m.file.items.push_back(Item(kTriggerItem, 2, kOnRoof, kRoofRow, {2, kOnRoof, kRoofRow, 1, 0, 0, 1, 0, 0}));
+  int roofX = 6;
+  for (int number : {vexel::kKillingZoneItem, vexel::kWeaponStandItem, vexel::kReverbItem, vexel::kShakeItem,
+                     vexel::kBoomItem, vexel::kBombSpawnItem, vexel::kItemRespawnItem, vexel::kTestCharacterItem,
+                     vexel::kDoubleDoorItem, vexel::kTorchItem, vexel::kLensFlareItem, vexel::kArrowItem,
+                     vexel::kQualityLampItem}) {
+    std::vector<uint8_t> record;
+    if (number == vexel::kBombSpawnItem) record = {static_cast<uint8_t>(roofX), kOnRoof, kRoofRow};
+    m.file.items.push_back(Item(static_cast<uint16_t>(number), roofX, kOnRoof, kRoofRow, std::move(record)));
+    roofX += 4;
+  }
   // Points inside the rooms, clear of the lift, the teleport and the jump pad;
   // red on the low-x side, blue on the high-x side.
   Scene s{m};

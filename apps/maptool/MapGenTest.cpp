@@ -15,11 +15,21 @@
 #include "engine/assets/AssetFolder.h"
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/math/Mathf.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
 #include "game/world/DoorScript.h"
+#include "game/world/MapTriggerObjects.h"
+#include "game/world/QualityObjects.h"
+#include "game/world/SceneMarkers.h"
+#include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/MapObjectTesting.h"
 #include "game/world/WorldTesting.h"
@@ -109,7 +119,7 @@ TEST(MapGen, TerrainHasHillsWaterShapesAndSunlitGround) {
 
 TEST(MapGen, RoomsHaveOneDoorPerDoorway) {
   GeneratedMap map = Rooms();
-  ASSERT_EQ(map.file.items.size(), 28u);
+  ASSERT_EQ(map.file.items.size(), 42u);
   for (const auto& door : std::span(map.file.items).first(24)) {
     EXPECT_EQ(door.number, kDoorItem);
     ASSERT_EQ(door.payload.size(), 14u);
@@ -164,6 +174,72 @@ TEST(MapGen, RoomsLiftTeleportAndJumpPadAct) {
   ASSERT_EQ(swing.size(), 1u);
   EXPECT_TRUE(swing[0]->door);
   EXPECT_TRUE(swing[0]->initialized);
+}
+
+// The roof's zones and markers come from their item templates and act on their own
+// or on the character standing in them.
+TEST(MapGen, RoomsRoofObjectsAct) {
+  Battle b(Rooms());
+  auto& world = engine::World::Get();
+  EXPECT_EQ(world.FindObjectsOfType<KillingZone>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<ReverbScript>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<TriggerShake>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<TestCharacterScript>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<LensDir>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<ChangeMaterial>().size(), 1u);
+  const auto doors = world.FindObjectsOfType<DoorDoubleScript>();
+  ASSERT_EQ(doors.size(), 1u);
+  EXPECT_TRUE(doors[0]->doorLeft && doors[0]->doorRight);
+  // At start the bomb spawn point keeps its collider out of physics and read its record,
+  // the item-respawn table is built, and the crate was pushed away from the blast.
+  const auto bombs = world.FindObjectsOfType<BombRespawnScript>();
+  ASSERT_EQ(bombs.size(), 1u);
+  ASSERT_NE(bombs[0]->col, nullptr);
+  EXPECT_FALSE(bombs[0]->col->enabled());
+  EXPECT_EQ(bombs[0]->x, 26);
+  const auto tables = world.FindObjectsOfType<BulletsRespawnScript>();
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->respawnRandomRange, (std::vector<float>{0, 2, 3}));
+  const auto booms = world.FindObjectsOfType<Boom>();
+  ASSERT_EQ(booms.size(), 1u);
+  EXPECT_GT(booms[0]->transform().Find("Crate")->position().x, booms[0]->transform().position().x + 1.001f);
+  // The torch flickers by its two waves; the quality lamp's glow shows in a battle above level 0.
+  const auto torches = world.FindObjectsOfType<TorchLightScript>();
+  ASSERT_EQ(torches.size(), 1u);
+  const float t = engine::Time::time();
+  EXPECT_NEAR(torches[0]->GetComponent<engine::Light>()->intensity, 1.2f + 0.3f * std::sin(t) + 0.1f * std::sin(2.1f * t),
+              1e-4f);
+  // The arrow shows while the player is away and hides by it.
+  const auto arrows = world.FindObjectsOfType<PointingArrow>();
+  ASSERT_EQ(arrows.size(), 1u);
+  auto* arrow = arrows[0]->GetComponent<engine::MeshRenderer>();
+  EXPECT_TRUE(arrow->enabled);
+  b.StandAt({50, 8, 61});
+  EXPECT_FALSE(arrow->enabled);
+  // Standing in the trigger lights its switch and raises it.
+  const auto triggers = world.FindObjectsOfType<TriggerScript>();
+  ASSERT_EQ(triggers.size(), 1u);
+  auto* look = triggers[0]->transform().Find("Look");
+  ASSERT_NE(look, nullptr);
+  auto* lookRenderer = look->GetComponent<engine::MeshRenderer>();
+  const auto* change = look->GetComponent<TriggerChangeMaterial>();
+  EXPECT_EQ(lookRenderer->sharedMaterial(), change->offMaterial);
+  b.StandAt({2, 8, 60}, 1);
+  EXPECT_EQ(lookRenderer->sharedMaterial(), change->onMaterial);
+  EXPECT_TRUE(look->GetComponent<TriggerAnimation>()->playedEnter);
+  EXPECT_NEAR(look->localPosition().y, 0.2f, 1e-4f);
+  // The killing zone kills the character that enters it, the stand hands out its weapon.
+  auto& catalogue = b.l.world.Spawn("catalogue").AddComponent<InventoryScript>();
+  catalogue.weaponParams.push_back(std::make_shared<WeaponParamsObj>());
+  catalogue.weaponParams[0]->initialAmount = 40;
+  b.ps->weapon = 3;
+  b.StandAt({6, 8, 60});
+  ASSERT_EQ(b.ps->damages.size(), 1u);
+  EXPECT_EQ(b.ps->damages[0].id_killer, b.ps->id);
+  b.StandAt({10, 8, 60});
+  ASSERT_EQ(b.ps->newWeapons.size(), 1u);
+  EXPECT_EQ(b.ps->newWeapons[0].weaponId, kStandWeapon);
+  EXPECT_EQ(b.ps->newWeapons[0].bullets, 40);
 }
 
 TEST(MapGen, WiredTriggerOpensItsDoor) {

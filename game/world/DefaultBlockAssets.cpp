@@ -1,9 +1,17 @@
 #include "game/world/DefaultBlockAssets.h"
 
+#include <functional>
+#include <tuple>
+#include <utility>
+
+#include "engine/anim/Animation.h"
 #include "engine/assets/AssetFolder.h"
+#include "engine/audio/AudioReverbZone.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -13,6 +21,8 @@
 #include "game/world/LiftScript.h"
 #include "game/world/MapItemProps.h"
 #include "game/world/MapTriggerObjects.h"
+#include "game/world/QualityObjects.h"
+#include "game/world/SceneMarkers.h"
 #include "game/world/TriggerScript.h"
 
 namespace vexel {
@@ -57,6 +67,130 @@ std::shared_ptr<engine::Template> ItemTemplate(const char* name, bool volume, Fi
   });
 }
 
+// The switch a trigger shows: it takes the lit material when the trigger sends
+// a state other than 0 and the unlit one at 0; it rises the first time only.
+void AddTriggerLook(engine::SceneObject& root) {
+  auto& look = engine::SceneObject::Create("Look", &root.transform());
+  look.AddComponent<engine::MeshFilter>();
+  auto off = std::make_shared<engine::Material>();
+  off->color = {0.4f, 0.1f, 0.1f, 1};
+  auto on = std::make_shared<engine::Material>();
+  on->color = {0.2f, 0.9f, 0.2f, 1};
+  look.AddComponent<engine::MeshRenderer>().set_sharedMaterial(off);
+  auto& change = look.AddComponent<TriggerChangeMaterial>();
+  change.onMaterial = on;
+  change.offMaterial = off;
+  auto& animation = look.AddComponent<engine::Animation>();
+  animation.playAutomatically = false;
+  for (auto [name, from, to] : {std::tuple{"on", 0.0f, 0.2f}, std::tuple{"off", 0.2f, 0.0f}}) {
+    auto clip = std::make_shared<engine::AnimationClip>(name, 0.5f, engine::WrapMode::ClampForever);
+    clip->SetCurve("", engine::AnimatedProperty::LocalPositionY, engine::AnimationCurve::Linear(0, from, 0.5f, to));
+    animation.AddClip(clip, name);
+  }
+  auto& shown = look.AddComponent<TriggerAnimation>();
+  shown.animationON = "on";
+  shown.animationOFF = "off";
+  shown.onceExit = true;  // a trigger standing on fires again every half second: the switch rises once
+}
+
+// Items whose volume acts on the characters that enter it, and the ones that
+// mostly carry data; each lists itself in the map with an empty record unless
+// it has a record of its own.
+using SetItem = std::function<void(int, std::shared_ptr<engine::Template>)>;
+
+void AddZoneTemplates(const SetItem& set) {
+  set(kKillingZoneItem, ItemTemplate("KillingZone", true, [](engine::SceneObject& root) {
+        root.AddComponent<KillingZone>();
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kWeaponStandItem, ItemTemplate("WeaponStand", true, [](engine::SceneObject& root) {
+        root.AddComponent<WeaponStand>().WeaponId = kStandWeapon;
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kReverbItem, ItemTemplate("ReverbZone", true, [](engine::SceneObject& root) {
+        auto& zone = root.AddComponent<engine::AudioReverbZone>();
+        zone.set_enabled(false);
+        root.AddComponent<ReverbScript>().reverb = &zone;
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kShakeItem, ItemTemplate("TriggerShake", true, [](engine::SceneObject& root) {
+        root.AddComponent<TriggerShake>();
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kBoomItem, ItemTemplate("Boom", false, [](engine::SceneObject& root) {
+        auto& crate = engine::SceneObject::Create("Crate", &root.transform());
+        crate.transform().set_localPosition({1, 0.5f, 0});
+        crate.AddComponent<engine::BoxCollider>().set_size({0.8f, 0.8f, 0.8f});
+        crate.AddComponent<engine::Rigidbody>();
+        root.AddComponent<Boom>();
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kBombSpawnItem, ItemTemplate("BombRespawn", true, [](engine::SceneObject& root) {
+        root.AddComponent<BombRespawnScript>();
+      }));
+  set(kItemRespawnItem, ItemTemplate("ItemRespawn", false, [](engine::SceneObject& root) {
+        auto& respawn = root.AddComponent<BulletsRespawnScript>();
+        respawn.respawnPeriod = 30;
+        for (const char* name : {"AmmoBox", "HealthPack"}) {
+          auto& box = engine::SceneObject::Create(name, &root.transform());
+          box.SetActive(false);
+          respawn.respawnGO.emplace_back(&box);
+        }
+        respawn.respawnRandomWeight = {2, 1};
+        respawn.respawnNumBullets = {30, 0};
+        respawn.respawnAmountOfBullets = {1, 0};
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kTestCharacterItem, ItemTemplate("TestCharacter", false, [](engine::SceneObject& root) {
+        auto& camera = engine::SceneObject::Create("TestCamera", &root.transform());
+        root.AddComponent<TestCharacterScript>().testCamera = &camera;
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kDoubleDoorItem, ItemTemplate("DoubleDoor", false, [](engine::SceneObject& root) {
+        auto& door = root.AddComponent<DoorDoubleScript>();
+        for (auto [name, x] : {std::pair{"LeafLeft", -0.5f}, std::pair{"LeafRight", 0.5f}}) {
+          auto& leaf = engine::SceneObject::Create(name, &root.transform());
+          leaf.transform().set_localPosition({x, 0, 0});
+          leaf.AddComponent<engine::BoxCollider>().set_size({1, 2, 0.1f});
+          (x < 0 ? door.doorLeft : door.doorRight) = &leaf;
+        }
+        root.AddComponent<GameMapItem>();
+      }));
+}
+
+// Lights and markers that act on their own each frame.
+void AddMarkerTemplates(const SetItem& set) {
+  set(kTorchItem, ItemTemplate("Torch", false, [](engine::SceneObject& root) {
+        auto& light = root.AddComponent<engine::Light>();
+        light.color = {1, 0.6f, 0.3f, 1};
+        light.range = 4;
+        root.AddComponent<TorchLightScript>();
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kLensFlareItem, ItemTemplate("LensFlare", false, [](engine::SceneObject& root) {
+        auto& flare = root.AddComponent<LensFlare>();
+        auto& dir = root.AddComponent<LensDir>();
+        dir.lf = &flare;
+        dir.Directional = true;
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kArrowItem, ItemTemplate("PointingArrow", false, [](engine::SceneObject& root) {
+        root.AddComponent<engine::MeshFilter>();
+        root.AddComponent<engine::MeshRenderer>();
+        root.AddComponent<PointingArrow>();
+        root.AddComponent<GameMapItem>();
+      }));
+  set(kQualityLampItem, ItemTemplate("QualityLamp", false, [](engine::SceneObject& root) {
+        root.AddComponent<engine::MeshFilter>();
+        root.AddComponent<engine::MeshRenderer>().set_sharedMaterial(std::make_shared<engine::Material>());
+        root.AddComponent<ChangeMaterial>();
+        auto& glow = engine::SceneObject::Create("Glow", &root.transform());
+        glow.AddComponent<engine::Light>().range = 3;
+        root.AddComponent<ShowObjectFromQuality>().targets.emplace_back(&glow);
+        root.AddComponent<GameMapItem>();
+      }));
+}
+
 void AddItemTemplates(CubeGenAssets& assets) {
   assets.gameItemsGO.resize(kWireItem + 1);
   auto slice = MeshObjTemplate("AASample", true);
@@ -76,7 +210,10 @@ void AddItemTemplates(CubeGenAssets& assets) {
       }));
   set(kWireItem, std::make_shared<engine::Template>(
                      "Wire", [](engine::SceneObject& root) { root.AddComponent<WireScript>(); }));
-  set(kTriggerItem, ItemTemplate("Trigger", true, [](engine::SceneObject& root) { root.AddComponent<TriggerScript>(); }));
+  set(kTriggerItem, ItemTemplate("Trigger", true, [](engine::SceneObject& root) {
+        root.AddComponent<TriggerScript>();
+        AddTriggerLook(root);
+      }));
   set(kTeleportItem, ItemTemplate("Teleport", true, [](engine::SceneObject& root) {
         auto& to = engine::SceneObject::Create("CheckPoint", &root.transform());
         to.transform().set_localPosition({0, 1, 6});
@@ -92,6 +229,8 @@ void AddItemTemplates(CubeGenAssets& assets) {
         root.AddComponent<DoorScript>().door = &leaf;
         root.AddComponent<GameMapItem>();
       }));
+  AddZoneTemplates(set);
+  AddMarkerTemplates(set);
 }
 
 }  // namespace

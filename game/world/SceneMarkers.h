@@ -24,6 +24,10 @@ class LensFlare : public engine::Behaviour {
 class TeamDress : public engine::Behaviour {
  public:
   std::vector<std::shared_ptr<engine::Material>> mat;  // entry i: team i
+  template <class F>
+  void Fields(F& f) {
+    f("mat", mat);
+  }
   // A team outside `mat` leaves the item's material as it is.
   void SetColor(int team);
   engine::MeshRenderer* _meshRenderer();

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/app/PackPrefab.h"
+#include "game/world/SceneMarkers.h"
 
 ENGINE_MESSAGES_TABLE(vexel::BreloqueFix, BreloqueVelocityMul)
 
@@ -123,6 +124,7 @@ void InstallWeaponModelParts() {
   PackPrefab::RegisterType<WeaponTextBoxUpg>("WeaponTextBoxUpg");
   PackPrefab::RegisterType<AnimatorStartBlending>("AnimatorStartBlending");
   PackPrefab::RegisterType<FirstPersonWeapon>("FirstPersonWeapon");
+  PackPrefab::RegisterType<TeamDress>("TeamDress");  // on the clothes pieces the character wears
 }
 
 }  // namespace vexel

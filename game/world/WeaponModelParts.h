@@ -166,8 +166,9 @@ class FirstPersonWeapon : public engine::Behaviour {
   }
 };
 
-// Lets asset packs' templates carry these components, and the engine
-// components they refer to (rigid bodies, mesh renderers, animators).
+// Lets asset packs' templates carry these components, the clothes pieces'
+// TeamDress, and the engine components they refer to (rigid bodies, mesh
+// renderers, animators).
 void InstallWeaponModelParts();
 
 }  // namespace vexel

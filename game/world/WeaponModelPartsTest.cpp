@@ -14,12 +14,14 @@
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
+#include "game/world/SceneMarkers.h"
 
 namespace vexel {
 namespace {
@@ -277,6 +279,27 @@ TEST_F(WeaponModelPartsTest, BuiltInFirstPersonModelsCarryTheirParts) {
     ASSERT_NE(blend, nullptr) << name;
     EXPECT_EQ(blend->animator.get(), arms.GetComponent<engine::Animator>()) << name;
     EXPECT_FLOAT_EQ(blend->blending(), 0.5f) << name;
+  }
+}
+
+// The jacket piece the default character wears takes its wearer's team material.
+TEST_F(WeaponModelPartsTest, BuiltInJacketTakesItsTeamsMaterial) {
+  PackPrefab::Install();
+  InstallWeaponModelParts();
+  auto pack = testing::BuiltInPack("Assets5");
+  ASSERT_TRUE(pack);
+  auto piece = pack->LoadAsset<engine::Template>("clothes/pieces/Jacket");
+  ASSERT_TRUE(piece);
+  engine::SceneObject& jacket = *engine::Instantiate(*piece);
+  auto* dress = jacket.GetComponentInChildren<TeamDress>();
+  ASSERT_NE(dress, nullptr);
+  ASSERT_EQ(dress->mat.size(), 2u);
+  ASSERT_TRUE(dress->mat[0] && dress->mat[1]);
+  EXPECT_NE(dress->mat[0]->color, dress->mat[1]->color);
+  auto* renderer = jacket.GetComponentInChildren<engine::MeshRenderer>();
+  for (int team : {1, 0}) {
+    dress->SetColor(team);
+    EXPECT_EQ(renderer->sharedMaterial(), dress->mat[static_cast<size_t>(team)]) << team;
   }
 }
 
