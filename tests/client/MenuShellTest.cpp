@@ -570,7 +570,8 @@ TEST_F(MenuShell, TheQuickRoomDialogsMapIsPickedFromItsDropDown) {
     for (int position : dialog->_mapsIndex) out.push_back(Localize::At(Localize::buildinMapName, position));
     return out;
   };
-  ASSERT_FALSE(dialog->_mapsIndex.empty());
+  // The dialog lists its maps when it starts, after its first showing.
+  ASSERT_TRUE(RunUntil([dialog] { return !dialog->_mapsIndex.empty(); }, 5));
   EXPECT_EQ(list->items, names());
   EXPECT_EQ(list->label->text(), list->items[0]);
 
