@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
@@ -41,6 +45,8 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
+#include "game/ui/frame/UIPopupListEx.h"
+#include "game/ui/play/ChooseGamemodeDialog.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/SquadItem.h"
 #include "game/ui/play/SquadPanel.h"
@@ -487,6 +493,103 @@ TEST_F(MenuShell, TheClanListShowsOtherPlayersClansAndARowOpensItsClan) {
   auto* clan = Plex2UI::Find<ClanMenu>(ClanMenu::kTab);
   ASSERT_NE(clan, nullptr);
   EXPECT_EQ(clan->_info->id, owls->id);
+}
+
+// The settings screen's page tabs, in one row: the open one stands out by its
+// size and its colour. Its sliders caption their value in per cent as the player
+// sets them: the volumes by 100, the mouse's doubled range by 200.
+TEST_F(MenuShell, TheSettingsSlidersShowTheirValueInPerCentAsThePlayerSetsThem) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("btn_OPTIONS_ZR")));
+  ASSERT_TRUE(RunUntil([] { return Shown("OPTIONS_ZR"); }, 5));
+  const auto scaleOf = [](std::string_view tab) {
+    engine::SceneObject* o = InUi(tab);
+    return o ? o->transform().localScale().x : -1.0f;
+  };
+  const auto captionOf = [](std::string_view widget) {
+    engine::SceneObject* o = InUi(widget);
+    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
+    return label ? label->text() : std::string("no label");
+  };
+
+  ASSERT_TRUE(Tap(InUi("OPTIONS_ZR/filter_sound")));
+  Wait(0.5);
+  ASSERT_TRUE(Shown("OPTIONS_ZR/sounds"));
+  EXPECT_NEAR(scaleOf("OPTIONS_ZR/filter_sound"), 1.1f, 0.01f);
+  EXPECT_NEAR(scaleOf("OPTIONS_ZR/filter_graphics"), 1.0f, 0.01f);
+  const auto colourOf = [](std::string_view tab) {
+    engine::SceneObject* o = InUi(tab);
+    auto* sprite = o ? o->GetComponent<engine::ui::Sprite>() : nullptr;
+    return sprite ? sprite->color() : engine::Color::clear;
+  };
+  EXPECT_FALSE(colourOf("OPTIONS_ZR/filter_sound") == colourOf("OPTIONS_ZR/filter_graphics"));
+  // The tabs keep their places in the row.
+  ASSERT_NE(InUi("OPTIONS_ZR/filter_sound"), nullptr);
+  EXPECT_NEAR(InUi("OPTIONS_ZR/filter_sound")->transform().localPosition().x, 500.0f, 0.5f);
+
+  ASSERT_TRUE(Tap(InUi("OPTIONS_ZR/sounds")));
+  EXPECT_EQ(captionOf("sounds/value"), "50%");
+  EXPECT_NEAR(engine::ui::Tools::soundVolume, 0.5f, 0.01f);
+
+  ASSERT_TRUE(Tap(InUi("OPTIONS_ZR/filter_controls")));
+  Wait(0.5);
+  EXPECT_NEAR(scaleOf("OPTIONS_ZR/filter_sound"), 1.0f, 0.01f);
+  ASSERT_TRUE(Tap(InUi("OPTIONS_ZR/mouse")));
+  EXPECT_EQ(captionOf("mouse/value"), "100%");
+
+  // Back on the page, each caption shows its slider's value.
+  ASSERT_TRUE(Tap(InUi("OPTIONS_ZR/filter_sound")));
+  Wait(0.2);
+  auto* music = InUi("OPTIONS_ZR/music")->GetComponent<engine::ui::Slider>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(captionOf("music/value"), std::to_string(static_cast<int>(std::floor(music->value() * 100))) + "%");
+  EXPECT_EQ(captionOf("sounds/value"), "50%");
+}
+
+// The custom-room tab's quick dialog picks its map from a drop-down of the
+// game type's built-in maps (one each): a tap opens the list, a tap on its
+// entry selects that map and closes it; another game type lists its own map.
+TEST_F(MenuShell, TheQuickRoomDialogsMapIsPickedFromItsDropDown) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/quick_create")));
+  ASSERT_TRUE(RunUntil([] { return Shown(ChooseGamemodeDialog::kName); }, 5));
+  auto* dialog = InUi(ChooseGamemodeDialog::kName)->GetComponent<ChooseGamemodeDialog>();
+  ASSERT_NE(dialog, nullptr);
+  auto* list = InUi("choose_gamemode/map")->GetComponent<UIPopupListEx>();
+  ASSERT_NE(list, nullptr);
+  const auto names = [dialog] {
+    std::vector<std::string> out;
+    for (int position : dialog->_mapsIndex) out.push_back(Localize::At(Localize::buildinMapName, position));
+    return out;
+  };
+  // The dialog lists its maps when it starts, after its first showing.
+  ASSERT_TRUE(RunUntil([dialog] { return !dialog->_mapsIndex.empty(); }, 5));
+  EXPECT_EQ(list->items, names());
+  EXPECT_EQ(list->label->text(), list->items[0]);
+
+  ASSERT_TRUE(Tap(InUi("choose_gamemode/map")));
+  Wait(0.3);  // the list's opening
+  ASSERT_TRUE(list->isOpen());
+  ASSERT_NE(engine::ui::testing::FindByName(*list->popup, "0"), nullptr);
+  EXPECT_EQ(engine::ui::testing::FindByName(*list->popup, "1"), nullptr);
+  ASSERT_TRUE(Tap(engine::ui::testing::FindByName(*list->popup, "0")));
+  EXPECT_FALSE(list->isOpen());
+  EXPECT_EQ(dialog->selectedMap, 0);
+  EXPECT_EQ(list->label->text(), list->items[0]);
+
+  ASSERT_TRUE(Tap(InUi("gametype_right")));
+  EXPECT_EQ(dialog->getGameType(), GameType::shooter);
+  EXPECT_EQ(list->items, names());
+  ASSERT_FALSE(list->items.empty());
+  EXPECT_EQ(list->label->text(), list->items[0]);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/progression/battlepass/DialogShell.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/ui/frame/UITooltipZenthar.h"
 #include "game/ui/frame/VGUITools.h"
 
 namespace vexel {
@@ -23,6 +24,10 @@ std::shared_ptr<engine::Template> MissionRewardIconTemplate() {
     icon.tx = &Tools::AddWidget<engine::ui::TextureWidget>(o, "tx", 2);
     icon.countLabel = &Tools::AddWidget<engine::ui::Label>(o, "count", 4);
     icon.nameLabel = &Tools::AddWidget<engine::ui::Label>(o, "name", 4);
+    // A click on the icon opens the scene's tooltip of its item.
+    icon.tx->SetDimensions(100, 100);
+    Tools::AddWidgetCollider(o);
+    o.AddComponent<TooltipZenthar>();
   });
 }
 
@@ -38,6 +43,10 @@ void AddMissionRewardIcons(engine::SceneObject& container, const engine::Templat
     icon->itemType = static_cast<int>(weapon ? InventarType::weapons : InventarType::items);
     icon->set_count(count);
     icon->set_itemId(reward.id);
+    if (auto* tip = o->GetComponent<TooltipZenthar>()) {
+      tip->TypeIthem = weapon ? 0 : 1;
+      tip->IdIthem = reward.id;
+    }
     if (withNames)
       icon->itemname = Localize::At(weapon ? Localize::weaponNames : Localize::gameItemsNames, reward.id);
   }

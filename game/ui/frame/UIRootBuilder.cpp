@@ -23,6 +23,8 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/PlexLocalize.h"
+#include "game/ui/frame/UIGroupScale.h"
+#include "game/ui/frame/UITooltipZenthar.h"
 
 namespace vexel {
 namespace {
@@ -217,6 +219,8 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
         Box(toolbar, "btn_" + std::string(TabNames()[static_cast<size_t>(i)]), -300.0f + 200.0f * i, -260, 180, 60, 5);
     AddNamedCaption(face);
     auto& toggle = face.gameObject().AddComponent<engine::ui::Toggle>();
+    // The pointer grows the bar's button under it; moving along the bar keeps the hover.
+    face.gameObject().AddComponent<UIGroupScale>();
     head.btn.emplace_back(&toggle);
     // The arsenal's items mark their paths under "inventory_menu".
     if (TabNames()[static_cast<size_t>(i)] == "ARSENAL_ZR") HotMarker::Place(toggle.gameObject(), "inventory_menu");
@@ -263,6 +267,24 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   SceneObject& waiting = Child(root, "waitingForAnswer", false);
   waiting.AddComponent<engine::ui::Panel>().set_depth(4000);
   Plate(waiting, "spinner", "loading", 64, 64, 0).set_type(engine::ui::SpriteType::Simple);
+
+  // The scene's one item tooltip, which item icons open; it hides itself when it starts.
+  SceneObject& tip = Child(root, "item_tooltip");
+  auto& tooltip = tip.AddComponent<UITooltipZenthar>();
+  tooltip.panel = &tip.AddComponent<engine::ui::Panel>();
+  tooltip.panel->set_depth(4500);
+  Plate(tip, "background", "white", 320, 260, 0).set_color(engine::Color(0.08f, 0.1f, 0.14f, 0.9f));
+  tooltip.text = &MakeLabel(tip, "name", 0, 100);
+  tooltip.sprite = &Plate(tip, "sprite", "", 96, 96, 2);
+  tooltip.sprite->transform().set_localPosition(engine::Vector3(-90, 20, 0));
+  tooltip.texture = &Tools::AddWidget<engine::ui::TextureWidget>(tip, "texture", 2);
+  tooltip.texture->SetDimensions(96, 96);
+  tooltip.texture->transform().set_localPosition(engine::Vector3(-90, 20, 0));
+  for (int k = 0; k < 7; ++k) {
+    SceneObject& row = Child(tip, "ttx" + std::to_string(k), false);
+    row.transform().set_localPosition(engine::Vector3(60, 60.0f - 25.0f * static_cast<float>(k), 0));
+    tooltip.ttx.emplace_back(&MakeLabel(row, "value", 0, 0));
+  }
 
   for (engine::Transform* t : tabs.transform().children()) Fill(t->gameObject());
 

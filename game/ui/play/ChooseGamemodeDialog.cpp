@@ -1,8 +1,12 @@
 #include "game/ui/play/ChooseGamemodeDialog.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Atlas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
@@ -11,6 +15,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/ui/frame/UIPopupListEx.h"
 #include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
@@ -26,20 +31,35 @@ ChooseGamemodeDialog& ChooseGamemodeDialog::Build(engine::SceneObject& parent) {
   auto& d = o.AddComponent<ChooseGamemodeDialog>();
   ChooseGamemodeDialog* self = &d;
   d.gametype = &Tools::AddWidget<engine::ui::Label>(o, "gametype", 7);
-  d.map = &Tools::AddWidget<engine::ui::Label>(o, "map", 7);
+  // The map is picked from a drop-down of the game type's maps.
+  auto& mapBox = Tools::AddWidget<engine::ui::Widget>(o, "map", 6);
+  mapBox.SetDimensions(300, 40);
+  Tools::AddWidgetCollider(mapBox.gameObject());
+  auto& list = mapBox.gameObject().AddComponent<UIPopupListEx>();
+  list.atlas = engine::ui::Atlas::Load("ui/atlases/common.json");
+  list.highlightSprite = "highlight";
+  list.trueTypeFont = engine::ui::Font::Load("ui/fonts/vexel-sans-dynamic.json");
+  list.popupPrefab = UIPopupListEx::DefaultTemplate();
+  list.label = &Tools::AddWidget<engine::ui::Label>(mapBox.gameObject(), "map_label", 7);
+  list.label->SetDimensions(280, 30);
+  list.onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onMapChange", [self] { self->onMapChange(); }));
+  d.map = &list;
   play::AddButton(o, "gametype_left", [self] { self->Step(-1); });
   play::AddButton(o, "gametype_right", [self] { self->Step(1); });
-  play::AddButton(o, "map_left", [self] { self->StepMap(-1); });
-  play::AddButton(o, "map_right", [self] { self->StepMap(1); });
   engine::SceneObject& box = Tools::AddChild(o, "passwordBox");
   d.password = &play::AddInput(box, "password");
   d.privateToggle = &play::AddToggle(o, "privateToggle");
   d.spectatorToggle = &play::AddToggle(o, "spectatorToggle");
   d.privateToggle->onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onToggle", [self] { self->onToggle(); }));
   play::AddButton(o, "create", [self] { self->onCreateClick(); });
-  play::Lay(o, {{"gametype", 0, 160}, {"gametype_left", -300, 160}, {"gametype_right", 300, 160},
-                {"map", 0, 80}, {"map_left", -300, 80}, {"map_right", 300, 80}, {"passwordBox", 0, 0},
-                {"privateToggle", -300, 0}, {"spectatorToggle", 300, 0}, {"create", 0, -120}});
+  play::Lay(o, {{"gametype", 0, 160},
+                {"gametype_left", -300, 160},
+                {"gametype_right", 300, 160},
+                {"map", 0, 80},
+                {"passwordBox", 0, 0},
+                {"privateToggle", -300, 0},
+                {"spectatorToggle", 300, 0},
+                {"create", 0, -120}});
   return d;
 }
 
@@ -70,14 +90,17 @@ void ChooseGamemodeDialog::Step(int by) {
   if (gametype) gametype->set_text(Localize::At(Localize::gameTypeStr, static_cast<int>(getGameType())));
   _mapsIndex = MapPositions(getGameType());
   selectedMap = 0;
-  StepMap(0);
+  if (!map) return;
+  map->items.clear();
+  for (int position : _mapsIndex) map->items.push_back(Localize::At(Localize::buildinMapName, position));
+  map->set_value(map->items.empty() ? Localize::onl_unknown_map.value_or("") : map->items.front());
 }
 
-void ChooseGamemodeDialog::StepMap(int by) {
-  selectedMap = Wrapped(selectedMap, by, static_cast<int>(_mapsIndex.size()));
-  if (!map) return;
-  map->set_text(_mapsIndex.empty() ? Localize::onl_unknown_map.value_or("")
-                                   : Localize::At(Localize::buildinMapName, _mapsIndex[static_cast<size_t>(selectedMap)]));
+void ChooseGamemodeDialog::onMapChange() {
+  if (!map || !map->value()) return;
+  const auto at = std::find(map->items.begin(), map->items.end(), *map->value());
+  // The placeholder of an empty list is no entry: the map stays unset.
+  selectedMap = at == map->items.end() ? 0 : static_cast<int>(at - map->items.begin());
 }
 
 void ChooseGamemodeDialog::onToggle() {

@@ -19,6 +19,8 @@ class Toggle;
 
 namespace vexel {
 
+class UIPopupListEx;
+
 class ChooseGamemodeDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "choose_gamemode";
@@ -30,14 +32,16 @@ class ChooseGamemodeDialog : public engine::Behaviour {
   std::vector<GameType> _itemsIndex{GameType::teams, GameType::shooter, GameType::dominating};
   std::vector<int> _mapsIndex;
   int selected = 0, selectedMap = 0;
-  engine::Ref<engine::ui::Label> gametype, map;
+  engine::Ref<engine::ui::Label> gametype;
+  engine::Ref<UIPopupListEx> map;
   engine::Ref<engine::ui::Input> password;
   engine::Ref<engine::ui::Toggle> privateToggle, spectatorToggle;
 
   void Start() override;
   void OnEnable() override;
   void Step(int by);
-  void StepMap(int by);
+  // The drop-down's pick, in the game type's map list.
+  void onMapChange();
   // The password input shows while the private toggle is on.
   void onToggle();
   void onCreateClick();

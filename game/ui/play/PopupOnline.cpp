@@ -11,6 +11,7 @@
 #include "game/app/Localize.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Timer.h"
 #include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
@@ -37,7 +38,12 @@ PopupOnline& PopupOnline::Build(engine::SceneObject& popup) {
   engine::SceneObject& view = engine::ui::Tools::AddChild(popup, kName);
   auto& p = view.AddComponent<PopupOnline>();
   p.connectionPopup = engine::Ref<engine::SceneObject>(&Variant(view, "connection"));
-  p.waitPlayersPopup = engine::Ref<engine::SceneObject>(&Variant(view, "wait_players"));
+  engine::SceneObject& waiting = Variant(view, "wait_players");
+  p.waitPlayersPopup = engine::Ref<engine::SceneObject>(&waiting);
+  // How long the search has run, counted from each showing of the variant.
+  auto& waited = waiting.AddComponent<Timer>();
+  waited.label = &engine::ui::Tools::AddWidget<engine::ui::Label>(waiting, "time", 5);
+  waited.label->transform().set_localPosition(engine::Vector3(0, -50, 0));
   constexpr float kButtonY = -120;
   auto& cancel = play::AddButton(view, "cancel", [] {
     if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->CancelPopup();

@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/EventListener.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Tools.h"
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
@@ -29,7 +30,12 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/SliderTextValue.h"
+#include "game/ui/frame/SliderValue.h"
+#include "game/ui/frame/ToggleState.h"
+#include "game/ui/frame/UIGroupScale.h"
+#include "game/ui/frame/UIHTable.h"
 #include "game/ui/frame/UIToggleGroup.h"
+#include "game/ui/frame/UIToggleIcon.h"
 #include "game/ui/settings/config/ControlsConfig.h"
 #include "game/ui/settings/menus/GDPRDialog.h"
 #include "game/ui/settings/menus/SettingsUi.h"
@@ -78,6 +84,13 @@ void Caption(engine::ui::Slider* slider, std::vector<std::string> states) {
   caption->slider = slider;
 }
 
+// A per-cent caption over a continuous slider.
+template <class Caption>
+void Percent(engine::ui::Slider& slider) {
+  auto& caption = slider.gameObject().AddComponent<Caption>();
+  caption.label = &settingsui::AddLabel(slider.gameObject(), "value", 0, 30);
+}
+
 // Radio group numbers of this screen's toggle sets.
 constexpr int kPagesRadio = 130;
 constexpr int kButtonModeRadio = 131;
@@ -90,12 +103,17 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   auto& m = tab.AddComponent<OptionsMenu>();
   OptionsMenu* self = &m;
   const char* pageNames[] = {"graphics", "controls", "sound", "other"};
+  // The page tabs in one row, their 60-unit boxes 200 units apart.
+  engine::SceneObject& bar = settingsui::Row(tab, "filters", 300);
+  bar.transform().set_localPosition({-400, 300, 0});
+  bar.AddComponent<UIHTable>().padding = {70, 0};
   for (size_t i = 0; i < std::size(pageNames); ++i) {
-    engine::SceneObject& bar = settingsui::Row(tab, std::string("filters_") + pageNames[i], 270);
-    bar.transform().set_localPosition({-300.0f + 200.0f * static_cast<float>(i), 270, 0});
     engine::ui::Toggle& filter = settingsui::AddToggle(bar, std::string("filter_") + pageNames[i]);
     filter.group = kPagesRadio;
     filter.startsActive = i == 0;
+    // The open page's tab stands out by its size and its colour.
+    filter.gameObject().AddComponent<UIToggleScale>();
+    filter.gameObject().AddComponent<UIToggleTextColor>().target = filter.GetComponent<engine::ui::Sprite>();
     m.filters.emplace_back(&filter);
     engine::SceneObject& page = Tools::AddChild(tab, pageNames[i]);
     m.tabs.emplace_back(&page);
@@ -116,6 +134,7 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
 
   engine::SceneObject& controls = *m.tabs[1];
   m.mouse = &SliderRow(controls, "mouse", 220);
+  Percent<SliderValueMod>(*m.mouse);
   m.lefthanded = &ToggleRow(controls, "lefthanded", 170);
   m.fireOnUpShotgun = &ToggleRow(controls, "fireOnUpShotgun", 130);
   m.fireOnUpSniper = &ToggleRow(controls, "fireOnUpSniper", 90);
@@ -139,17 +158,37 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
                              self->OnGyroscopeSettingsClick();
                            }).gameObject();
   m._gyroUnavailableLabel = &settingsui::AddLabel(controls, "gyroUnavailable", 380, 80).gameObject();
+  {
+    // Exactly one of the two: the unavailable note (state 0) or the button (state 1).
+    auto& gyroState = settingsui::Row(controls, "gyroState", 0).AddComponent<ToggleState>();
+    gyroState.objects = {m._gyroUnavailableLabel, m._gyroSettingsButton};
+    m._gyroState = &gyroState;
+    // The button's icon follows whether it can be pressed.
+    auto& icon = m._gyroSettingsButton->AddComponent<UIToggleIcon>();
+    auto& iconOn = Tools::AddWidget<engine::ui::Sprite>(*m._gyroSettingsButton, "iconEnabled", 7);
+    iconOn.SetDimensions(40, 40);
+    iconOn.transform().set_localPosition({-60, 0, 0});
+    auto& iconOff = Tools::AddWidget<engine::ui::Sprite>(*m._gyroSettingsButton, "iconDisabled", 7);
+    iconOff.SetDimensions(40, 40);
+    iconOff.transform().set_localPosition({-60, 0, 0});
+    icon.enabledSprite = &iconOn.gameObject();
+    icon.disabledSprite = &iconOff.gameObject();
+  }
   AddButton(controls, "btnSight", 380, 20, self, "OnSightSettingsClick", [self] { self->OnSightSettingsClick(); });
   AddButton(controls, "btnDefaultControls", 380, -40, self, "ReturnDefaultControls",
             [self] { self->ReturnDefaultControls(); });
 
   engine::SceneObject& sound = *m.tabs[2];
   m.sounds = &SliderRow(sound, "sounds", 200);
+  Percent<SliderValue>(*m.sounds);
   m.sounds->onChange.Add(engine::ui::Callback(self, "onVolumeChange", [self] { self->onVolumeChange(); }));
   m.music = &SliderRow(sound, "music", 140);
+  Percent<SliderValue>(*m.music);
   m.music->onChange.Add(engine::ui::Callback(self, "onMusicChange", [self] { self->onMusicChange(); }));
   m.voiceChat = &SliderRow(sound, "voiceChat", 80);
+  Percent<SliderValue>(*m.voiceChat);
   m.micro = &SliderRow(sound, "micro", 20);
+  Percent<SliderValue>(*m.micro);
 
   engine::SceneObject& other = *m.tabs[3];
   engine::SceneObject& lang = settingsui::Row(other, "language", 200);
@@ -367,8 +406,7 @@ void OptionsMenu::ShowValues() {
   if (mouse && gps) mouse->set_value(settingsui::Position(gps->mouseSens, gps->mouseSensMin, mouseSensDelta));
   _controlModeSetGO = shootingModeToggleGroup ? shootingModeToggleGroup->current() : nullptr;
   const bool gyro = engine::Input::gyroSupported();
-  Show(_gyroSettingsButton, gyro);
-  Show(_gyroUnavailableLabel, !gyro);
+  if (_gyroState) _gyroState->set_state(gyro ? 1 : 0);
   Show(CMRbtn, gps && gps->showCMP);
   Show(gdprColliderBG, false);
 }

@@ -20,6 +20,7 @@
 namespace vexel {
 
 class LRButton;
+class ToggleState;
 class UIToggleGroup;
 
 class OptionsMenu : public engine::Behaviour {
@@ -38,6 +39,7 @@ class OptionsMenu : public engine::Behaviour {
       changeWeaponButton, lstickstaticmode, holdAimButton, _holdCrouchToggle;
   engine::Ref<UIToggleGroup> buttonModeToggleGroup;
   engine::Ref<engine::SceneObject> _gyroSettingsButton, _gyroUnavailableLabel;
+  engine::Ref<ToggleState> _gyroState;
   engine::Ref<engine::ui::Slider> qualitySlider, resolutionSlider, MaxFpsSlider;
   engine::Ref<engine::SceneObject> _fpsLockWarningLabel;
   engine::Ref<engine::ui::Slider> _fieldOfViewSlider;
