@@ -180,7 +180,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
       // The friend request a player of the community sent, accepted from its row; then the
       // squad invitation lists the new friend.
-      {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"},
+      {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}, {"burger_close", "Friends_menuZR"},
        {"requestsTab", "Friends_menuZR/friend*"}, {"Friends_menuZR/friend*", "friendPopup"},
        {"friendPopup/apply", "the friend", FriendAccepted}},
       {{"invite", "dialog_squadZR", InviteRowsShown}},

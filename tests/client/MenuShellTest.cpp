@@ -41,7 +41,9 @@
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/UIClanMemberPopup.h"
+#include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
+#include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/UITituls.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/LRButton.h"
@@ -554,6 +556,51 @@ TEST_F(MenuShell, AnAdminGivesAMemberARoleFromTheMembersPopupAndTheListRedraws) 
   const std::vector<engine::SceneObject*> rows = members->ShownRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], &rook->gameObject()) << "the veteran comes before the plain member";
+}
+
+// A player of the community asks each new player for friendship: the friends
+// page lists the request, its row's pop-up accepts it, and the squad
+// invitation then lists the new friend.
+TEST_F(MenuShell, ACommunityPlayersFriendRequestIsAcceptedFromItsRowAndTheFriendCanBeInvited) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_friends")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Friends_menuZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_close")));
+  ASSERT_TRUE(Tap(InUi("requestsTab")));
+  UIFriendsItem* row = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (UIFriendsItem* r : InUi("Friends_menuZR")->GetComponentsInChildren<UIFriendsItem>())
+          if (r->gameObject().activeInHierarchy() && r->record.name == "Rook") row = r;
+        return row != nullptr;
+      },
+      10));
+  EXPECT_EQ(row->record.friendType, FriendRecord::requester);
+  ASSERT_TRUE(Tap(&row->gameObject()));
+  ASSERT_TRUE(RunUntil([] { return Shown("friendPopup/apply"); }, 2));
+  ASSERT_TRUE(Tap(InUi("friendPopup/apply")));
+  const auto befriended = [] {
+    for (const FriendRecord& f : *Vexel::OH->friends)
+      if (f.name == "Rook" && f.friendType == FriendRecord::friend_) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(befriended, 5));
+  PressKey(engine::KeyCode::Escape);
+  ASSERT_TRUE(RunUntil([] { return Shown("home"); }, 5));
+  ASSERT_TRUE(Tap(InUi("invite")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
+  const auto listed = [] {
+    for (InviteItem* item : InUi("dialog_squadZR")->GetComponentsInChildren<InviteItem>())
+      if (item->gameObject().activeInHierarchy() && item->title &&
+          item->title->text().find("Rook") != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(listed, 5));
 }
 
 }  // namespace
