@@ -26,6 +26,7 @@
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
@@ -39,6 +40,8 @@
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/progression/tutorial/TutorialController.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/clans/ClanWar.h"
+#include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/ratings/RatingTab.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -79,6 +82,32 @@ bool PassCardsShown() {
   return menu && menu->gameObject().activeInHierarchy() && season && !season->cards.empty() &&
          menu->_battlepassCards.size() == season->cards.size();
 }
+
+// Shown components of type T under the UI object of that name.
+template <class T>
+bool RowsShown(std::string_view under) {
+  engine::SceneObject* scope = Plex2UI::instance ? Plex2UI::FindObject(under) : nullptr;
+  if (!scope || !scope->activeInHierarchy()) return false;
+  for (T* row : scope->GetComponentsInChildren<T>())
+    if (row->gameObject().activeInHierarchy()) return true;
+  return false;
+}
+
+// The other clan's wars page lists its wars.
+bool WarRowsShown() { return RowsShown<ClanWarItem>("otherclan_menuNEW"); }
+// The member's pop-up closed by its friend request.
+bool MemberPopupClosed() {
+  engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject("clanMemberPopup") : nullptr;
+  return popup && !popup->activeInHierarchy();
+}
+// The request of the community's greeter, accepted: a friend of the player.
+bool FriendAccepted() {
+  if (!Vexel::OH || !Vexel::OH->friends) return false;
+  return std::any_of(Vexel::OH->friends->begin(), Vexel::OH->friends->end(),
+                     [](const FriendRecord& f) { return f.friendType == FriendRecord::friend_; });
+}
+// The squad invitation lists the player's friend.
+bool InviteRowsShown() { return RowsShown<InviteItem>("dialog_squadZR"); }
 
 bool ChatOpened() {
   const chat::ChatNew* window = Plex2UI::instance ? Plex2UI::Find<chat::ChatNew>("ChatNew") : nullptr;
@@ -121,6 +150,12 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"cases", "Cases"}, {"case10", "CaseMenuZR"}},
       {{"clan", "findclan_menu"}, {"createClanButton", "dialog_message"}},
       {{"clan", "findclan_menu"}, {"findclan_menu/000000", "otherclan_menuNEW"}},
+      // Another clan's member: the pop-up on the row, and a friend request from it.
+      {{"clan", "findclan_menu"}, {"findclan_menu/000000", "otherclan_menuNEW"},
+       {"otherclan_menuNEW/member1", "clanMemberPopup"},
+       {"clanMemberPopup/addFriend", "the friend request", MemberPopupClosed}},
+      {{"clan", "findclan_menu"}, {"findclan_menu/000000", "otherclan_menuNEW"},
+       {"otherclan_menuNEW/warsFilter", "otherclan_menuNEW/wars", WarRowsShown}},
       {{"battlepass", "Battlepass_menu", PassCardsShown}, {"Battlepass_menu/tasks", "Tasks_menuZR"}},
       {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
@@ -149,6 +184,12 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"},
        {"burger_close", "MY_INFORMATION_ZR"}, {"MY_INFORMATION_ZR/titulButton", "MY_INFORMATION_ZR/tituls"}},
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
+      // The friend request a player of the community sent, accepted from its row; then the
+      // squad invitation lists the new friend.
+      {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}, {"burger_close", "Friends_menuZR"},
+       {"requestsTab", "Friends_menuZR/friend*"}, {"Friends_menuZR/friend*", "friendPopup"},
+       {"friendPopup/apply", "the friend", FriendAccepted}},
+      {{"invite", "dialog_squadZR", InviteRowsShown}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
       {{"bank", "Stocks"}},
       {{"drag_area", "customizechar_menu"}},
@@ -196,8 +237,14 @@ void Report(TourResult& result, const char* press, const char* opens, bool press
   if (!opened) result.failed.push_back(std::string(press) + " -> " + opens);
 }
 
+// A name ending in "*" stands for any name it begins ("friend*": a friend's row, whatever its id).
+bool NameIs(const engine::SceneObject& o, std::string_view name) {
+  if (!name.empty() && name.back() == '*') return o.name().starts_with(name.substr(0, name.size() - 1));
+  return o.name() == name;
+}
+
 engine::SceneObject* FindByName(engine::SceneObject& scope, std::string_view name) {
-  if (scope.name() == name) return &scope;
+  if (NameIs(scope, name)) return &scope;
   for (engine::Transform* child : scope.transform().children())
     if (engine::SceneObject* found = FindByName(child->gameObject(), name)) return found;
   return nullptr;
@@ -206,7 +253,7 @@ engine::SceneObject* FindByName(engine::SceneObject& scope, std::string_view nam
 // The first shown object of that name under `scope`.
 engine::SceneObject* FindShown(engine::SceneObject& scope, std::string_view name) {
   if (!scope.activeInHierarchy()) return nullptr;
-  if (scope.name() == name) return &scope;
+  if (NameIs(scope, name)) return &scope;
   for (engine::Transform* child : scope.transform().children())
     if (engine::SceneObject* found = FindShown(child->gameObject(), name)) return found;
   return nullptr;

@@ -385,8 +385,10 @@ struct BackendServer::Impl {
   // A clan, friend or report request; nullopt for any other code.
   std::optional<std::string> Social(int64_t code, Call& call);
   json Card(int64_t id);
-  // Makes the community's players and clans once, in a store that has none of them yet.
+  // Makes the community's players, clans and wars once, in a store that has none of them yet.
   void SeedCommunity();
+  // Community players who ask every new player for friendship.
+  std::vector<int64_t> greeters;
   MarketStore market;
   CaseShelf cases;
   // The tasks of the parameters answer with the player's progress ("tss"), and their reports.
@@ -862,6 +864,7 @@ std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLin
     player = store.FindById(id);
     if (!player) throw Refusal{"store"};
     firstVisit = true;
+    for (const int64_t greeter : greeters) this->social.AskFriendship(greeter, id);
   } else if (!proven && player->secretHash != Sha256Hex(*loginSecret)) {
     throw Refusal{"auth"};
   } else if (!store.SetToken(player->id, Sha256Hex(token))) {
@@ -1256,8 +1259,6 @@ std::optional<std::string> BackendServer::Impl::Social(int64_t code, Call& call)
 
 // What other players see of a player: name, level index, avatar and title, the two ratings.
 void BackendServer::Impl::SeedCommunity() {
-  constexpr const char* kFirstUid = "community-0";
-  if (store.FindByUid(kFirstUid)) return;
   std::ifstream in(config.communityPath, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -1267,7 +1268,10 @@ void BackendServer::Impl::SeedCommunity() {
     engine::Log::Error("backend: cannot read the community " + config.communityPath);
     return;
   }
-  int made = 0;
+  // Made once; a store that has them already only learns who greets new players.
+  const bool made = store.FindByUid("community-0").has_value();
+  int n = 0;
+  std::map<std::string, std::pair<int64_t, int64_t>> bySname;  // tag -> clan id, owner
   for (const json& c : clans) {
     const json members = c.is_object() ? c.value("members", json()) : json();
     if (!members.is_array() || members.size() > 64) {
@@ -1284,18 +1288,50 @@ void BackendServer::Impl::SeedCommunity() {
       clan.level = c.value("level", int64_t{0});
       for (const json& m : members) {
         if (!m.is_object() || !m.value("name", json()).is_string()) continue;
-        json profile = fixture["profile"];
-        profile["name"] = m["name"];
-        profile["exp"] = std::max<int64_t>(0, m.value("exp", int64_t{0}));
-        // No secret hashes to "-": nobody logs in as a community player.
-        const int64_t id = store.Create("community-" + std::to_string(made++), "-", "-", profile.dump());
-        if (id > 0) clan.members.push_back(id);
+        const std::string uid = "community-" + std::to_string(n++);
+        int64_t id = 0;
+        if (made) {
+          if (const auto known = store.FindByUid(uid)) id = known->id;
+        } else {
+          json profile = fixture["profile"];
+          profile["name"] = m["name"];
+          profile["exp"] = std::max<int64_t>(0, m.value("exp", int64_t{0}));
+          // No secret hashes to "-": nobody logs in as a community player.
+          id = store.Create(uid, "-", "-", profile.dump());
+        }
+        if (id <= 0) continue;
+        clan.members.push_back(id);
+        if (m.value("greetsNewPlayers", false)) greeters.push_back(id);
       }
     } catch (const json::exception&) {
       engine::Log::Error("backend: a community clan's fields have the wrong types");
       continue;
     }
-    social.AddClan(clan, Now());
+    if (made || clan.members.empty()) continue;
+    if (const int64_t id = social.AddClan(clan, Now()); id > 0) bySname[clan.sname] = {id, clan.members.front()};
+  }
+  if (made) return;
+  // The wars the community's clans have fought: "clans" two tags, "gt" the clan-war type, "s" the scores.
+  const json wars = record->value("wars", json::array());
+  int war = 0;
+  for (const json& w : wars.is_array() ? wars : json::array()) {
+    const json tags = w.is_object() ? w.value("clans", json()) : json();
+    const json scores = w.is_object() ? w.value("s", json()) : json();
+    if (!tags.is_array() || tags.size() != 2 || !tags[0].is_string() || !tags[1].is_string() || !scores.is_array() ||
+        scores.size() != 2 || !scores[0].is_number_integer() || !scores[1].is_number_integer() ||
+        !w.value("gt", json()).is_number_integer()) {
+      engine::Log::Error("backend: a community war's fields have the wrong types");
+      continue;
+    }
+    const auto a = bySname.find(tags[0].get<std::string>()), b = bySname.find(tags[1].get<std::string>());
+    if (a == bySname.end() || b == bySname.end()) {
+      engine::Log::Error("backend: a community war names a clan the community has not");
+      continue;
+    }
+    social.RecordClanWar(a->second.second, "community-war-" + std::to_string(war++), w["gt"].get<int64_t>(),
+                         std::to_string(a->second.first) + ";" + std::to_string(scores[0].get<int64_t>()) + ";" +
+                             std::to_string(b->second.first) + ";" + std::to_string(scores[1].get<int64_t>()),
+                         Now());
   }
 }
 

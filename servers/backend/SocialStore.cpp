@@ -496,6 +496,11 @@ int64_t SocialStore::AddClan(const SeedClan& clan, int64_t now) {
   return id;
 }
 
+void SocialStore::AskFriendship(int64_t from, int64_t to) {
+  if (from == to) return;
+  Sql(db_, "INSERT OR IGNORE INTO friends (owner, other, kind) VALUES (?, ?, 0)").Bind(to, from).Run();
+}
+
 std::string SocialStore::ClanCreate(SocialCall& call) {
   const auto fail = [&](std::string why, int err) {
     return Refuse(call, std::move(why), json{{"r", 0}, {"err", err}}.dump());

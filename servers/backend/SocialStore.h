@@ -88,6 +88,8 @@ class SocialStore {
     std::vector<int64_t> members;
   };
   int64_t AddClan(const SeedClan& clan, int64_t now);
+  // `from` asks `to` for friendship: `to` holds a request (kind 0) unless it knows `from` already.
+  void AskFriendship(int64_t from, int64_t to);
   // The player's clan id and its full name, {0, ""} without a clan.
   std::pair<int64_t, std::string> ClanOf(int64_t player);
   // When the player last sent a request, unix seconds; nullopt when never.

@@ -5,6 +5,7 @@
 // the community link; and the error screen and the restart that a failing or
 // banning back end leads to.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,8 @@
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "engine/core/Application.h"
-#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -36,12 +37,20 @@
 #include "game/progression/missions/MissionTab.h"
 #include "game/progression/missions/MissionsMenu.h"
 #include "game/social/clans/ClanItem.h"
+#include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClansListTab.h"
+#include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/FindClanMenu.h"
+#include "game/social/clans/MemberTab.h"
+#include "game/social/clans/MyClanMenu.h"
+#include "game/social/clans/UIClanMemberPopup.h"
+#include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
+#include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/UITituls.h"
 #include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
@@ -590,6 +599,109 @@ TEST_F(MenuShell, TheQuickRoomDialogsMapIsPickedFromItsDropDown) {
   EXPECT_EQ(list->items, names());
   ASSERT_FALSE(list->items.empty());
   EXPECT_EQ(list->label->text(), list->items[0]);
+// The clan's leaders took the player in as its admin (written to the back end's
+// store, as no community player logs in); the clan button then tells the player
+// and opens the own clan. A member's row opens the pop-up with the admin's
+// entries, its role entry the role dialog, and a role given there redraws the
+// members page with the new role.
+TEST_F(MenuShell, AnAdminGivesAMemberARoleFromTheMembersPopupAndTheListRedraws) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "players.sqlite").string().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    const std::string me = std::to_string(Vexel::GPS->playerId);
+    const std::string sql = "INSERT INTO clan_members (player, clan, role, since) SELECT " + me +
+                            ", id, 3, 1700000000 FROM clans"
+                            " WHERE sname = 'IRW'; INSERT INTO clan_requests (player, clan, state, dt) SELECT " +
+                            me + ", id, 1, 1700000000 FROM clans WHERE sname = 'IRW';";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10)) << "the accepted request opens the own clan";
+  DismissDialogs();
+  auto* screen = Plex2UI::Find<MyClanMenu>("myclan_menu");
+  ASSERT_NE(screen, nullptr);
+  MemberTab* members = screen->tabs[0]->GetComponent<MemberTab>();
+  ASSERT_NE(members, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return members->ShownRows().size() == 4; }, 10));
+  // Owner, the player (admin), then the two plain members.
+  MemberInfoItem* rook = nullptr;
+  for (engine::SceneObject* row : members->ShownRows())
+    if (auto* item = row->GetComponent<MemberInfoItem>(); item && item->MemberInfo->name == "Rook") rook = item;
+  ASSERT_NE(rook, nullptr);
+  EXPECT_EQ(rook->_postLabel->text(), Localize::At(Localize::clan_role, 0));
+  ASSERT_TRUE(Tap(&rook->gameObject()));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu/clanMemberPopup"); }, 2));
+  EXPECT_TRUE(Shown("clanMemberPopup/edit"));
+  EXPECT_TRUE(Shown("clanMemberPopup/delete"));
+  ASSERT_TRUE(Tap(InUi("clanMemberPopup/edit")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_editclanmember"); }, 2));
+  auto* dialog = Plex2UI::Find<EditClanMemberDialog>("dialog_editclanmember");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->nickLabel->text(), "Rook");
+  // The player holds the clan's one admin role: Rook may become member, veteran or officer.
+  EXPECT_EQ(dialog->changePost->states(),
+            (std::vector<std::string>{Localize::At(Localize::clan_role, 0), Localize::At(Localize::clan_role, 1),
+                                      Localize::At(Localize::clan_role, 2)}));
+  ASSERT_TRUE(Tap(InUi("dialog_editclanmember/right")));
+  ASSERT_TRUE(Tap(InUi("dialog_editclanmember/saveButton")));
+  EXPECT_FALSE(Shown("dialog_editclanmember"));
+  ASSERT_TRUE(RunUntil([&] { return rook->_postLabel->text() == Localize::At(Localize::clan_role, 1); }, 10))
+      << "the role change redraws the row";
+  const std::vector<engine::SceneObject*> rows = members->ShownRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], &rook->gameObject()) << "the veteran comes before the plain member";
+}
+
+// A player of the community asks each new player for friendship: the friends
+// page lists the request, its row's pop-up accepts it, and the squad
+// invitation then lists the new friend.
+TEST_F(MenuShell, ACommunityPlayersFriendRequestIsAcceptedFromItsRowAndTheFriendCanBeInvited) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_friends")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Friends_menuZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_close")));
+  ASSERT_TRUE(Tap(InUi("requestsTab")));
+  UIFriendsItem* row = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (UIFriendsItem* r : InUi("Friends_menuZR")->GetComponentsInChildren<UIFriendsItem>())
+          if (r->gameObject().activeInHierarchy() && r->record.name == "Rook") row = r;
+        return row != nullptr;
+      },
+      10));
+  EXPECT_EQ(row->record.friendType, FriendRecord::requester);
+  ASSERT_TRUE(Tap(&row->gameObject()));
+  ASSERT_TRUE(RunUntil([] { return Shown("friendPopup/apply"); }, 2));
+  ASSERT_TRUE(Tap(InUi("friendPopup/apply")));
+  const auto befriended = [] {
+    for (const FriendRecord& f : *Vexel::OH->friends)
+      if (f.name == "Rook" && f.friendType == FriendRecord::friend_) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(befriended, 5));
+  PressKey(engine::KeyCode::Escape);
+  ASSERT_TRUE(RunUntil([] { return Shown("home"); }, 5));
+  ASSERT_TRUE(Tap(InUi("invite")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
+  const auto listed = [] {
+    for (InviteItem* item : InUi("dialog_squadZR")->GetComponentsInChildren<InviteItem>())
+      if (item->gameObject().activeInHierarchy() && item->title &&
+          item->title->text().find("Rook") != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(listed, 5));
 }
 
 }  // namespace

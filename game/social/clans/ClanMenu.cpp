@@ -1,35 +1,39 @@
 #include "game/social/clans/ClanMenu.h"
 
 #include <cmath>
-#include <type_traits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
-#include "engine/core/MessagesTable.h"
 #include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
-#include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanTexts.h"
 #include "game/social/clans/ClanWar.h"
+#include "game/social/clans/ClanWidgets.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
+#include "game/social/clans/UIClanMemberPopup.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
@@ -161,6 +165,7 @@ void ClanMenu::onLoaded(const std::string& answer) {
     PopulateTab(2, _info->requests);
     data::Clans::Cache(answer);
   }
+  online::OnlineManager::FindFriends();
   Invalidate();
 }
 
@@ -180,6 +185,7 @@ void ClanMenu::cbLoadProfiles906(const std::string& answer) {
     }
   }
   PopulateTab(0, _info->members);
+  online::OnlineManager::FindFriends();
   Invalidate();
 }
 
@@ -190,7 +196,7 @@ bool ClanMenu::PopulateTab(size_t page, const std::vector<std::shared_ptr<data::
   }
   if (!tabs[page]) return false;
   if (MemberTab* tab = tabs[page]->GetComponent<MemberTab>()) {
-    tab->menu = this;
+    tab->SetClanMenu(this);
     tab->onlyPopup = page == 0;
     tab->clan = _info;
     tab->set_items(list);
@@ -344,7 +350,13 @@ void ClanMenu::onYesMember(const data::ClanMember& member) {
 
 void ClanMenu::onNoMember(const data::ClanMember& member) { changeMember(member.id, 2); }
 
-void ClanMenu::onSubmitClick() {
+void ClanMenu::onMember(ClanMemberItem& row, bool mayEdit) {
+  if (!clanMemberPopup || !row.MemberInfo) return;
+  const int role = mayEdit && _info ? static_cast<int>(_info->myRole()) : 0;
+  clanMemberPopup->Show(*this, row.MemberInfo, role, &row.gameObject());
+}
+
+void ClanMenu::onSubmitClick(engine::SceneObject* pressed) {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr || !_info) return;
   if (const auto& held = gps->RequestedClan.Info) {
@@ -357,7 +369,7 @@ void ClanMenu::onSubmitClick() {
     });
     return;
   }
-  if (submitButton) submitButton->SetActive(false);
+  if (submitButton && pressed == submitButton.get()) submitButton->SetActive(false);
   join(_info->id, false);
 }
 
@@ -429,8 +441,18 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   screen.minRang = label("minRang");
   screen.loadingLabel = label("loading");
   screen.clanBlockLabel = label("clanBlock");
-  screen.submitButton = &Tools::AddChild(tab, "submit");
-  screen.submitOpenButton = &Tools::AddChild(tab, "submitOpen");
+  // The request button of a closed clan and the join button of an open one.
+  for (const char* name : {"submit", "submitOpen"}) {
+    engine::SceneObject& b = clan_widgets::Place(tab, name, 0, -320, 240, 60);
+    clan_widgets::AddLabel(b, "label")
+        .set_text(Localize::T(std::string_view(name) == "submit" ? "ui_clansubmit" : "ui_clanjoin"));
+    const engine::Ref<Screen> self(&screen);
+    const engine::Ref<engine::SceneObject> button(&b);
+    b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onSubmitClick", [self, button] {
+      if (self) self->onSubmitClick(button.get());
+    }));
+    (std::string_view(name) == "submit" ? screen.submitButton : screen.submitOpenButton) = &b;
+  }
   screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
   screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
   using LabelField = engine::Ref<engine::ui::Label> ClanMenu::*;
@@ -453,9 +475,10 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   // A toggle of `group`, on when its list is empty, that hands itself to `handler`.
   const engine::Ref<Screen> self(&screen);
   const auto toggle = [&](const std::string& name, int group, std::vector<engine::Ref<engine::ui::Toggle>>& list,
-                          void (ClanMenu::*handler)(engine::ui::Toggle*)) {
+                          void (ClanMenu::*handler)(engine::ui::Toggle*), engine::Vector3 at) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 31);
     box.SetDimensions(150, 40);
+    box.transform().set_localPosition(at);
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
     t.group = group;
@@ -465,12 +488,13 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     }));
     list.emplace_back(&t);
   };
+  // The statistic toggles and the page filters in rows above the pages.
   for (const char* name : {"bombStatistics", "blitzStatistics"})
-    toggle(name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick);
+    toggle(name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick,
+           engine::Vector3(screen._statisticToggles.empty() ? -90.0f : 90.0f, 250.0f, 0));
   ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
   if constexpr (std::is_same_v<Screen, MyClanMenu>) {
-    engine::SceneObject& button = Tools::AddWidget<engine::ui::Widget>(tab, "clanWarBtn", 31).gameObject();
-    Tools::AddWidgetCollider(button);
+    engine::SceneObject& button = clan_widgets::Place(tab, "clanWarBtn", 300, -320, 200, 60);
     engine::Ref<MyClanMenu> self(&screen);
     button.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onOpenWar", [self] {
       if (self) self->onOpenWar();
@@ -478,9 +502,8 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     screen.clanWarBtn = &button;
     screen.blockClanWarLabel = &Tools::AddWidget<engine::ui::Label>(tab, "blockClanWar", 30).gameObject();
     for (const char* name : {"settingsButton", "upgradeButton"}) {
-      engine::SceneObject& b = Tools::AddWidget<engine::ui::Widget>(tab, name, 31).gameObject();
-      Tools::AddWidgetCollider(b);
       const bool settings = std::string_view(name) == "settingsButton";
+      engine::SceneObject& b = clan_widgets::Place(tab, name, -300, settings ? -320.0f : -250.0f, 200, 60);
       b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [self, settings] {
         if (!self) return;
         if (settings) self->onEdit();
@@ -494,17 +517,23 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     MemberTab* list = nullptr;
     if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
     else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
-    if (list != nullptr) list->container = &Tools::AddChild(o, "container");
+    if (list != nullptr) {
+      list->container = &Tools::AddChild(o, "container");
+      list->container->transform().set_localPosition(engine::Vector3(0, 120.0f, 0));
+    }
     if (std::string_view(page) == "wars") {
       auto& wars = o.AddComponent<ClanWarTab>();
       wars.container = &Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>();
+      wars.container->transform().set_localPosition(engine::Vector3(0, 120.0f, 0));
       wars.itemTemplate = ClanWarTab::RowTemplate();
     }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
-    toggle(std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle);
+    toggle(std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle,
+           engine::Vector3(-180.0f + 180.0f * static_cast<float>(screen.filters.size()), 180.0f, 0));
   }
   if constexpr (std::is_same_v<Screen, MyClanMenu>) screen.requestsFilter = &screen.filters.back()->gameObject();
+  screen.clanMemberPopup = &UIClanMemberPopup::Create(tab);
   return screen;
 }
 

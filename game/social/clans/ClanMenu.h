@@ -26,6 +26,9 @@ class Toggle;
 
 namespace vexel {
 
+class ClanMemberItem;
+class UIClanMemberPopup;
+
 class ClanMenu : public engine::Behaviour, public IClanMenu {
  public:
   static constexpr std::string_view kTab = "otherclan_menuNEW";
@@ -54,6 +57,7 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
   std::vector<engine::Ref<engine::ui::Toggle>> filters;  // one per page of `tabs`, same order
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
+  engine::Ref<UIClanMemberPopup> clanMemberPopup;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
   engine::Ref<engine::ui::Label> _clanWarsCountLabel, _creationDateLabel;
   // Statistics of clan-war bomb (toggle 0) or clan-war blitz (toggle 1).
@@ -103,8 +107,11 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
   void changeMember(int memberId, int t);
   void onYesMember(const data::ClanMember& member);
   void onNoMember(const data::ClanMember& member);
+  // The member's pop-up beside the row, with the player's role in this clan
+  // when `mayEdit` (member rows), else none (request rows).
+  void onMember(ClanMemberItem& row, bool mayEdit);
   // The request button: a request already held elsewhere is replaced after a confirmation.
-  void onSubmitClick();
+  void onSubmitClick(engine::SceneObject* pressed = nullptr);
   void join(int clanId, bool rewrite);
   void onJoined(const std::string& answer);
   // The form "dialog_myclan" for this screen: editing `_info`, or a new clan.

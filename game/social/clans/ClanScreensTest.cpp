@@ -11,6 +11,7 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/DataTesting.h"
+#include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
 #include "game/social/clans/EditClanMemberDialog.h"
@@ -174,6 +175,12 @@ TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
   EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 4, 6, 5}));
   EXPECT_EQ(tab.items()[0]->role, ClanRole::owner);
   ASSERT_EQ(tab.ShownRows().size(), 6u);
+  // Each row shows its member: the owner's row its role, the entry date as a date.
+  const auto* owner = tab.ShownRows()[0]->GetComponent<MemberInfoItem>();
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(owner->_postLabel->text(), clans::RoleName(4));
+  EXPECT_EQ(owner->_entryDateLabel->text(), "01.01.2024");
+  EXPECT_EQ(owner->_idLabel->text(), "1");
   // A member no longer listed keeps its row, hidden; the others are reused.
   engine::SceneObject* first = tab.ShownRows()[0];
   tab.set_items({tab.items()[0]});
@@ -184,6 +191,27 @@ TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
   tab.items()[1]->role = ClanRole::admin;
   Vexel::SendMonoMessage("BuyNewMapDone");
   EXPECT_EQ(tab.items()[0]->id, 3);
+}
+
+TEST(MemberTab, OnlineStateFromAListWhereTheLastEntryOfAnIdWinsAndThePlayerIsOnline) {
+  std::vector<FriendRecord> list(3);
+  list[0].id = 5;
+  list[0]._online = true;
+  list[1].id = 6;
+  list[2].id = 6;
+  list[2].chatOnline = true;
+  struct Case {
+    int id;
+    bool before, after;
+  } cases[] = {
+      {5, false, true}, {6, false, true}, {7, true, true} /* not listed: kept */, {9, false, true} /* the player */};
+  for (const Case& c : cases) {
+    ClanMember m;
+    m.id = c.id;
+    m._online = c.before;
+    MemberTab::Intern(m, list, 9);
+    EXPECT_EQ(m.online(), c.after) << c.id;
+  }
 }
 
 TEST(MemberTab, PopUpRightsByTheViewersRole) {

@@ -1,14 +1,14 @@
 #include "game/social/clans/ClansInstall.h"
 
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
 #include "game/social/chat/ChatTab.h"
-
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/UpgradeClanDialog.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Tools.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
@@ -28,6 +28,8 @@ void InstallClanLinks() {
     d.textLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 30);
     d.priceLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "price", 30);
   });
+  UIRootBuilder::Register("dialog_editclanmember",
+                          [](engine::SceneObject& dialog) { EditClanMemberDialog::Fill(dialog); });
   UIRootBuilder::Register("dialog_myclan", [](engine::SceneObject& dialog) { MyClanDialog::Fill(dialog); });
   UIRootBuilder::Register(std::string(FindClanMenu::kTab), [](engine::SceneObject& tab) { FindClanMenu::Fill(tab); });
 }

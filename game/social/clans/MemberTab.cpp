@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/MessagesTable.h"
 #include "engine/base/Format.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/social/clans/ClanMemberItem.h"
+#include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
 
 namespace vexel {
@@ -45,6 +52,41 @@ engine::Color MemberTab::colorImhere(double seconds, engine::Color recent) {
   return seconds > 600.0 ? engine::Color(1, 1, 1, 1) : recent;
 }
 
+void MemberTab::SetClanMenu(ClanMenu* m) { menu = m; }
+
+void MemberTab::OnEnable() {
+  online::OnlineManager::FindFriends();
+  internalEnable();
+}
+
+template <class List>
+void MemberTab::Intern(data::ClanMember& member, const List& list, int playerId) {
+  if (member.id == playerId) {
+    member._online = true;
+    return;
+  }
+  for (const auto& entry : list) {
+    const FriendRecord* r = nullptr;
+    if constexpr (requires { entry->id; })
+      r = entry.get();
+    else
+      r = &entry;
+    if (r != nullptr && r->id == member.id) member._online = r->online();
+  }
+}
+
+void MemberTab::CheckOnline() {
+  const ServerScript* ss = Vexel::SS.get();
+  const int me = ss != nullptr ? ss->serverId() : 0;
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  for (const auto& member : _items) {
+    if (oh != nullptr && oh->friends) Intern(*member, *oh->friends, me);
+    if (gps != nullptr && gps->clan() && gps->clan()->members.data() != _items.data())
+      Intern(*member, gps->clan()->members, me);
+  }
+}
+
 void MemberTab::set_items(std::vector<std::shared_ptr<data::ClanMember>> items) {
   _items = std::move(items);
   Invalidate();
@@ -55,6 +97,7 @@ void MemberTab::Invalidate() {
     if (row) row->SetActive(false);
   _order.clear();
   std::erase(_items, nullptr);
+  CheckOnline();
   // The owner leads the list whatever role the back end sent for it.
   for (const auto& member : _items)
     if (clan && member->id == clan->owner) member->role = data::ClanRole::owner;
@@ -64,20 +107,28 @@ void MemberTab::Invalidate() {
   int number = 1;
   for (const auto& member : _items) {
     engine::Ref<engine::SceneObject>& row = _hash[member->id];
-    if (!row) {
-      engine::SceneObject& made = engine::ui::Tools::AddChild(*container, "member");
-      engine::ui::Tools::AddWidget<engine::ui::Label>(made, "name", 30);
-      engine::ui::Tools::AddWidget<engine::ui::Label>(made, "post", 30);
-      row = &made;
-    }
+    if (!row) row = &NewRow();
     row->SetActive(true);
     FillMemberItem(*row, *member, number++);
     _order.push_back(row);
   }
 }
 
+engine::SceneObject& MemberTab::NewRow() {
+  auto& item = MemberInfoItem::Create(*container, "member");
+  // The rows stack downwards in list order.
+  item.transform().set_localPosition(engine::Vector3(0, -65.0f * static_cast<float>(_hash.size() - 1), 0));
+  return item.gameObject();
+}
+
 void MemberTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) {
   row.set_name("member" + std::to_string(number));
+  row.transform().set_localPosition(engine::Vector3(0, -65.0f * static_cast<float>(number - 1), 0));
+  if (auto* item = row.GetComponent<ClanMemberItem>()) {
+    for (const auto& held : _items)
+      if (held.get() == &member) item->Bind(held, menu.get(), number);
+    return;
+  }
   if (auto* name = row.transform().Find("name"))
     if (auto* l = name->gameObject().GetComponent<engine::ui::Label>())
       l->set_text(engine::ui::text::StripSymbolsFully(member.name));

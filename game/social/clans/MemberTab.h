@@ -38,17 +38,27 @@ class MemberTab : public engine::Behaviour {
   std::shared_ptr<data::ClanInfo> clan;
   engine::Ref<ClanMenu> menu;
 
+  void SetClanMenu(ClanMenu* m);
+  // The members' online state from the player's friends and own clan mates.
+  void CheckOnline();
+  // `member` takes the online state of its entry in `list`; the player's own entry is online.
+  template <class List>
+  static void Intern(data::ClanMember& member, const List& list, int playerId);
+
   void set_items(std::vector<std::shared_ptr<data::ClanMember>> items);
   const std::vector<std::shared_ptr<data::ClanMember>>& items() const { return _items; }
   virtual void Invalidate();
   // Broadcast after a role change or a clan upgrade: the rows redraw.
   void BuyNewMapDone() { Invalidate(); }
-  void OnEnable() override { internalEnable(); }
+  // The online state of friends and clan mates is asked again.
+  void OnEnable() override;
   // The shown rows in order (tests).
   std::vector<engine::SceneObject*> ShownRows() const;
 
  protected:
   virtual void internalEnable() {}
+  // A new row under `container` for a member: a MemberInfoItem.
+  virtual engine::SceneObject& NewRow();
   virtual void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number);
   std::vector<std::shared_ptr<data::ClanMember>> _items;
   std::map<int, engine::Ref<engine::SceneObject>> _hash;

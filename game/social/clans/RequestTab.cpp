@@ -9,12 +9,13 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanMenu.h"
-#include "game/backend/ServerScript.h"
 
 namespace vexel {
 
@@ -70,6 +71,13 @@ void RequestTab::Decide(int memberId, bool accept) {
       if (engine::Transform* button = it->second->transform().Find(name)) button->gameObject().SetActive(false);
   if (accept) screen->onYesMember(*request);
   else screen->onNoMember(*request);
+}
+
+engine::SceneObject& RequestTab::NewRow() {
+  engine::SceneObject& made = engine::ui::Tools::AddChild(*container, "member");
+  engine::ui::Tools::AddWidget<engine::ui::Label>(made, "name", 30);
+  engine::ui::Tools::AddWidget<engine::ui::Label>(made, "post", 30);
+  return made;
 }
 
 void RequestTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) {

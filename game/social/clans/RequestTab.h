@@ -19,6 +19,8 @@ class RequestTab : public MemberTab {
 
  protected:
   void internalEnable() override;
+  // A plain row: the request's decision buttons come with FillMemberItem.
+  engine::SceneObject& NewRow() override;
   // The row with its accept and refuse buttons, shown to an officer and above
   // for another player's request outside the pop-up-only mode.
   void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) override;

@@ -2,12 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanLinks.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanWidgets.h"
+#include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
@@ -15,12 +21,15 @@
 
 namespace vexel {
 
-void UIClanMemberPopup::Show(ClanMenu& menu, std::shared_ptr<data::ClanMember> member, int viewerRole) {
+void UIClanMemberPopup::Show(ClanMenu& menu, std::shared_ptr<data::ClanMember> member, int viewerRole,
+                             engine::SceneObject* row) {
   _menu = &menu;
+  _owner = &menu.gameObject();
   _member = std::move(member);
   _role = viewerRole;
   if (gameObject().activeSelf()) OnEnable();
   else gameObject().SetActive(true);
+  if (row != nullptr) MoveAndConstrain(row->transform().position());
 }
 
 void UIClanMemberPopup::OnEnable() {
@@ -34,6 +43,13 @@ void UIClanMemberPopup::OnEnable() {
   if (_editButton) _editButton->SetActive(r.edit);
   if (_deleteButton) _deleteButton->SetActive(r.remove);
   if (_addFriendButton) _addFriendButton->SetActive(r.addFriend);
+  if (grid) {
+    grid->Reposition();
+    if (_widget) {
+      const engine::Bounds b = engine::ui::Tools::CalculateRelativeWidgetBounds(grid->transform(), grid->transform());
+      _widget->set_height(static_cast<int>(b.size().y));
+    }
+  }
 }
 
 void UIClanMemberPopup::OnFriendClick() {
@@ -49,6 +65,17 @@ void UIClanMemberPopup::onProfileClick() {
   Hide();
 }
 
+void UIClanMemberPopup::onEditClick() {
+  if (_member) {
+    engine::SceneObject* found = Plex2UI::FindObject("dialog_editclanmember");
+    if (auto* dialog = found != nullptr ? found->GetComponent<EditClanMemberDialog>() : nullptr)
+      dialog->OpenOtherProfile(_member);
+    else
+      engine::Log::Error("clans: no role dialog \"dialog_editclanmember\"");
+  }
+  Hide();
+}
+
 void UIClanMemberPopup::onDeleteClick() {
   if (!_member) return;
   Hide();
@@ -58,6 +85,36 @@ void UIClanMemberPopup::onDeleteClick() {
     if (MessageBox::current == nullptr || MessageBox::current->modalResult != 1) return;
     if (ClanMenu* m = menu.get()) m->onNoMember(*member);
   });
+}
+
+UIClanMemberPopup& UIClanMemberPopup::Create(engine::SceneObject& parent) {
+  using engine::ui::Tools;
+  auto& frame = Tools::AddWidget<engine::ui::Widget>(parent, "clanMemberPopup", 40);
+  frame.SetDimensions(220, 240);
+  engine::SceneObject& o = frame.gameObject();
+  auto& popup = o.AddComponent<UIClanMemberPopup>();
+  popup._widget = &frame;
+  engine::SceneObject& buttons = Tools::AddChild(o, "grid");
+  auto& g = buttons.AddComponent<engine::ui::Grid>();
+  g.arrangement = engine::ui::Grid::Arrangement::Vertical;
+  g.cellHeight = 55;
+  popup.grid = &g;
+  engine::Ref<UIClanMemberPopup> self(&popup);
+  const auto button = [&](const char* name, void (UIClanMemberPopup::*click)()) {
+    engine::SceneObject& b = clan_widgets::Place(buttons, name, 0, 0, 200, 50);
+    clan_widgets::AddLabel(b, "label").set_text(Localize::T(std::string("ui_clanmember_") + name));
+    b.AddComponent<engine::ui::Button>().onClick.Add(
+        engine::ui::Callback(&popup, std::string("UIClanMemberPopup.") + name, [self, click] {
+          if (UIClanMemberPopup* p = self.get()) (p->*click)();
+        }));
+    return engine::Ref<engine::SceneObject>(&b);
+  };
+  popup._profileButton = button("profile", &UIClanMemberPopup::onProfileClick);
+  popup._addFriendButton = button("addFriend", &UIClanMemberPopup::OnFriendClick);
+  popup._editButton = button("edit", &UIClanMemberPopup::onEditClick);
+  popup._deleteButton = button("delete", &UIClanMemberPopup::onDeleteClick);
+  o.SetActive(false);
+  return popup;
 }
 
 }  // namespace vexel

@@ -8,6 +8,10 @@
 #include "game/data/Clans.h"
 #include "game/ui/frame/UIPopupMenu.h"
 
+namespace engine::ui {
+class Grid;
+}
+
 namespace vexel {
 
 class ClanMenu;
@@ -17,13 +21,21 @@ class UIClanMemberPopup : public UIPopupMenu {
   engine::Ref<engine::SceneObject> _profileButton, _editButton, _deleteButton, _addFriendButton;
   std::shared_ptr<data::ClanMember> _member;
   int _role = 0;
+  engine::Ref<engine::ui::Grid> grid;
   engine::Ref<ClanMenu> _menu;
 
-  void Show(ClanMenu& menu, std::shared_ptr<data::ClanMember> member, int viewerRole);
+  // Beside `row` when one is given.
+  void Show(ClanMenu& menu, std::shared_ptr<data::ClanMember> member, int viewerRole,
+            engine::SceneObject* row = nullptr);
   void OnEnable() override;
   void OnFriendClick();
   void onProfileClick();
+  // The role dialog "dialog_editclanmember" for the member.
+  void onEditClick();
   void onDeleteClick();
+
+  // The hidden pop-up "clanMemberPopup" under `parent`, with its four buttons.
+  static UIClanMemberPopup& Create(engine::SceneObject& parent);
 };
 
 }  // namespace vexel

@@ -339,6 +339,7 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   using engine::ui::Tools;
   auto& menu = tab.AddComponent<FriendsMenu>();
   menu.grid = &Tools::AddChild(tab, "grid");
+  menu.grid->transform().set_localPosition(engine::Vector3(0, 180.0f, 0));  // the rows, below the tab toggles
   menu.emtyFriendsListTextObj = &Tools::AddChild(tab, "emptyFriends");
   menu.emtyRequesListTextObj = &Tools::AddChild(tab, "emptyRequests");
   menu.myLabel = &Tools::AddWidget<engine::ui::Label>(tab, "myCode", 30);
@@ -349,6 +350,7 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   for (int index = 0; index < 2; ++index) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(tab, index == 0 ? "friendsTab" : "requestsTab", 30);
     box.SetDimensions(160, 40);
+    box.transform().set_localPosition(engine::Vector3(index == 0 ? -90.0f : 90.0f, 250.0f, 0));
     Tools::AddWidgetCollider(box.gameObject());
     box.gameObject().AddComponent<IndexItem>().index = index;
     auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
@@ -360,9 +362,13 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
     menu.tabs.emplace_back(&toggle);
   }
   engine::Ref<FriendsMenu> self(&menu);
+  // The invite, send and copy buttons in a row under the list.
+  float buttonX = -250.0f;
   const auto button = [&](const char* name, void (FriendsMenu::*click)()) -> engine::SceneObject& {
     auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 30);
     box.SetDimensions(160, 40);
+    box.transform().set_localPosition(engine::Vector3(buttonX, -300.0f, 0));
+    buttonX += 250.0f;
     Tools::AddWidgetCollider(box.gameObject());
     box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&menu, name, [self, click] {
       if (FriendsMenu* m = self.get()) (m->*click)();
