@@ -1,6 +1,7 @@
 #include "apps/vexel/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +37,7 @@
 #include "game/battle/modes/MissionExitInTime.h"
 #include "game/battle/modes/MissionReachTheExit.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/PlayerScript.h"
@@ -66,6 +68,8 @@ constexpr float kLookLeash = 220;      // the look finger is lifted and put back
 constexpr float kReach = 2.5f;         // loot this close is offered to the hands
 // A bar's cell is tapped above its middle, clear of the buttons its lower half may lie under.
 const Vector2 kCellTop(0, 30);
+const std::array<Vector2, 5> kCellSpots{Vector2(0, 30), Vector2(0, 0), Vector2(-30, 0), Vector2(30, 0),
+                                        Vector2(0, -30)};
 // Keys of the input table that the keyboard reaches too.
 constexpr auto kKeyUse = engine::KeyCode::E, kKeyCrouch = engine::KeyCode::LeftControl, kKeyReload = engine::KeyCode::R;
 
@@ -181,6 +185,15 @@ bool Grenade(const FastInventar& item) {
   if (rm == nullptr || item.Type != InventarType::items || item.Num < 0) return false;
   const std::shared_ptr<engine::Template> t = rm->gameItemsGO[item.Num];
   return t && t->Prototype().GetComponent<MagicGrenade>() != nullptr;
+}
+
+// A consumable that sets an object down where the player stands (a mine).
+bool Placed(const FastInventar& item) {
+  ResourceManager* rm = Vexel::RM;
+  if (rm == nullptr || item.Type != InventarType::items || item.Num < 0) return false;
+  const std::shared_ptr<engine::Template> t = rm->gameItemsGO[item.Num];
+  const auto* props = t ? t->Prototype().GetComponent<ItemPropsScript>() : nullptr;
+  return props != nullptr && props->placeType == ItemPlaceType::onFloor && t->Prototype().GetComponent<MagicThis>();
 }
 
 // The fast-inventory slot holding the bomb, or -1.
@@ -538,7 +551,10 @@ void Autopilot::Frame() {
   if (me->dead) {
     Dead();
   } else {
-    if (wasDead_) ++counts_.respawns;
+    if (wasDead_) {
+      ++counts_.respawns;
+      placedThisLife_ = false;
+    }
     wasDead_ = false;
     Alive();
   }
@@ -596,7 +612,45 @@ void Autopilot::Alive() {
   Walk();
   Fight();
   UseTheHud();
+  PlaceItem();
   Unstick();
+}
+
+// A mine of the item bar is set once a life, on open floor with no one in sight;
+// a tap the character refuses (no room ahead) is tried again a little later.
+void Autopilot::PlaceItem() {
+  PlayerScript* me = Me();
+  UIHUD* hud = TheHud();
+  if (placing_ >= 0) {
+    const auto left = me->inventarItems.find(placing_);
+    if (left != me->inventarItems.end() && left->second < placingCount_) {
+      ++counts_.itemsPlaced;
+      placedThisLife_ = true;
+      placing_ = -1;
+      return;
+    }
+    if (Now() - placeTapAt_ < 2) return;
+    placing_ = -1;
+  }
+  if (placedThisLife_ || target_ || tap_.down || !me->grounded || planting_ || Now() < nextPlace_) return;
+  auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+  if (bar == nullptr) return;
+  for (const auto& cell : bar->slots) {
+    if (!cell || !Shown(&cell->gameObject()) || !Placed(cell->invItem())) continue;
+    const FastInventar item = cell->invItem();
+    const auto held = me->inventarItems.find(item.Num);
+    if (held == me->inventarItems.end() || held->second < 1) continue;
+    // The cell's part that no other button covers takes the finger.
+    const bool tapped = std::any_of(kCellSpots.begin(), kCellSpots.end(),
+                                    [&](const Vector2& spot) { return Tap(&cell->gameObject(), spot); });
+    if (tapped) {
+      placing_ = item.Num;
+      placingCount_ = held->second;
+      placeTapAt_ = Now();
+      nextPlace_ = Now() + 3;
+    }
+    return;
+  }
 }
 
 // The floor at its feet while it plants, else the target, else the way ahead at eye height.

@@ -36,6 +36,7 @@ struct AutopilotCounts {
   int shots = 0, hits = 0, reloads = 0, switches = 0, grenades = 0, pickups = 0;
   int aims = 0;           // times the aim button put the sights up
   int itemUses = 0;       // grenades thrown from the HUD's item bar
+  int itemsPlaced = 0;    // mines set from the HUD's item bar
   int fullReloads = 0;    // reloads that left the magazine at its largest count seen
   int damageTaken = 0;    // health lost while alive
   int deaths = 0, respawns = 0;
@@ -91,6 +92,7 @@ class Autopilot {
   void Aim();
   bool Throw();
   void UseTheHud();
+  void PlaceItem();
   void Unstick();
   void ModeJob();
   void TakeBombSlot(int slot);
@@ -123,6 +125,10 @@ class Autopilot {
   float pathAt_ = -100;
   float reloadAsked_ = 0, nextCrouch_ = 0, nextUse_ = 0, switchedAt_ = -100, nextAim_ = 0, itemTapAt_ = -100;
   bool wasAiming_ = false;
+  int placing_ = -1;  // the item of the last placing tap, until it is spent
+  int placingCount_ = 0;
+  bool placedThisLife_ = false;
+  float nextPlace_ = 0, placeTapAt_ = -100;
   bool wasThrowing_ = false, throwNow_ = false;
   int pendingSwitchFrom_ = -2;  // the slot a switch was asked from; -2: none asked
   bool modeGoal_ = false;

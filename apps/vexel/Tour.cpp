@@ -34,6 +34,8 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
@@ -432,6 +434,23 @@ struct MatchWatch {
   }
 };
 
+// The bomb round's shop: a mine bought for the tactical item slot, which the
+// autopilot then sets from the HUD's item bar.
+void BuyMine(const FrameRunner& frames, TourResult& result) {
+  int mine = -1;
+  if (const InventoryScript* catalogue = Vexel::IS.get())
+    for (size_t i = 0; i < catalogue->itemDesc.size(); ++i)
+      if (catalogue->itemDesc[i] && catalogue->itemDesc[i]->name == "Mine") mine = static_cast<int>(i);
+  const std::string product = "BattleShop/i" + std::to_string(mine);
+  const bool pressed = mine >= 0 && Click(frames, "BattleShop/loadout4") && Click(frames, product) &&
+                       Click(frames, "BattleShop/shopClose");
+  bool carried = false;
+  if (const PlayerScript* me = PlayerScript::local.get())
+    for (const FastInventar& slot : me->fastInventar())
+      carried = carried || slot == FastInventar(InventarType::items, mine);
+  Report(result, "BattleShop/loadout4, the mine, shopClose", "the mine in the item slot", pressed, carried);
+}
+
 // In the match: the scores while Tab is held, the in-battle shop by its HUD
 // button (a mode without a shop hides it), the pause menu, and in a bomb match
 // the death and the spectator.
@@ -447,6 +466,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
   } else {
     const bool pressed = Click(frames, "weaponShopBtn");
     Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
+    if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::bomb) BuyMine(frames, result);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
+#include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/data/DataLinks.h"
 #include "game/data/InventoryScript.h"
@@ -286,6 +287,28 @@ TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
   EXPECT_NE(model.transform().Find("ShootPoint"), nullptr) << "the weapon's third-person model";
   EXPECT_EQ(pickup->TryGetIndex(), 0);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack "));
+}
+
+// The kill-streak launcher shows the rocket it has loaded: its third-person
+// template's weapon is the launcher kind, whose rocket is a part of its model,
+// hidden by a shot and back 0.6 s later.
+TEST_F(BattleItemTemplates, TheKillStreakLauncherShowsItsLoadedRocket) {
+  ASSERT_TRUE(effects && weapons);
+  auto t = weapons->LoadAsset<engine::Template>("weapons/Thumper/Third");
+  ASSERT_TRUE(t);
+  engine::SceneObject* copy = engine::Instantiate(*t, {0, 1, 0}, engine::Quaternion::identity);
+  auto* launcher = copy->GetComponent<WeaponRPGScript>();
+  ASSERT_NE(launcher, nullptr);
+  ASSERT_NE(launcher->rocket.get(), nullptr);
+  EXPECT_EQ(launcher->rocket->transform().parent(), copy->transform().Find("Model"));
+  EXPECT_TRUE(launcher->rocket->activeSelf());
+  launcher->rocket->SetActive(false);
+  launcher->Invoke("ReRocket", 0.6f);
+  world.StepSeconds(0.5f);
+  EXPECT_FALSE(launcher->rocket->activeSelf());
+  world.StepSeconds(0.2f);
+  EXPECT_TRUE(launcher->rocket->activeSelf());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

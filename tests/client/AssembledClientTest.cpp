@@ -129,6 +129,7 @@
 #include "game/platform/PlatformLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/ShopProducts.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/battle/EndScreens.h"
@@ -1691,6 +1692,58 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
       EXPECT_TRUE(you.pointHeld);
     }
   }
+}
+
+// A bomb round's shop sells a mine for the tactical slot, tapped as a player
+// taps it; once bought it is on the HUD's item bar, and the autopilot sets it
+// from there on open floor: a mine of the local player's lies in the map.
+TEST(AssembledClientAutopilot, SetsTheMineItBoughtInTheBombShopFromTheItemBar) {
+  constexpr int kMine = 19;
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-bombmine-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "bomb";
+  battle.minutes = 0.5;
+  bool bought = false, shown = false, placed = false;
+  battle.inGame = [&](engine::World& world) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->weaponShopBtn && hud->BattleShop);
+    for (int i = 0; i < 100 && !hud->weaponShopBtn->activeInHierarchy(); ++i) world.Frame(0.02f);
+    ASSERT_TRUE(hud->weaponShopBtn->activeInHierarchy());
+    FingerInMatch(world, *hud->weaponShopBtn);
+    BattleShopMenu& shop = *hud->BattleShop;
+    for (int i = 0; i < 25 && !shop.gameObject().activeInHierarchy(); ++i) world.Frame(0.02f);
+    ASSERT_TRUE(shop.gameObject().activeInHierarchy()) << "the shop's HUD button";
+    ASSERT_GT(shop.LoadoutItems.size(), 4u);
+    FingerInMatch(world, shop.LoadoutItems[4]->gameObject());
+    engine::SceneObject* product = nullptr;
+    for (const auto& cell : shop.Products[ProductPage::tacticalItem])
+      if (cell && cell->gameObject().activeInHierarchy() && cell->gameObject().name() == "i" + std::to_string(kMine))
+        product = &cell->gameObject();
+    ASSERT_NE(product, nullptr) << "the mine on the tactical page";
+    const int money = Vexel::BCS->ShopMoney();
+    FingerInMatch(world, *product);
+    EXPECT_LT(Vexel::BCS->ShopMoney(), money) << "paid from the round's money";
+    FingerInMatch(world, shop._closeButton->gameObject());
+    PlayerScript* me = Vexel::BCS->ps.get();
+    ASSERT_NE(me, nullptr);
+    bought = me->fastInventar()[4] == FastInventar(InventarType::items, kMine);
+    world.Frame(0.02f);
+    auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+    ASSERT_NE(bar, nullptr);
+    for (const auto& cell : bar->slots)
+      shown = shown || (cell && cell->gameObject().activeInHierarchy() &&
+                        cell->invItem() == FastInventar(InventarType::items, kMine));
+  };
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    for (MinaScript* m : engine::World::Get().FindObjectsOfType<MinaScript>())
+      placed = placed || (bcs.ps && m->_owner.get() == bcs.ps.get());
+  };
+  const app::BattleResult result = PlayFreshSteppedMatch(dir, battle);
+  ASSERT_TRUE(result.ok);
+  EXPECT_TRUE(bought) << "the mine in the tactical slot";
+  EXPECT_TRUE(shown) << "the mine on the item bar";
+  EXPECT_GT(result.you.itemsPlaced, 0) << "set from the item bar";
+  EXPECT_TRUE(placed) << "the local player's mine in the map";
 }
 
 // The gun game's last rung hands out its knife: a melee weapon of the shipped catalogue.
