@@ -18,8 +18,8 @@
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "engine/core/Application.h"
-#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -599,6 +599,8 @@ TEST_F(MenuShell, TheQuickRoomDialogsMapIsPickedFromItsDropDown) {
   EXPECT_EQ(list->items, names());
   ASSERT_FALSE(list->items.empty());
   EXPECT_EQ(list->label->text(), list->items[0]);
+}
+
 // The clan's leaders took the player in as its admin (written to the back end's
 // store, as no community player logs in); the clan button then tells the player
 // and opens the own clan. A member's row opens the pop-up with the admin's
