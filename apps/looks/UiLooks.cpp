@@ -194,6 +194,13 @@ void Paint(Canvas& c, std::string_view n) {
     return c.Fill([&](float x, float y) { return std::abs(std::fmod(x + y, 16.0f) - 8) - 4; }, {255, 255, 255, 60});
   if (n == "page_dot" || n == "minimap_player") return Disc(c, n == "minimap_player" ? Rgba{90, 230, 90, 255} : white);
   if (n == "minimap_enemy") return Disc(c, {240, 60, 50, 255});
+  // The home screen's offer and pack cells: a gold tag for an offer, a crate for a pack.
+  if (n.starts_with("ico_offer_"))
+    return Plate(c, n == "ico_offer_1" ? Rgba{226, 84, 60, 255} : Rgba{246, 200, 50, 255}, edge, 10);
+  if (n.starts_with("ico_pack_")) {
+    Plate(c, {150, 104, 56, 255}, edge, 4, 3);
+    return c.Fill([&](float x, float y) { return std::max(std::abs(y - cy) - 2, 5 - std::min(x, w - x)); }, edge);
+  }
   if (n.starts_with("rare_color_")) {
     // The rarities' colours of the catalogue, common to unique.
     static constexpr Rgba kRarity[] = {{178, 178, 178, 255}, {76, 204, 76, 255},  {51, 102, 255, 255}, {153, 51, 229, 255},

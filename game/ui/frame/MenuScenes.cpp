@@ -170,8 +170,12 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   MenuHooks::Call(MenuHooks::hooks().buildRankBadge, "buildRankBadge", *menu.rank.label, *menu.rank.progress,
                   *menu.rank.progressLabel);
   menu.version = &Label(home, "version", 300, -280);
+  // The pack and offer cells: a row at the top, between the money button and the shop, over nothing that takes taps.
   SceneObject& left = Child(home, "leftMenuButtons");
+  left.transform().set_localPosition(engine::Vector3(-120, 262, 0));
   menu.leftMenuButtons = &left.AddComponent<engine::ui::Grid>();
+  menu.leftMenuButtons->cellWidth = 90;
+  menu.leftMenuButtons->cellHeight = 50;
   SceneObject& right = Child(home, "rightMenuButtons");
   // A column at the right edge: its grid lays out the buttons, over nothing else of home.
   right.transform().set_localPosition(engine::Vector3(400, 140, 0));
@@ -185,15 +189,13 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(right, "daily", 0, -160, [m] { m->onDailyClick(); });
   MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
   MenuHooks::Call(MenuHooks::hooks().buildOnlineCounter, "buildOnlineCounter", home);
-  menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {
-    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
-  });
+  menu.packTile = std::make_shared<engine::Template>(
+      "pack_tile", [](SceneObject& t) { Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(80, 40); });
   menu.gunsUnlockTile = std::make_shared<engine::Template>("guns_unlock_tile", [](SceneObject& t) {
-    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
+    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(80, 40);
   });
-  menu.offerTile = std::make_shared<engine::Template>("offer_tile", [](SceneObject& t) {
-    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
-  });
+  menu.offerTile = std::make_shared<engine::Template>(
+      "offer_tile", [](SceneObject& t) { Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(80, 40); });
   menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [m] { m->onGameModeClick(); }).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
   // The links to the game's community page; the home shows one of them.

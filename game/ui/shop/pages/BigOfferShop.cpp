@@ -12,6 +12,7 @@
 #include "game/data/PriceValue.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/PriceButton.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
@@ -40,6 +41,10 @@ BigOfferShop& BigOfferShop::Build(engine::SceneObject& parent, std::string name,
   auto& key = market::PlaceButton(cell, "btnKey", 0, -150, self, "onBuyClick", [self] { self->onBuyClick(); });
   c.keyButton = &key.gameObject();
   c.keyLabel = label(key.gameObject(), "price", 0, 0, 160);
+  // The in-game price on sale, with the price before the sale beside it.
+  auto& sale = key.gameObject().AddComponent<SaleKeyButton>();
+  sale.costKeysLabel = c.keyLabel;
+  sale.oldPriceLabel = c.oldPriceLabel;
   auto& buy = market::PlaceButton(cell, "btnBuy", 0, -150, self, "onBuyClick", [self] { self->onBuyClick(); });
   c.buyButton = &buy.gameObject();
   c.buyLabel = label(buy.gameObject(), "price", 0, 0, 160);

@@ -73,8 +73,9 @@ UIOfferItem& UIOfferItem::SetUp(engine::SceneObject& tile, std::shared_ptr<Offer
   tile.set_name("offer" + std::to_string(offer ? offer->id : -1));
   auto& item = tile.AddComponent<UIOfferItem>();
   item.offer = std::move(offer);
-  item.sprite = &market::Place<engine::ui::Sprite>(tile, "icon", -60, 0, 60, 60, 6);
-  item.label = &market::PlaceLabel(tile, "timer", 40, 0);
+  // Within the home row's 80 by 40 cell, so that neighbours do not take each other's taps.
+  item.sprite = &market::Place<engine::ui::Sprite>(tile, "icon", -22, 0, 30, 30, 6);
+  item.label = &market::Place<engine::ui::Label>(tile, "timer", 16, 0, 44, 30, 7);
   engine::ui::Tools::AddWidgetCollider(tile);
   UIOfferItem* self = &item;
   tile.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));

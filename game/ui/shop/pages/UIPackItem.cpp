@@ -24,11 +24,13 @@ UIPackItem& UIPackItem::SetUp(engine::SceneObject& tile, std::shared_ptr<PackInf
     UIPackItem* self = item;
     engine::ui::Tools::AddWidgetCollider(tile);
     tile.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));
-    item->sprite = &market::Place<engine::ui::Sprite>(tile, "icon", -60, 0, 70, 70, 6);
-    item->texIcon = &market::Place<engine::ui::TextureWidget>(tile, "texIcon", -60, 0, 70, 70, 6);
+    // Within the home row's 80 by 40 cell, so that neighbours do not take each other's taps.
+    item->sprite = &market::Place<engine::ui::Sprite>(tile, "icon", -22, 0, 30, 30, 6);
+    item->texIcon = &market::Place<engine::ui::TextureWidget>(tile, "texIcon", -22, 0, 30, 30, 6);
     item->texIcon->set_enabled(false);
-    market::Place<engine::ui::Label>(tile, "timer", 30, 0, 120, 30, 7);
+    market::Place<engine::ui::Label>(tile, "timer", 16, 0, 44, 30, 7);
   }
+  tile.set_name("pack" + std::to_string(pack ? pack->id : -1));
   item->info = std::move(pack);
   return *item;
 }

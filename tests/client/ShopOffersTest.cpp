@@ -1,0 +1,78 @@
+// The home screen's offer and pack cells of the assembled client as a player
+// sees them: one cell per offer and pack the back end sends, each tappable and
+// opening its dialog, and the dialogs leading on to their shop pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Label.h"
+#include "game/ui/arsenal/cells/BonusBox.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/ui/shop/pages/OfferPopups.h"
+#include "game/ui/shop/pages/SpecialItemsMenu.h"
+#include "game/ui/shop/pages/UIPackItem.h"
+#include "game/ui/shop/widgets/PriceButton.h"
+#include "tests/client/MenuTesting.h"
+
+namespace vexel {
+namespace {
+
+class ShopOffers : public testing::MenuClient {
+ protected:
+  bool BackHome() {
+    if (!Tap(InUi("HomeButton")) || !RunUntil([] { return Shown("home"); }, 10)) return false;
+    Wait(0.5);
+    DismissDialogs();
+    return Shown("home");
+  }
+};
+
+TEST_F(ShopOffers, TheHomeScreensOfferAndPackCellsOpenTheirDialogsAndPages) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(RunUntil([] { return Shown("home/pack70") && Shown("home/offer3"); }, 10));
+  auto* pack = InUi("home/pack70")->GetComponent<UIPackItem>();
+  ASSERT_TRUE(pack && pack->info);
+  EXPECT_EQ(pack->info->id, 70);
+  auto* offer = InUi("home/offer3")->GetComponent<UIOfferItem>();
+  ASSERT_TRUE(offer && offer->offer);
+  EXPECT_EQ(offer->offer->id, 3);
+
+  // The discount on armour plates: its item in the dialog, then the items shop with its boxes.
+  ASSERT_TRUE(Tap(InUi("home/offer3")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_offer_1"); }, 10));
+  engine::SceneObject* icon = InUi("dialog_offer_1/icon0");
+  ASSERT_TRUE(icon && icon->GetComponent<ItemDescIcon>());
+  EXPECT_EQ(icon->GetComponent<ItemDescIcon>()->fi(), FastInventar(InventarType::items, 1));
+  EXPECT_EQ(InUi("dialog_offer_1/icon1"), nullptr);
+  ASSERT_TRUE(Tap(InUi("dialog_offer_1/btnOk")));
+  ASSERT_TRUE(RunUntil([] { return Shown("items_menu"); }, 10));
+  EXPECT_FALSE(Shown("dialog_offer_1"));
+  ASSERT_TRUE(Tap(InUi("items_menu/filter2")));
+  ASSERT_TRUE(RunUntil([] { return Shown("items_menu/item6"); }, 10));
+  EXPECT_NE(InUi("items_menu/item6")->GetComponent<BoxSpecItem>(), nullptr) << "a box's cell";
+  EXPECT_EQ(InUi("items_menu/item5")->GetComponent<BoxSpecItem>(), nullptr) << "a case's cell";
+  EXPECT_NE(InUi("items_menu/item5")->GetComponent<SpecItem>(), nullptr);
+  // A box's cell opens the box dialog with a cell per record of what it may hold.
+  ASSERT_TRUE(Tap(InUi("items_menu/item6")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_box"); }, 10));
+  engine::SceneObject* record = InUi("dialog_box/cell2");
+  EXPECT_TRUE(record && record->activeInHierarchy() && record->GetComponent<ItemBox>());
+  EXPECT_EQ(InUi("dialog_box/cell3"), nullptr);
+  DismissDialogs();
+
+  // The day of all guns opens the bank, where the pack offer sells at a sale price.
+  ASSERT_TRUE(BackHome());
+  ASSERT_TRUE(Tap(InUi("home/pack70")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  Wait(0.5);
+  engine::SceneObject* key = InUi("offer2/btnKey");
+  auto* sale = key ? key->GetComponent<SaleKeyButton>() : nullptr;
+  ASSERT_TRUE(sale && sale->textLabel() && sale->oldPriceLabel);
+  EXPECT_EQ(sale->textLabel()->text(), "50");
+  EXPECT_EQ(sale->oldPriceLabel->text(), "100");
+}
+
+}  // namespace
+}  // namespace vexel
