@@ -1,6 +1,7 @@
-// Writes the block world's looks and the UI atlases' pictures as PNG files:
-// vexel-looks [log flags] [blocks folder [UI atlases folder]], by default assets/blocks
-// and assets/ui/atlases of the source tree.
+// Writes the block world's looks and the UI atlases' pictures as PNG files, and
+// the weapons' block-built model meshes into the packs:
+// vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by
+// default assets/blocks, assets/ui/atlases and assets/packs of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "apps/looks/LookGen.h"
+#include "apps/looks/ModelGen.h"
 #include "apps/looks/UiLooks.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/base/LogOptions.h"
@@ -34,9 +36,11 @@ bool Write(const std::filesystem::path& out, const vexel::looks::Picture& p) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (const int code = engine::StartTool(args, 2, "vexel-looks", "[blocks folder [UI atlases folder]]")) return code;
+  if (const int code = engine::StartTool(args, 3, "vexel-looks", "[blocks folder [UI atlases folder [packs folder]]]"))
+    return code;
   const std::filesystem::path blocks = args.size() > 0 ? std::filesystem::path(args[0]) : VEXEL_BLOCKS_DIR;
   const std::filesystem::path atlases = args.size() > 1 ? std::filesystem::path(args[1]) : VEXEL_UI_ATLAS_DIR;
+  const std::filesystem::path packs = args.size() > 2 ? std::filesystem::path(args[2]) : VEXEL_PACKS_DIR;
   for (const vexel::looks::Picture& p : vexel::looks::AllPictures())
     if (!Write(blocks, p)) return 1;
   for (const std::string& record : vexel::looks::UiAtlasRecords()) {
@@ -46,6 +50,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot paint %s\n", record.c_str());
       return 1;
     }
+  }
+  for (const vexel::looks::WeaponModel& w : vexel::looks::ShippedWeapons()) {
+    const std::filesystem::path file = packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh");
+    std::ofstream f(file, std::ios::binary);
+    f << vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup));
+    if (!f) {
+      std::fprintf(stderr, "cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s\n", file.c_str());
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/backend/ServerMapBytes.h"
@@ -120,7 +121,19 @@ MapSceneLinks& MapSceneHooks() {
   return links;
 }
 
+engine::Light& MakeSceneSun() {
+  engine::SceneObject& object = engine::SceneObject::Create("Directional Light");
+  // Slanted so that a box's top and sides read differently.
+  object.transform().set_eulerAngles(engine::Vector3(50, -30, 0));
+  engine::Light& sun = object.AddComponent<engine::Light>();
+  sun.type = engine::LightType::Directional;
+  sun.color = engine::Color(1, 0.96f, 0.86f, 1);
+  sun.intensity = 1;
+  return sun;
+}
+
 void BuildMapScene(const MapSceneRecord& record) {
+  MakeSceneSun();
   engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
   WorldHolderScript& holder = holderObject.AddComponent<WorldHolderScript>();
   holder.ASS = BlockAssets();

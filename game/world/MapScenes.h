@@ -12,6 +12,7 @@
 
 namespace engine {
 class AssetPack;
+class Light;
 class SceneObject;
 }
 
@@ -34,7 +35,10 @@ struct MapSceneLinks {
 };
 MapSceneLinks& MapSceneHooks();
 
-// Makes the record's objects in the scene being built.
+// Makes the scene's sun, a directional light from above at a slant, so lit
+// meshes are lit beyond the ambient light; the block world carries its own.
+engine::Light& MakeSceneSun();
+// Makes the record's objects in the scene being built, under a sun.
 void BuildMapScene(const MapSceneRecord& record);
 // Registers the scene `mapName` from the ".scene" entry of the map's pack;
 // false (logged, and any earlier scene of that name forgotten) when the entry

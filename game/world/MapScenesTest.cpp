@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Vexel.h"
 #include "game/data/BattleRoyaleHelper.h"
@@ -103,6 +104,11 @@ TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
   EXPECT_EQ(vehicleSpawns[0].first->transform().position(), engine::Vector3(16, 5, 16));
   EXPECT_EQ(vehicleSpawns[0].second, 2);
   MapSceneHooks() = {};
+  // The map is lit by one sun shining downward.
+  const auto lights = engine::World::Get().FindObjectsOfType<engine::Light>();
+  ASSERT_EQ(lights.size(), 1u);
+  EXPECT_EQ(lights[0]->type, engine::LightType::Directional);
+  EXPECT_LT(lights[0]->transform().forward().y, -0.5f);
 }
 
 TEST(MapScenes, AVehicleSpawnPointWithoutItsMakerSaysSo) {

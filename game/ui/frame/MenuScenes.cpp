@@ -33,6 +33,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/LoadParamsHost.h"
 #include "game/data/LoadParamsScript.h"
+#include "game/world/MapScenes.h"
 
 namespace vexel {
 namespace {
@@ -284,6 +285,8 @@ MenuRoom BuildMenuRoom() {
 
 void BuildMainMenuScene() {
   MenuRoom room = BuildMenuRoom();
+  // One sun lights the room and the preview rooms alike.
+  MakeSceneSun();
   // Before the screens, which take the rooms when they wake.
   MenuHooks::Call(MenuHooks::hooks().buildPreviewRooms, "buildPreviewRooms", *room.root);
   MainMenu* shell = nullptr;

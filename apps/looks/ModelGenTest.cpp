@@ -1,0 +1,68 @@
+// The shipped weapon models are the generator's, the weapons' prefabs draw
+// them, and their sizes tell the weapon groups apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "apps/looks/ModelGen.h"
+#include "engine/base/DataFolder.h"
+
+namespace vexel::looks {
+namespace {
+
+std::string Shipped(const std::string& path) {
+  const std::filesystem::path root = engine::FindDataFolder(engine::AssetsPlaces());
+  std::ifstream in(root / "packs" / "Assets6" / path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ModelGen, TheShippedModelsAreTheGeneratorsAndThePrefabsDrawThem) {
+  for (const WeaponModel& w : ShippedWeapons()) {
+    EXPECT_EQ(Shipped(WeaponModelPath(w.weapon) + ".mesh"), BoxesMesh(WeaponBoxes(w.weaponGroup)))
+        << w.weapon << ": run vexel-looks";
+    const std::string reference = "\"sharedMesh\": \"" + WeaponModelPath(w.weapon) + "\"";
+    for (const char* prefab : {"/First.prefab", "/Third.prefab"})
+      EXPECT_NE(Shipped("weapons/" + w.weapon + prefab).find(reference), std::string::npos) << w.weapon << prefab;
+  }
+}
+
+// Extent along z of a group's boxes, and how many boxes.
+float Length(const std::vector<ModelBox>& boxes) {
+  float front = -1e9f, back = 1e9f;
+  for (const ModelBox& b : boxes) {
+    front = std::max(front, b.centre[2] + b.size[2] / 2);
+    back = std::min(back, b.centre[2] - b.size[2] / 2);
+  }
+  return front - back;
+}
+
+TEST(ModelGen, GroupsHaveTheirShapes) {
+  const float pistol = Length(WeaponBoxes(1)), rifle = Length(WeaponBoxes(7)), sniper = Length(WeaponBoxes(5));
+  EXPECT_LT(pistol, 0.4f);
+  EXPECT_LT(pistol, rifle);
+  EXPECT_LT(rifle, sniper);
+  EXPECT_GE(WeaponBoxes(7).size(), 4u) << "body, barrel, grip, magazine";
+  for (int group = -1; group <= 7; ++group)
+    for (const ModelBox& b : WeaponBoxes(group))
+      for (const float s : b.size) EXPECT_GT(s, 0) << "group " << group;
+}
+
+TEST(ModelGen, FacesPointOutOfTheirBox) {
+  // One box: 6 faces of 4 corners; each triangle's winding gives its normal.
+  const std::string mesh = BoxesMesh({{{1, 2, 3}, {2, 2, 2}}});
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = mesh.find(what); at != std::string::npos; at = mesh.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[0, 0, 1]"), 4u);
+  EXPECT_EQ(count("[0, -1, 0]"), 4u);
+  // The +x face lies at x = 2 and its first triangle turns from +y toward +z.
+  EXPECT_EQ(mesh.find("\"vertices\": [[2, 1, 2], [2, 3, 2], [2, 3, 4]"), 0u + 1);
+}
+
+}  // namespace
+}  // namespace vexel::looks
