@@ -5,7 +5,11 @@
 namespace engine {
 namespace {
 
-Random::State Seeded(int seed) {
+uint32_t seedings = 0;
+
+}  // namespace
+
+Random::State Random::StateOf(int seed) {
   Random::State s;
   s.s0 = static_cast<uint32_t>(seed);
   s.s1 = s.s0 * 1812433253u + 1u;
@@ -14,14 +18,21 @@ Random::State Seeded(int seed) {
   return s;
 }
 
+namespace {
+
 Random::State& Current() {
-  static Random::State state = Seeded(0);
+  static Random::State state = Random::StateOf(0);
   return state;
 }
 
 }  // namespace
 
-void Random::InitState(int seed) { Current() = Seeded(seed); }
+void Random::InitState(int seed) {
+  Current() = StateOf(seed);
+  ++seedings;
+}
+
+uint32_t Random::Seedings() { return seedings; }
 
 Random::State Random::state() { return Current(); }
 

@@ -19,6 +19,10 @@ class Random {
   };
 
   static void InitState(int seed);
+  // The state InitState(seed) would set, leaving the generator alone.
+  static State StateOf(int seed);
+  // How many times InitState has run: generators of their own restart with each seeding.
+  static uint32_t Seedings();
   static State state();
   // An all-zero state would stick at zero; it is refused with a warning.
   static void SetState(const State& state);

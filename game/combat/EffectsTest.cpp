@@ -15,6 +15,7 @@
 #include "game/combat/BulletTrace.h"
 #include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
+#include "game/combat/EffectRandom.h"
 #include "game/net/NetTesting.h"
 
 namespace vexel {
@@ -150,6 +151,21 @@ TEST(Dissolve, DrawsOnItsOwnAndStartsOverWhenTheCorpseIsReused) {
   EXPECT_TRUE(bone.useGravity());
   world.StepSeconds(1.5);
   EXPECT_TRUE(dissolve.effectStarted);
+}
+
+// An effect's generator leaves the shared sequence alone and starts again
+// from its seed at each seeding of the shared one, so every match that is
+// seeded alike sees the same effects, whatever ran before it.
+TEST(EffectRandom, LeavesTheSharedSequenceAndStartsAgainAtEachSeeding) {
+  engine::Random::InitState(7);
+  EffectRandom effect(131);
+  const float first = effect.Draw([] { return engine::Random::value(); });
+  const float shared = engine::Random::value();
+  engine::Random::InitState(7);
+  EXPECT_EQ(engine::Random::value(), shared) << "the effect moved the shared sequence";
+  engine::Random::InitState(7);
+  EXPECT_EQ(effect.Draw([] { return engine::Random::value(); }), first) << "the effect did not start again";
+  EXPECT_NE(effect.Draw([] { return engine::Random::value(); }), first);
 }
 
 TEST(TimedRemoval, TheModes) {
