@@ -189,7 +189,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       // The friend request a player of the community sent, accepted from its row; then the
       // squad invitation lists the new friend.
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}, {"burger_close", "Friends_menuZR"},
-       {"requestsTab", "Friends_menuZR/friend*"}, {"Friends_menuZR/friend*", "friendPopup"},
+       {"requestsTab", "Friends_menuZR/grid/friend*"}, {"Friends_menuZR/grid/friend*", "friendPopup"},
        {"friendPopup/apply", "the friend", FriendAccepted}},
       {{"invite", "dialog_squadZR", InviteRowsShown}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
