@@ -71,13 +71,12 @@ WeaponExpShop& WeaponExpShop::Build(engine::SceneObject& page) {
     shop._weaponExpItems.emplace_back(&WeaponExpItem::Build(o, kSpacing * static_cast<float>(i - 1), 0));
   engine::Ref<WeaponExpShop> self(&shop);
   for (size_t i = 0; i < shop._x2Btns.size(); ++i) {
-    engine::ui::Button* button = nullptr;
-    button = &market::PlaceButton(o, "x2_" + std::to_string(i), kSpacing * (static_cast<float>(i) - 1), -170, &shop,
-                                  "OnBuyX2", [self, i] {
-                                    if (WeaponExpShop* s = self.get()) s->OnBuyX2(s->_x2Btns[i].get());
-                                  });
-    shop._x2Btns[i] = button;
-    shop._pricesLabels[i] = &market::PlaceLabel(button->gameObject(), "price", 0, 0);
+    engine::ui::Button& button = market::PlaceButton(
+        o, "x2_" + std::to_string(i), kSpacing * (static_cast<float>(i) - 1), -170, &shop, "OnBuyX2", [self, i] {
+          if (WeaponExpShop* s = self.get()) s->OnBuyX2(s->_x2Btns[i].get());
+        });
+    shop._x2Btns[i] = &button;
+    shop._pricesLabels[i] = &market::PlaceLabel(button.gameObject(), "price", 0, 0);
   }
   return shop;
 }
