@@ -44,6 +44,7 @@
 #include "game/social/chat/ChatNew.h"
 #include "game/social/clans/ClanWar.h"
 #include "game/social/friends/InviteOnlineDialog.h"
+#include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/RatingTab.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -101,6 +102,15 @@ bool WarRowsShown() { return RowsShown<ClanWarItem>("otherclan_menuNEW"); }
 bool MemberPopupClosed() {
   engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject("clanMemberPopup") : nullptr;
   return popup && !popup->activeInHierarchy();
+}
+// The requests page lists a player's request, once its names came (the rows are
+// made again with each answer of the friend list and the profiles).
+bool RequestRowShown() {
+  engine::SceneObject* scope = Plex2UI::instance ? Plex2UI::FindObject("Friends_menuZR") : nullptr;
+  if (!scope || !scope->activeInHierarchy()) return false;
+  for (UIFriendsItem* row : scope->GetComponentsInChildren<UIFriendsItem>())
+    if (row->gameObject().activeInHierarchy() && row->record.friendType == FriendRecord::requester) return true;
+  return false;
 }
 // The request of the community's greeter, accepted: a friend of the player.
 bool FriendAccepted() {
@@ -189,7 +199,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       // The friend request a player of the community sent, accepted from its row; then the
       // squad invitation lists the new friend.
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}, {"burger_close", "Friends_menuZR"},
-       {"requestsTab", "Friends_menuZR/grid/friend*"}, {"Friends_menuZR/grid/friend*", "friendPopup"},
+       {"requestsTab", "a friend's request", RequestRowShown}, {"Friends_menuZR/grid/friend*", "friendPopup"},
        {"friendPopup/apply", "the friend", FriendAccepted}},
       {{"invite", "dialog_squadZR", InviteRowsShown}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
@@ -375,6 +385,7 @@ void DismissDialogs(const FrameRunner& frames) {
 }
 
 bool FramesUntil(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done);
+bool FramesUntilOnline(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done);
 bool ShownInUi(std::string_view name);
 
 void WalkMenu(engine::World& world, float step, TourResult& result) {
@@ -389,9 +400,10 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
       // A row a back-end answer brings (a clan of the list) comes a few frames after its screen.
       for (int i = 0; i < 40 && !ShownInUi(s.press); ++i) frames(1);
       const bool pressed = Click(frames, s.press);
-      // What the back end answers first (a purchase) may take a few more frames.
+      // What the back end answers first (a purchase, a friend list) may take a few more frames,
+      // and a loaded machine's answers a few seconds on the wall's clock.
       const auto opened = [&s] { return s.shown ? s.shown() : Shown(s.opens); };
-      Report(result, s.press, s.opens, pressed, pressed && FramesUntil(frames, step, 3, opened));
+      Report(result, s.press, s.opens, pressed, pressed && FramesUntilOnline(frames, step, 5, opened));
     }
   }
 }
