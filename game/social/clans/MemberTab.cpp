@@ -75,6 +75,11 @@ void MemberTab::Intern(data::ClanMember& member, const List& list, int playerId)
   }
 }
 
+// The lists it reads: the player's friends and a clan's members (an optimised
+// build inlines its uses here and would emit neither for other callers).
+template void MemberTab::Intern(data::ClanMember&, const std::vector<FriendRecord>&, int);
+template void MemberTab::Intern(data::ClanMember&, const std::vector<std::shared_ptr<data::ClanMember>>&, int);
+
 void MemberTab::CheckOnline() {
   const ServerScript* ss = Vexel::SS.get();
   const int me = ss != nullptr ? ss->serverId() : 0;
