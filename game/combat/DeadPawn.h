@@ -17,9 +17,6 @@ class DeadPawn : public Pawn {
   void ApplyDamage(const DamageMessage& dm);
 
   ENGINE_MESSAGES(DeadPawn)
-
- private:
-  void Bleed(const DamageMessage& dm);
 };
 
 }  // namespace vexel
