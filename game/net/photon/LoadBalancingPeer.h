@@ -41,7 +41,9 @@ struct ErrorCode {
                            MaxCcuReached = 32757, InvalidRegion = 32756, CustomAuthenticationFailed = 32755,
                            AuthenticationTicketExpired = 32753, PluginReportedError = 32752,
                            // The room server's answer to a join with a wrong room password.
-                           WrongRoomPassword = 32711;
+      WrongRoomPassword = 32711,
+                           // A compare-and-set that another client's write came before.
+      CompareAndSetFailed = 32708;
 };
 
 class LoadBalancingPeer : public sdk::realtime::PhotonPeer {

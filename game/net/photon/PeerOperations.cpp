@@ -174,6 +174,9 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
                response.DebugMessage);
   } else if (rc == ErrorCode::NoRandomMatchFound) {
     Log::Warning("Operation failed: " + response.ToString(true));
+  } else if (rc == ErrorCode::CompareAndSetFailed) {
+    // Every writer but the first loses a compare-and-set by design (the warm-up's end, "!sqn").
+    if (Informational()) Log::Info("Operation failed: " + response.ToString(true));
   } else if (rc != 0) {
     Log::Error("Operation failed: " + response.ToString(true) + " Server: " + std::to_string(static_cast<int>(Server)));
   } else if (Informational()) {

@@ -243,7 +243,8 @@ TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
   EXPECT_EQ(PhotonPlayer::Find(1)->CustomProperties.Get(Value("t")), Value(int32_t{1}));
 
   // Both write "!sqn" on the same base: the server applies exactly one, and
-  // both clients end with it.
+  // both clients end with it. The loser's refusal is the mechanism working, not an error.
+  LogCapture race;
   a.MakeCurrent();
   Hashtable base{{Value("!sqn"), Value(int32_t{0})}};
   DizuvoNetwork::room()->SetCustomProperties(&base);
@@ -264,6 +265,7 @@ TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
   PumpFor(100);
   EXPECT_EQ(sqn(a), sqn(b));
   EXPECT_TRUE(sqn(a) == 10 || sqn(a) == 20);
+  EXPECT_EQ(race.Count(engine::LogLevel::Error), 0u);
 
   // B writing A's team is refused by the server; A's own value stays everywhere.
   LogCapture log;
