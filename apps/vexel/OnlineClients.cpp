@@ -77,29 +77,20 @@ std::string DeviceName(const fs::path& folder, size_t index) {
 // The main job as a client of the shared servers, in its own folder.
 pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const Child& child, size_t index) {
   const BattleOptions& b = options.battle;
+  // clang-format off
   std::vector<std::string> args = {options.program,
-                                   "--backend",
-                                   options.backendUrl,
-                                   "--key-store",
-                                   (folder / "keys").string(),
-                                   "--name-server",
-                                   options.nameServer,
-                                   "--chat-server",
-                                   options.chatServer,
-                                   "--online-client",
-                                   child.result.string(),
-                                   "--device",
-                                   DeviceName(folder, index),
-                                   "--battle",
-                                   b.mode,
-                                   "--minutes",
-                                   std::to_string(b.minutes),
-                                   "--seed",
-                                   std::to_string(b.seed),
-                                   "--players",
-                                   std::to_string(options.clients),
-                                   "--log-level",
-                                   "info"};  // its kept log whole
+                                   "--backend", options.backendUrl,
+                                   "--key-store", (folder / "keys").string(),
+                                   "--name-server", options.nameServer,
+                                   "--chat-server", options.chatServer,
+                                   "--online-client", child.result.string(),
+                                   "--device", DeviceName(folder, index),
+                                   "--battle", b.mode,
+                                   "--minutes", std::to_string(b.minutes),
+                                   "--seed", std::to_string(b.seed),
+                                   "--players", std::to_string(options.clients),
+                                   "--log-level", "info"};  // its kept log whole
+  // clang-format on
   if (!b.autopilot) args.push_back("--idle");
   return SpawnMainJob(std::move(args), folder, child.log);
 }
