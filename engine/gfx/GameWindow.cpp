@@ -48,6 +48,18 @@ void GameWindow::FollowCursorAndScreen() {
     fullScreen_ = input.fullScreen;
     gfx_->device().SetFullScreen(fullScreen_);
   }
+  // What the game copied reaches the desktop's clipboard.
+  if (Application::systemCopyBuffer != copied_) {
+    copied_ = Application::systemCopyBuffer;
+    if (SDL_SetClipboardText(copied_.c_str()) != 0) Log::Warning(std::string("gfx: no clipboard: ") + SDL_GetError());
+  }
+}
+
+std::string GameWindow::DesktopClipboard() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
 }
 
 void GameWindow::EndOfFrame() {

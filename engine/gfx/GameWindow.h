@@ -1,7 +1,7 @@
 #pragma once
 // The client's window as a part of its world's frame: at the end of every
 // frame it follows the cursor lock (the mouse captured in relative mode) and
-// the full-screen choice, draws the scene and the UI, presents, and feeds the
+// the full-screen choice and the game's clipboard, draws the scene and the UI, presents, and feeds the
 // window's events into the input for the next frame. Closing the window asks
 // the world to quit.
 #include <memory>
@@ -27,6 +27,8 @@ class GameWindow final : public WorldSystem {
   bool captured() const { return captured_; }
 
   void EndOfFrame() override;
+  // What the desktop's clipboard holds; empty without one.
+  static std::string DesktopClipboard();
 
  private:
   void FollowCursorAndScreen();
@@ -34,6 +36,7 @@ class GameWindow final : public WorldSystem {
   std::unique_ptr<Gfx> gfx_;
   bool captured_ = false;
   bool fullScreen_ = false;
+  std::string copied_;  // the clipboard as last handed to the desktop
 };
 
 }  // namespace engine::gfx

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Device.h"
+#include "engine/gfx/GameWindow.h"
 #include "engine/gfx/Gfx.h"
 #include "engine/gfx/GfxTesting.h"
 #include "engine/gfx/SceneRenderer.h"
@@ -286,6 +288,17 @@ TEST(GfxDevice, AWindowDrawsAsTheOffScreenDeviceDoes) {
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, 48);
   EXPECT_EQ(rgb[1], 255) << "the last frame shown is green";
+}
+
+TEST(GfxDevice, TheWindowHandsWhatTheGameCopiesToTheDesktopsClipboard) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::testing::World world;
+  auto& window = world.world().GetSystem<GameWindow>();
+  ASSERT_TRUE(window.Open("vexel", 64, 48));
+  Application::systemCopyBuffer = "Player1001 12 3";
+  world.Step();
+  EXPECT_EQ(GameWindow::DesktopClipboard(), "Player1001 12 3");
+  Application::systemCopyBuffer.clear();
 }
 
 TEST(GfxDevice, WithoutOpenGlThereIsNoDeviceAndAReason) {

@@ -502,7 +502,7 @@ void BattleControllerScript::BotBalanceTeam(int32_t balanceTeam) {
   for (const BotEntry& e : _bots)
     if (IsLocal(e.bot->realOwner) && InternPlayerInfo(e.bot).Team == balanceTeam) ++mine;
   if (_botMasters.empty()) return;
-  std::sort(_botMasters.begin(), _botMasters.end(), [](const PlayerPtr& a, const PlayerPtr& b) { return a->ID() < b->ID(); });
+  std::sort(_botMasters.begin(), _botMasters.end(), PhotonPlayerSortFunc);
   const int32_t count = static_cast<int32_t>(_botMasters.size());
   const auto me = std::find_if(_botMasters.begin(), _botMasters.end(), [](const PlayerPtr& p) { return IsLocal(p); });
   if (me == _botMasters.end()) return;

@@ -35,11 +35,11 @@ void BattleControllerScript::OnPhotonCustomRoomPropertiesChanged(const Value& ch
   const engine::Hashtable* changed = changedValue.TryGet<engine::Hashtable>();
   if (changed == nullptr || !registered_) return;
   if (NO) NO->OnUpdateState(*changed);
-  if (changed->Contains(Value("!t"))) HandleTimeProperties(*changed);
+  if (changed->Contains(Value("!t"))) HandleTimePropertyChanged(*changed);
   BotPropertiesChanged(*changed);
 }
 
-void BattleControllerScript::HandleTimeProperties(const engine::Hashtable& changed) {
+void BattleControllerScript::HandleTimePropertyChanged(const engine::Hashtable& changed) {
   const int32_t* start = changed.Get(Value("!t")).TryGet<int32_t>();
   if (start == nullptr) return;
   const int32_t* length = changed.Get(Value("!et")).TryGet<int32_t>();

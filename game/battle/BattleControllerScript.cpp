@@ -32,8 +32,15 @@
 
 namespace vexel {
 
+void BattleControllerScript::set_gameProcess(GameProcess p) {
+  _gameProcess = p;
+  engine::Log::Info(engine::Format("_gameProcess = {0}", GameProcessName(p)));
+}
+
 void BattleControllerScript::set_ShopMoney(int32_t value) {
-  _shopMoney = std::min(value, getGameConfig<BombConfigObj>()->maxBalance);
+  // Read without caching: outside the bomb modes the cache keeps the mode's own record.
+  const std::shared_ptr<BombConfigObj> bomb = FindGameConfig<BombConfigObj>();
+  _shopMoney = std::min(value, bomb ? bomb->maxBalance : BombConfigObj{}.maxBalance);
 }
 
 using engine::Log;
@@ -95,8 +102,13 @@ void BattleControllerScript::LoadMainMenu() {
 
 void BattleControllerScript::Start() {
   VexelQuality::cachedLevel = engine::QualitySettings::GetQualityLevel();
-  // A template's stand-in object carries the component without being a battle.
-  if (gameObject().name() == "GameController") return;
+  // A template's stand-in object carries the component without being a battle:
+  // it stays off and leaves the view to the battle's cameras.
+  if (gameObject().name() == "GameController") {
+    set_enabled(false);
+    if (engine::VirtualCamera* camera = battleVirtualCamera.get()) camera->priority = 0;
+    return;
+  }
   Vexel::Register(Vexel::BCS, this);
   BattleWorldView::current = this;
   CombatBattleView::current = combatView_.get();
@@ -106,7 +118,7 @@ void BattleControllerScript::Start() {
   if (HasLink(links().validateTasks, "validateTasks")) links().validateTasks();
   // The network's callbacks by name reach the controller from now on.
   if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
-  _gameProcess = GameProcess::start;
+  set_gameProcess(GameProcess::start);
   NO = std::make_unique<NetworkObject>(*hubHost_);
   eventSubscription_ = DizuvoNetwork::SubscribeEvent(
       [this](uint8_t code, const Value& content, int32_t sender) { OnEvent(code, content, sender); });

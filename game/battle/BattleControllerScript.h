@@ -176,7 +176,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   float _badPingTimeout = 0;
 
   GameProcess process() const { return _gameProcess; }
-  void set_gameProcess(GameProcess p) { _gameProcess = p; }
+  void set_gameProcess(GameProcess p);
   // Ends the match on this client, once per battle (a lost mission first
   // offers a revive and stays open).
   virtual void EndGame(EndGameType endGameType);
@@ -281,6 +281,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   static constexpr size_t kMaxBots = 64;
   std::vector<int32_t> _avaBotIndexes, _titulBotIndexes;
   std::vector<PlayerPtr> _botMasters;
+  // Network players by actor number, ascending.
+  static bool PhotonPlayerSortFunc(const PlayerPtr& a, const PlayerPtr& b) { return a->ID() < b->ID(); }
   float _nextBotBalance = 0, _nextRivalBotBalance = 0;
   std::function<void()> botBalanceDelegate;
   // Asks for one new bot of `team`, with a name or none.
@@ -360,7 +362,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   } time_Text;
   static double SafeServerTimeDiff(double a, double b) { return vexel::SafeServerTimeDiff(a, b); }
   void OnPhotonCustomRoomPropertiesChanged(const engine::Value& changed);
-  void HandleTimeProperties(const engine::Hashtable& changed);
+  void HandleTimePropertyChanged(const engine::Hashtable& changed);
   void OnApplicationFocus(bool focused) override;
   void OnApplicationPause(bool paused) override;
   void SyncWithServerTime(const PhotonMessageInfo& info);
@@ -472,6 +474,9 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // The game type's settings record of type T, else a default one kept.
   template <class T>
   std::shared_ptr<T> getGameConfig();
+  // The cached or configured record of type T, without caching it; none when neither is a T.
+  template <class T>
+  std::shared_ptr<T> FindGameConfig() const;
   std::shared_ptr<GameTypeConfigObj> cachedConfig;
   // Tells everybody how long the match has run (master, shooter or mission).
   void ImIn(int32_t unused);
@@ -567,21 +572,21 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 };
 
 template <class T>
-std::shared_ptr<T> BattleControllerScript::getGameConfig() {
+std::shared_ptr<T> BattleControllerScript::FindGameConfig() const {
   if (auto cached = std::dynamic_pointer_cast<T>(cachedConfig)) return cached;
   if (Vexel::GPS) {
-    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig) {
-      if (row.gametype != gameType) continue;
-      if (auto config = std::dynamic_pointer_cast<T>(row.config)) {
-        cachedConfig = config;
-        return config;
-      }
-      break;
-    }
+    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+      if (row.gametype == gameType) return std::dynamic_pointer_cast<T>(row.config);
   }
-  auto fresh = std::make_shared<T>();
-  cachedConfig = fresh;
-  return fresh;
+  return nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> BattleControllerScript::getGameConfig() {
+  std::shared_ptr<T> config = FindGameConfig<T>();
+  if (!config) config = std::make_shared<T>();
+  cachedConfig = config;
+  return config;
 }
 
 }  // namespace vexel

@@ -1,17 +1,14 @@
 // The match controller on clients joined through the in-process room: the
 // game type and its mode controller, the room's team event, the ping rule,
 // the master's clock stamp and the resync after focus loss.
-#include "game/battle/BattleControllerScript.h"
-
 #include <gtest/gtest.h>
-
-#include "game/player/PlayerMapCharacter.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -19,36 +16,37 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/VirtualCamera.h"
-#include "engine/core/Application.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Tools.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/backend/BackendTesting.h"
 #include "game/backend/ServerScript.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestPlayers.h"
-#include "game/app/ResourceManager.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
+#include "game/data/BombConfigObj.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
-#include "game/player/PlayerLinks.h"
-#include "game/player/PlayerMapCharacter.h"
-#include "game/player/Spectator.h"
-#include "game/world/WorldHolderScript.h"
-#include "game/data/GameParamsScript.h"
-#include "sdk/analytics/Analytics.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/RoomInfo.h"
 #include "game/net/testing/FakeRoomPeer.h"
 #include "game/net/testing/TwoClientRoom.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMapCharacter.h"
+#include "game/player/Spectator.h"
+#include "game/world/WorldHolderScript.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace vexel {
 namespace {
@@ -229,17 +227,17 @@ TEST_F(Battle, AStampReadLaterGivesTheSameStartAndEnd) {
   const int32_t now = DizuvoNetwork::ServerTimestamp();
   Hashtable stamp{{Value("!t"), Value(now - 95500)}, {Value("!et"), Value(600000)}};
   const float real = engine::Time::realtimeSinceStartup();
-  bcs.HandleTimeProperties(stamp);
+  bcs.HandleTimePropertyChanged(stamp);
   b->Step(0.02);
   EXPECT_FLOAT_EQ(bcs.gameStartTime, real - 95);
   EXPECT_EQ(bcs.gameEndTime(), static_cast<int32_t>(real - 95) + 600);
   // A start without a length keeps the end.
-  bcs.HandleTimeProperties(Hashtable{{Value("!t"), Value(now)}});
+  bcs.HandleTimePropertyChanged(Hashtable{{Value("!t"), Value(now)}});
   b->Step(0.02);
   EXPECT_EQ(bcs.gameEndTime(), static_cast<int32_t>(real - 95) + 600);
   EXPECT_NEAR(bcs.gameStartTime, real, 0.1);
   // Not an int: nothing changes.
-  bcs.HandleTimeProperties(Hashtable{{Value("!t"), Value("soon")}});
+  bcs.HandleTimePropertyChanged(Hashtable{{Value("!t"), Value("soon")}});
   b->Step(0.02);
   EXPECT_NEAR(bcs.gameStartTime, real, 0.1);
 }
@@ -667,6 +665,29 @@ TEST_F(Battle, GameConfigOfAnotherTypeGivesOneFreshDefault) {
   gp.gameTypeConfig[0].config = own;
   bcs.cachedConfig = nullptr;
   EXPECT_EQ(bcs.getGameConfig<WantedConfig>(), own);
+  // The in-battle shop's money is capped by the bomb record without replacing the mode's own.
+  bcs.set_ShopMoney(1 << 30);
+  EXPECT_EQ(bcs.ShopMoney(), BombConfigObj{}.maxBalance);
+  EXPECT_EQ(bcs.getGameConfig<WantedConfig>(), own);
+}
+
+// A template's stand-in carries the controller without being a battle.
+TEST_F(Battle, TheStandInControllerStaysOffAndLeavesTheViewToTheBattlesCameras) {
+  SetUpRoom(4);
+  a->MakeCurrent();
+  auto& camera = a->world.Spawn("camera").AddComponent<engine::VirtualCamera>();
+  camera.priority = 30;
+  auto& standIn = a->world.Spawn("GameController").AddComponent<BattleControllerScript>();
+  standIn.battleVirtualCamera = &camera;
+  a->world.Step();
+  EXPECT_FALSE(standIn.enabled());
+  EXPECT_EQ(camera.priority, 0);
+  EXPECT_EQ(Vexel::BCS.get(), nullptr);
+  // A battle's phase changes are logged as they are made.
+  PingedController& bcs = a->Enter();
+  bcs.EnterGame();
+  EXPECT_TRUE(log.Contains("_gameProcess = start"));
+  EXPECT_TRUE(log.Contains("_gameProcess = game"));
 }
 
 TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {

@@ -197,7 +197,7 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
   if (_endGame) return;
   RefreshPlayersTable();
   OnlyDebug::ColoredMessage("endGameType " + std::to_string(static_cast<int32_t>(endGameType)), "", "#A569BD");
-  _gameProcess = GameProcess::end;
+  set_gameProcess(GameProcess::end);
   if (endGameType == EndGameType::lose && gameType == GameType::mission) {
     // The match stays open: closing the offer or a later end runs the whole end.
     if (HasLink(links().openReviveMenu, "openReviveMenu")) links().openReviveMenu();

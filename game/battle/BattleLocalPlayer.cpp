@@ -8,6 +8,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelScreen.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RoomInfo.h"
@@ -29,7 +30,8 @@ void BattleControllerScript::EnterGame() {
     Log::Error("No \"Respawn\" point");
     CreatePlayerWithoutPlace();
   }
-  _gameProcess = GameProcess::game;
+  VexelScreen::set_lockCursor(true);
+  set_gameProcess(GameProcess::game);
 }
 
 PlayerScript* BattleControllerScript::CreatePlayerWithoutPlace() {

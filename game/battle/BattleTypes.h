@@ -12,6 +12,19 @@
 namespace vexel {
 
 enum class GameProcess : int32_t { start = 0, game = 1, restart = 2, end = 3 };
+inline const char* GameProcessName(GameProcess p) {
+  switch (p) {
+    case GameProcess::start:
+      return "start";
+    case GameProcess::game:
+      return "game";
+    case GameProcess::restart:
+      return "restart";
+    case GameProcess::end:
+      return "end";
+  }
+  return "unknown";
+}
 enum class SubGameType : int32_t {
   auto_ = 0,
   closed = 2,

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vexel::PeerMessages::FilterProperties(r.Byte() % 2 ? vexel::PropertyTarget::Room : vexel::PropertyTarget::Player,
                                           table, ctx);
   } else if (path == 1) {
-    bcs.HandleTimeProperties(table);
+    bcs.HandleTimePropertyChanged(table);
   } else {
     bcs.OnEvent(r.Byte(), ReadValue(r), sender);
   }

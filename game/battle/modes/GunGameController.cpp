@@ -18,6 +18,10 @@
 
 namespace vexel {
 
+bool GunGameController::SortWeaponParams(const WeaponParamsObj* a, const WeaponParamsObj* b) {
+  return a->order < b->order;
+}
+
 std::vector<FastInventar> GunGameController::BuildLadder(const GunGameConfigObj& cfg,
                                                         const std::vector<std::shared_ptr<WeaponParamsObj>>& weapons,
                                                         uint32_t seed) {
@@ -33,8 +37,7 @@ std::vector<FastInventar> GunGameController::BuildLadder(const GunGameConfigObj&
                          std::to_string(static_cast<int>(entry.weaponGroup)) + ", which has " +
                          std::to_string(group.size()));
     group.resize(std::min(group.size(), want));
-    std::stable_sort(group.begin(), group.end(),
-                     [](const WeaponParamsObj* a, const WeaponParamsObj* b) { return a->order < b->order; });
+    std::stable_sort(group.begin(), group.end(), SortWeaponParams);
     for (const WeaponParamsObj* w : group)
       ladder.emplace_back(InventarType::weapons, entry.weaponGroup == WeaponGroup::melee ? cfg.KnifeId : w->id);
   }

@@ -34,6 +34,8 @@ class GunGameController : public ShooterController {
   float finalLevel() const { return static_cast<float>(_finalLevel); }
   // The ladder of a configuration, drawn from `weapons` (the catalogue) with
   // `seed`; an entry asking more weapons than its group has takes those there are.
+  // The ladder's order within a group: by `order`, ascending.
+  static bool SortWeaponParams(const WeaponParamsObj* a, const WeaponParamsObj* b);
   static std::vector<FastInventar> BuildLadder(const GunGameConfigObj& cfg,
                                                const std::vector<std::shared_ptr<WeaponParamsObj>>& weapons,
                                                uint32_t seed);
