@@ -242,8 +242,8 @@ void PlatformMobile::DetectQuality() {
     wanted = 2;
   }
   if (wanted != current) engine::QualitySettings::SetQualityLevel(wanted);
-  // The level now in use, so the next start finds what it applied.
-  engine::Prefs::SetInt("s_fps", engine::QualitySettings::GetQualityLevel());
+  // Marks the choice as made; it keeps the level found before it.
+  engine::Prefs::SetInt("s_fps", current);
 }
 
 void PlatformMobile::InitADS() {

@@ -161,7 +161,7 @@ struct QualityCase {
   int expected;
 };
 
-TEST_F(PhoneStartup, QualityDetectionKeepsTheLevelItApplied) {
+TEST_F(PhoneStartup, QualityDetectionAppliesOnceAndKeepsTheLevelFoundBefore) {
   const QualityCase cases[] = {
       {"Xiaomi Redmi 9A", engine::GraphicsTier::Tier3, 0},
       {"Google Pixel 7", engine::GraphicsTier::Tier1, 2},
@@ -179,7 +179,7 @@ TEST_F(PhoneStartup, QualityDetectionKeepsTheLevelItApplied) {
     engine::Graphics::activeTier = c.tier;
     p.DetectQuality();
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.expected);
-    EXPECT_EQ(engine::Prefs::GetInt("s_fps", -1), c.expected);
+    EXPECT_EQ(engine::Prefs::GetInt("s_fps", -1), 1);
   }
   engine::QualitySettings::SetQualityLevel(1);
   engine::Application::device.model = "Xiaomi Redmi 9A";
