@@ -24,6 +24,7 @@
 #include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/MapItemProps.h"
+#include "game/world/MinimapCamera.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldHitAssets.h"
@@ -160,6 +161,7 @@ void WorldHolderScript::Start() {
   sizeY = cubes.sizeY;
   sizeZ = cubes.sizeZ;
   BuildNavMesh();
+  if (loadStatus_ != WorldCubes::kLoadFailed) MakeMinimapCamera(*this);
 }
 
 std::vector<engine::SceneObject*> WorldHolderScript::SpawnPoints() {

@@ -6,12 +6,17 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
+#include "engine/core/Testing.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/ScreensTesting.h"
+#include "game/world/MapCharacter.h"
+#include "game/world/MinimapCamera.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -168,6 +173,74 @@ TEST_F(MiniMapView, AScaleOfZeroDrawsNothing) {
   for (const auto& sprite : mini().pool()) EXPECT_FALSE(sprite->gameObject().activeSelf());
   const engine::Vector3 at = mini().tx->transform().localPosition();
   EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+}
+
+// The picture the top-view camera films, under the minimap: wherever the own
+// character goes, the pixel the camera films it into lies at the minimap's
+// centre, so the map around it shows.
+TEST_F(MiniMapView, TheTopViewCamerasPictureFollowsTheCharacter) {
+  whs->minimap = {};
+  engine::Camera* camera = MakeMinimapCamera(*whs);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(MakeMinimapCamera(*whs), nullptr) << "the map has its picture";
+  auto picture = std::dynamic_pointer_cast<engine::Texture>(whs->minimap.tx);
+  ASSERT_TRUE(picture && picture->renderTarget());
+  ASSERT_EQ(camera->targetTexture, picture);
+  EXPECT_EQ(picture->width(), 800);  // 4 pixels a block
+  EXPECT_EQ(picture->height(), 800);
+  EXPECT_TRUE(camera->CullsLayer(0));
+  EXPECT_FALSE(camera->CullsLayer(MapCharacter::kOwnPlayerLayer)) << "characters are the minimap's dots";
+  EXPECT_FALSE(camera->CullsLayer(MapCharacter::kOtherPlayerLayer));
+  mini().tx->set_mainTexture(nullptr);  // takes the new picture
+  Frames();
+  ASSERT_EQ(mini().tx->mainTexture(), picture);
+  const engine::Vector3 places[] = {{100, 0, 100}, {30, 5, 170}, {180, 20, 12}, {0.5f, 0, 199}};
+  for (const engine::Vector3& at : places) {
+    Hold(*me, at);
+    Frames(1);
+    // The picture's pixel (from its bottom left) under the minimap's centre.
+    const engine::Vector3 shift = mini().tx->transform().localPosition();
+    const float underX = picture->width() * 0.5f - shift.x, underY = picture->height() * 0.5f - shift.y;
+    const engine::Vector3 filmed = camera->WorldToViewportPoint(at);
+    EXPECT_NEAR(filmed.x * picture->width(), underX, 1e-2) << at.x << " " << at.z;
+    EXPECT_NEAR(filmed.y * picture->height(), underY, 1e-2) << at.x << " " << at.z;
+    EXPECT_GT(filmed.z, camera->nearClipPlane);
+    EXPECT_LT(filmed.z, camera->farClipPlane) << "the ground is within the clip planes";
+  }
+}
+
+TEST(MinimapCamera, ThePicturesSizeFollowsTheMapAndABadSizeMakesNone) {
+  engine::testing::World world;
+  struct Case {
+    int x, y, z;
+    int width, height;  // 0: no picture
+  };
+  const Case cases[] = {{128, 32, 64, 512, 256}, {512, 64, 100, 1024, 200}, {0, 32, 64, 0, 0}, {64, 32, -3, 0, 0}};
+  for (const Case& c : cases) {
+    auto& holder = world.Spawn("map").AddComponent<WorldHolderScript>();
+    holder.sizeX = c.x;
+    holder.sizeY = c.y;
+    holder.sizeZ = c.z;
+    engine::LogCapture log;
+    engine::Camera* camera = MakeMinimapCamera(holder);
+    ASSERT_EQ(camera != nullptr, c.width > 0) << c.x << " " << c.z;
+    if (camera == nullptr) {
+      EXPECT_EQ(holder.minimap.tx, nullptr);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no minimap")) << c.x << " " << c.z;
+      continue;
+    }
+    EXPECT_EQ(camera->targetTexture->width(), c.width);
+    EXPECT_EQ(camera->targetTexture->height(), c.height);
+    const float scale = static_cast<float>(c.width) / static_cast<float>(c.x);
+    EXPECT_EQ(holder.minimap.mapscale, engine::Vector2(scale, scale));
+    // The map's corners at the picture's corners: +x to the right, +z up.
+    const engine::Vector3 low = camera->WorldToViewportPoint(engine::Vector3(0, 0, 0));
+    const engine::Vector3 high = camera->WorldToViewportPoint(engine::Vector3(c.x, 0, c.z));
+    EXPECT_NEAR(low.x, 0, 1e-4);
+    EXPECT_NEAR(low.y, 0, 1e-4);
+    EXPECT_NEAR(high.x, 1, 1e-4);
+    EXPECT_NEAR(high.y, 1, 1e-4);
+  }
 }
 
 }  // namespace
