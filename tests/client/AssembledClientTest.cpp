@@ -99,6 +99,10 @@
 #include "game/progression/tasks/TaskTexts.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
 #include "game/ui/battle/HudTasksView.h"
+#include "game/ui/battle/HUDGrenadeButton.h"
+#include "game/ui/battle/TabRow.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/social/friends/ProfileMenu.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/progression/tutorial/TutorialController.h"
 #include "game/net/DizuvoNetwork.h"
@@ -1342,6 +1346,76 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
   });
+}
+
+// The HUD's first grenade button, tapped on the UI camera in a match, throws the
+// frag grenade of the fourth slot: a grenade of the own character flies and the
+// button counts one copy less.
+TEST(AssembledClientCharacter, AGrenadeButtonThrowsTheSetsGrenade) {
+  constexpr int kFragGrenade = 2;
+  const auto prepare = [] {
+    Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kFragGrenade + 1));
+    Vexel::GPS->inventarItems[kFragGrenade] = 5;
+    Vexel::GPS->fastInventar()[3] = {InventarType::items, kFragGrenade};
+  };
+  const auto play = [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && !hud->GrenadesBtns.empty() && hud->GrenadesBtns[0]);
+    auto* button = hud->GrenadesBtns[0]->GetComponent<HUDGrenadeButton>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->slot(), 3) << "the frag grenade's slot";
+    const int before = button->copies();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(button->usable());
+    EXPECT_EQ(button->count->text(), std::to_string(before));
+    const auto thrown = [&] {
+      int n = 0;
+      for (NetGrenadeScript* g : world.FindObjectsOfType<NetGrenadeScript>())
+        if (g->ItemIdField == kFragGrenade && g->FindOwner() == &me) ++n;
+      return n;
+    };
+    ASSERT_EQ(thrown(), 0);
+    FingerInMatch(world, button->gameObject());
+    bool flew = false;
+    for (int i = 0; i < 100 && !flew; ++i) {
+      frames(1);
+      flew = thrown() > 0;
+    }
+    EXPECT_TRUE(flew) << "the tap threw a grenade";
+    EXPECT_EQ(button->copies(), before - 1);
+    EXPECT_EQ(button->count->text(), std::to_string(before - 1));
+  };
+  PlayOwnCharacter("grenade", 0.3, prepare, play);
+}
+
+// The score table held open by the Tab key in a match: a tap on another
+// player's row opens the player pop-up beside it, with that player's id and name.
+TEST(AssembledClientCharacter, ATapOnAScoreRowOpensThePlayersPopup) {
+  const auto play = [](engine::World& world, const std::function<void(int)>& frames, PlayerScript&) {
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->score);
+    auto& input = engine::Input::System();
+    input.PressKey(engine::KeyCode::Tab);
+    frames(5);
+    ASSERT_TRUE(hud->score->activeInHierarchy()) << "the Tab key shows the table";
+    TabRow* row = nullptr;
+    for (TabRow* r : world.FindObjectsOfType<TabRow>())
+      if (r->gameObject().activeInHierarchy() && !r->isCurrent() && r->name && !r->name->text().empty()) row = r;
+    ASSERT_NE(row, nullptr) << "a bot's row";
+    engine::SceneObject* popupObject = Plex2UI::FindObject("UserPopup");
+    ASSERT_NE(popupObject, nullptr);
+    auto* popup = popupObject->GetComponent<UIPopupUser>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popupObject->activeSelf());
+    FingerInMatch(world, row->gameObject());
+    EXPECT_TRUE(popupObject->activeSelf()) << "the row's tap opened the pop-up";
+    EXPECT_EQ(popup->_id, row->serverId);
+    ASSERT_TRUE(popup->nickLabel);
+    EXPECT_EQ(popup->nickLabel->text(), row->name->text());
+    input.ReleaseKey(engine::KeyCode::Tab);
+    frames(2);
+  };
+  PlayOwnCharacter("scorerow", 0.3, {}, play);
 }
 
 // A key pressed and let go in a match, with the frames it takes to act.

@@ -39,6 +39,7 @@
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDGrenadeButton.h"
 #include "game/ui/battle/HUDGrenadeMarker.h"
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
@@ -386,6 +387,17 @@ SceneObject& BuildTouchButtons(Maker& m, UIHUD& hud, SceneObject& o) {
     auto& press = button->gameObject().AddComponent<HUDTouch>();
     press.axis = axis;
     press.key = key;
+  }
+  // One button for each item slot of the set, left of the jump button.
+  for (int i = 0; i < 3; ++i) {
+    auto& icon = m.Sprite(touch, "grenade" + std::to_string(i), "kill_grenade", 120.0f + 80.0f * i, 110, 72, 72);
+    icon.set_depth(10);
+    Tools::AddWidgetCollider(icon.gameObject());
+    auto& button = icon.gameObject().AddComponent<HUDGrenadeButton>();
+    button.order = i;
+    button.icon = &icon;
+    button.count = &m.Label(icon.gameObject(), "count", 24, -24);
+    hud.GrenadesBtns.emplace_back(&icon.gameObject());
   }
   hud.activityProgress = &m.Bar(o, "activityProgress", "ammo_bar", 0, -100);
   hud.activityProgress->gameObject().SetActive(false);

@@ -46,7 +46,13 @@ class HudControls final : public TutorialHudView {
     }
     return nullptr;
   }
-  std::vector<engine::SceneObject*> grenadeButtons() override { return {}; }
+  std::vector<engine::SceneObject*> grenadeButtons() override {
+    std::vector<engine::SceneObject*> buttons;
+    if (UIHUD* h = hud_.get())
+      for (const auto& b : h->GrenadesBtns)
+        if (b) buttons.push_back(b.get());
+    return buttons;
+  }
   engine::SceneObject* shootZone() override { return hud_ ? ObjectOf(hud_->shootZone) : nullptr; }
   void SetShootZoneEnabled(bool enabled) override {
     engine::SceneObject* zone = shootZone();

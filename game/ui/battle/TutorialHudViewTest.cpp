@@ -32,6 +32,10 @@ TEST_F(TutorialHud, NamesTheHudsControls) {
   EXPECT_EQ(view->control(Control::buttons), &hud->hudOff->transform().GetChild(0)->gameObject());
   EXPECT_EQ(view->overlayParent(), &hud->transform().parent()->gameObject());
   EXPECT_EQ(view->shootZone(), &hud->shootZone->gameObject());
+  const std::vector<engine::SceneObject*> grenades = view->grenadeButtons();
+  ASSERT_FALSE(grenades.empty()) << "the grenade buttons, which the tutorial hides";
+  ASSERT_EQ(grenades.size(), hud->GrenadesBtns.size());
+  for (size_t i = 0; i < grenades.size(); ++i) EXPECT_EQ(grenades[i], hud->GrenadesBtns[i].get());
 }
 
 TEST_F(TutorialHud, FillsTheKillStreakMeterAndSwitchesTheShootZone) {

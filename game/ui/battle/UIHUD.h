@@ -95,6 +95,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> touchReload;
   engine::Ref<engine::ui::Sprite> touchDown, touchChange;
   engine::Ref<engine::SceneObject> twoHandedGO;
+  std::vector<engine::Ref<engine::SceneObject>> GrenadesBtns;  // one per grenade of the set; the tutorial hides them
   std::vector<engine::Ref<engine::ui::Sprite>> dragControls;
   // Messages, overlays and indicators.
   engine::Ref<SystemMessages> sm;
