@@ -509,16 +509,22 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
                          m.result.map.c_str());
     return false;
   }
-  if (m.online) {
+  // The match has ended here: nothing more is played (a lost mission's revive offer stays open).
+  m.stepper.afterFrame = nullptr;
+  // Practice on the range keeps no table to agree on and leaves for the menu at its end.
+  if (m.online && !m.range) {
     // Each client ends by its own clock, which takes the start and the end in
     // whole seconds, so the others may play on for about two seconds more, and
     // kills and deaths still count after the end: the table is read once their
     // last ones have landed here. Until then this client stays in the room,
     // whose leavers would drop out of a table not yet at its end.
     constexpr double kSettleSeconds = 4;
-    m.stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
+    m.stepper.Until([&m] { return !m.bcs; }, kSettleSeconds, kSettleSeconds + 10);
+    if (!m.bcs) {
+      engine::Log::Print("vexel: the battle closed before its table was read\n");
+      return false;
+    }
   }
-  m.stepper.afterFrame = nullptr;
   if (m.pilot) m.result.you = m.pilot->counts();
   m.pilot.reset();  // its fingers come off the screen
   return true;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -134,14 +135,19 @@ void PrintLog(int index, const fs::path& log) {
       engine::Log::Print("vexel: [client %d] %s\n", index, line.c_str());
 }
 
+// The same rows with the same counts; players tied on their counts may stand in
+// another order (each client lists itself first among its equals).
 bool SameTable(const BattleResult& a, const BattleResult& b) {
   if (a.table.size() != b.table.size()) return false;
-  for (size_t i = 0; i < a.table.size(); ++i) {
-    const BattleRow &x = a.table[i], &y = b.table[i];
-    if (x.name != y.name || x.frags != y.frags || x.deaths != y.deaths || x.assists != y.assists ||
-        x.score != y.score)
+  const auto byName = [](std::vector<BattleRow> rows) {
+    std::sort(rows.begin(), rows.end(), [](const BattleRow& x, const BattleRow& y) { return x.name < y.name; });
+    return rows;
+  };
+  const std::vector<BattleRow> x = byName(a.table), y = byName(b.table);
+  for (size_t i = 0; i < x.size(); ++i)
+    if (x[i].name != y[i].name || x[i].frags != y[i].frags || x[i].deaths != y[i].deaths ||
+        x[i].assists != y[i].assists || x[i].score != y[i].score)
       return false;
-  }
   return true;
 }
 
