@@ -15,8 +15,10 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/platform/web/PlatformWeb.h"
 #include "sdk/social/PageBridge.h"
+#include "sdk/store/StoreReceipt.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/WebLogin.h"
 #include "servers/social/SocialServer.h"
@@ -94,9 +96,15 @@ servers::social::SocialConfig LocalSocialConfig(const PlatformWeb& web, const se
   return config;
 }
 
-// The page hands the game its launch variables and the user's info.
-void PlayThePage(const nlohmann::json& vars) {
-  PageBridge::SetPage([vars](const PageBridge::Call& call) {
+// The page hands the game its launch variables and the user's info, and
+// reports each pack ordered in its order box as paid.
+void PlayThePage(const nlohmann::json& vars, const std::string& storeKey) {
+  PageBridge::SetPage([vars, storeKey, orders = 0](const PageBridge::Call& call) mutable {
+    const int64_t player = Vexel::GPS ? Vexel::GPS->playerId : 0;
+    if (const auto order = LocalPackOrder(call, player, storeKey, orders + 1)) {
+      ++orders;
+      PageBridge::SendToGame("OnOrderSuccess2", *order);
+    }
     if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
     if (call.function == "GetUserInfo")
       PageBridge::SendToGame("OnUserInfo", R"({"sex": 2, "bdate": "3.4.1999", "gender": "male", "locale": "en_US",
@@ -147,6 +155,21 @@ bool ShareThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell
 
 }  // namespace
 
+std::optional<std::string> LocalPackOrder(const PageBridge::Call& call, int64_t player, const std::string& storeKey,
+                                          int serial) {
+  static const std::string kItem = "\"type\": \"item\", \"item\": \"item";
+  if (call.function != "eval" || call.args.empty() || call.args[0].find("showOrderBox") == std::string::npos)
+    return std::nullopt;
+  const std::string& script = call.args[0];
+  const size_t at = script.find(kItem);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t begin = at + kItem.size(), end = script.find('"', begin);
+  if (end == std::string::npos || end == begin) return std::nullopt;
+  const std::string id = script.substr(begin, end - begin);
+  if (id.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return sdk::store::SignStoreReceipt({"vk-order-" + std::to_string(serial), id + ".pack", player}, storeKey);
+}
+
 bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   const std::string& net = options.network;
   if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
@@ -180,6 +203,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   backendConfig.dbPath = options.backendDb;
   backendConfig.webLoginKeys = keys;
   backendConfig.facebookGraph = api.Url("/fb/");
+  const std::string storeKey = backendConfig.storeKey;
   servers::backend::BackendServer backend(std::move(backendConfig));
   if (!backend.Start()) {
     engine::Log::Print("vexel: the local back end did not start\n");
@@ -191,7 +215,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   web.settings.mmApi = api.Url("/mm/");
   web.settings.fbApi = api.Url("/fb/");
 
-  PlayThePage(LaunchVars(net, api, config, backend.Url(), keys));
+  PlayThePage(LaunchVars(net, api, config, backend.Url(), keys), storeKey);
   auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
   engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
   if (!LogInThroughTheNetwork(world, web, shell, net, *ss)) return false;

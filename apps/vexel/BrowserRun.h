@@ -4,7 +4,11 @@
 // (servers/social), both on 127.0.0.1. It logs in through the network's
 // adapter, lists the friends who play, uploads a screenshot, posts a level on
 // the wall and prices a currency pack, and prints what came out.
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "sdk/social/PageBridge.h"
 
 namespace engine {
 class World;
@@ -16,6 +20,12 @@ struct BrowserOptions {
   std::string network;                         // "vk", "ok", "mm" or "fb"; empty: the phone start-up
   std::string backendDb = "vexel-backend.db";  // the local back end's player store
 };
+
+// The local network's answer to its order box for a pack ("item<id>"): the
+// order, signed as the store signs it under `storeKey` for the back end's
+// `player`; nullopt for any other call of the page.
+std::optional<std::string> LocalPackOrder(const sdk::social::PageBridge::Call& call, int64_t player,
+                                          const std::string& storeKey, int serial);
 
 // True when every step came out.
 bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options);

@@ -220,15 +220,72 @@ void PlatformWeb::OnOrderSuccess() {
   engine::SceneObject* go = _pgo.get();
   if (go == nullptr) return;
   InventoryScript* is = Vexel::IS.get();
-  // The catalogue takes the pack itself.
   if (is != nullptr && go == &is->gameObject() && _onPaymentDone == "PackAnswer") {
-    if (_pack)
-      is->PackAnswer(*_pack);
-    else
-      engine::Log::Error("OnOrderSuccess: no pack was bought; nothing is granted");
+    engine::Log::Error("OnOrderSuccess: the page named no order of the pack bought; nothing is granted");
     return;
   }
   go->SendMessage(_onPaymentDone, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void PlatformWeb::OnOrderSuccess2(const std::string& paymentId) {
+  if (_sn == snType::fb) return;
+  engine::SceneObject* go = _pgo.get();
+  InventoryScript* is = Vexel::IS.get();
+  if (go != nullptr && is != nullptr && go == &is->gameObject() && _onPaymentDone == "PackAnswer") {
+    if (_pack)
+      ReportPackOrder(*_pack, paymentId);
+    else
+      engine::Log::Error("OnOrderSuccess2: no pack was bought; nothing is granted");
+    return;
+  }
+  OnOrderSuccess();
+}
+
+namespace {
+
+constexpr size_t kMaxOrderId = 1024;
+constexpr size_t kMaxOrders = 256;
+
+}  // namespace
+
+void PlatformWeb::ReportPackOrder(const PackInfo& pack, const std::string& order) {
+  const std::string product = std::to_string(pack.id) + ".pack";
+  if (order.empty() || order.size() > kMaxOrderId) {
+    engine::Log::Error("OnOrderSuccess2: no order id for " + product + "; nothing is granted");
+    return;
+  }
+  if (_orders.count(order) != 0) {
+    engine::Log::Error("OnOrderSuccess2: the order of " + product + " was reported again; it is granted once");
+    return;
+  }
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr || _orders.size() >= kMaxOrders) {
+    engine::Log::Error("OnOrderSuccess2: the order of " + product + " cannot be reported; nothing is granted");
+    return;
+  }
+  _orders.insert(order);
+  engine::Ref<PlatformWeb> self(this);
+  ss->RequestAuto(
+      903, {{"object", order}, {"rp", "WebGLPlayer"}, {"item", product}},
+      ServerCallback([pack, product](const std::string& answer) {
+        engine::Log::Info("Purchase answer: " + answer.substr(0, 64));
+        // Only an order the back end recorded has a pack answer to take.
+        if (answer != "1") {
+          engine::Log::Error("The back end did not credit the order of " + product + "; nothing is granted");
+          return;
+        }
+        if (InventoryScript* catalogue = Vexel::IS.get())
+          catalogue->PackAnswer(pack);
+        else
+          engine::Log::Error("The order of " + product + " was credited, but no catalogue takes it");
+      }),
+      true,
+      [self, order, product](const std::string&) {
+        engine::Log::Warning("The order of " + product + " got no answer from the back end");
+        // Lost on the way: the page may report it again.
+        if (PlatformWeb* p = self.get()) p->_orders.erase(order);
+      },
+      30);
 }
 
 void PlatformWeb::ShowPayment(int k, engine::SceneObject* go, const std::string& method) {
@@ -301,10 +358,6 @@ void PlatformWeb::PostMissionOnWall(int mission) {
 void PlatformWeb::PostBonusOnWall() {
   LeaveFullScreenAndFreeCursor();
   if (po) po->PostBonusOnWall();
-}
-
-void PlatformWeb::OnOrderSuccess2(const std::string&) {
-  if (_sn != snType::fb) OnOrderSuccess();
 }
 
 std::string PlatformWeb::GetLocale(const std::string& key) const { return Localize::T(key); }

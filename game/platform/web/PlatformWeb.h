@@ -7,10 +7,10 @@
 // Vexel::SN when created. Main thread only.
 #include <array>
 #include <memory>
-#include <optional>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "game/app/IPlatform.h"
@@ -51,6 +51,8 @@ class PlatformWeb : public SocialProgress {
   void InitDone();
   // A call of the page by method name with one text; unknown names are logged.
   void OnPageCall(const std::string& method, const std::string& arg);
+  // A pack is granted only through an order the page names (OnOrderSuccess2):
+  // the order goes to the back end (903), whose record the pack answer (1001) needs.
   void OnOrderSuccess();
   void OnOrderSuccess2(const std::string& paymentId);
   // What the launch parameters say, read before anything is applied.
@@ -172,6 +174,9 @@ class PlatformWeb : public SocialProgress {
   engine::Ref<engine::SceneObject> _pgo;
   std::string _onPaymentDone;
   std::optional<PackInfo> _pack;
+  std::set<std::string> _orders;  // orders reported to the back end, each granted once
+
+  void ReportPackOrder(const PackInfo& pack, const std::string& order);
 };
 
 }  // namespace vexel

@@ -382,9 +382,9 @@ TEST_F(Browser, APaymentReachesItsOwnReceiver) {
   pack.id = 14;
   pack.items = {FastInventar{}};
   web->BuyPack(pack);  // replaces the currency pack's receiver
-  PageBridge::SendToGame("OnOrderSuccess", "");
+  PageBridge::SendToGame("OnOrderSuccess2", "order-0");
   EXPECT_EQ(receiver->shots, 0);
-  ASSERT_TRUE(RunUntil([&] { return !Sent(1001).empty(); })) << "the catalogue is given the pack bought";
+  ASSERT_TRUE(RunUntil([&] { return !Sent(903).empty(); })) << "the pack's order goes to the back end";
 
   web->ShowPayment(1, &receiver->gameObject(), "Shot");
   PageBridge::SendToGame("OnOrderSuccess2", "order-1");
@@ -392,6 +392,63 @@ TEST_F(Browser, APaymentReachesItsOwnReceiver) {
   Launch("fb");
   PageBridge::SendToGame("OnOrderSuccess2", "order-2");
   EXPECT_EQ(receiver->shots, 1) << "on Facebook the second report notifies nobody";
+  Vexel::Unregister(Vexel::IS, &is);
+}
+
+// A pack bought in the page is granted only through the order the page
+// names: reported once (903), and asked for (1001) only once the back end
+// recorded it. No order, a foreign one or the same one again grants nothing.
+TEST_F(Browser, APackIsGrantedOnlyThroughAnOrderTheBackEndRecorded) {
+  auto& is = world.Spawn("Catalogue").AddComponent<InventoryScript>();
+  Vexel::Register(Vexel::IS, &is);
+  backend.Answer([](const httplib::Request& req, httplib::Response& res) {
+    const bool purchase = req.body.find("requestCode=903") != std::string::npos;
+    const bool recorded = req.body.find("object=order-7") != std::string::npos;
+    res.set_content(purchase ? (recorded ? "1" : "0") : "{}", "text/plain");
+  });
+  Launch("vk");
+  PackInfo pack;
+  pack.id = 14;
+  pack.items = {FastInventar{}};
+  web->BuyPack(pack);
+  const auto errors = [&](const std::string& part) {
+    size_t n = 0;
+    for (const auto& line : log.entries())
+      n += line.level == engine::LogLevel::Error && line.message.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+
+  struct Report {
+    const char* method;
+    std::string order;
+    const char* error;  // what is logged; nothing reaches the back end
+  };
+  for (const Report& r :
+       {Report{"OnOrderSuccess", "", "named no order"}, Report{"OnOrderSuccess2", "", "no order id for 14.pack"},
+        Report{"OnOrderSuccess2", std::string(2000, 'x'), "no order id for 14.pack"}}) {
+    const size_t before = errors(r.error);
+    PageBridge::SendToGame(r.method, r.order);
+    StepFor(0.2);
+    EXPECT_EQ(errors(r.error), before + 1) << r.method << " " << r.order.size();
+    EXPECT_TRUE(Sent(903).empty());
+  }
+
+  PageBridge::SendToGame("OnOrderSuccess2", "order-foreign");
+  ASSERT_TRUE(RunUntil([&] { return errors("did not credit the order of 14.pack") == 1; }));
+  ASSERT_EQ(Sent(903).size(), 1u);
+  EXPECT_NE(Sent(903)[0].find("item=14.pack"), std::string::npos);
+  EXPECT_NE(Sent(903)[0].find("object=order-foreign"), std::string::npos);
+  EXPECT_NE(Sent(903)[0].find("rp=WebGLPlayer"), std::string::npos);
+  EXPECT_TRUE(Sent(1001).empty()) << "a refused order asks for no pack";
+
+  PageBridge::SendToGame("OnOrderSuccess2", "order-7");
+  ASSERT_TRUE(RunUntil([&] { return Sent(1001).size() == 1; })) << "a recorded order asks for the pack's items";
+  EXPECT_EQ(Sent(903).size(), 2u);
+  PageBridge::SendToGame("OnOrderSuccess2", "order-7");
+  StepFor(0.5);
+  EXPECT_EQ(errors("was reported again"), 1u);
+  EXPECT_EQ(Sent(903).size(), 2u);
+  EXPECT_EQ(Sent(1001).size(), 1u) << "granted once";
   Vexel::Unregister(Vexel::IS, &is);
 }
 

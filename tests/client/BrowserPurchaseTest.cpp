@@ -1,0 +1,101 @@
+// A purchase in a social network's page: the assembled client's browser
+// platform, whose order box the local network answers with the paid order. A
+// tap on a shop cell's buy button ends with the goods in the player's profile
+// on the local back end, once however often the page reports the order.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/vexel/BrowserRun.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/ScrollView.h"
+#include "game/platform/web/PlatformWeb.h"
+#include "sdk/social/PageBridge.h"
+#include "servers/backend/BackendServer.h"
+#include "servers/backend/ProfileStore.h"
+#include "tests/client/MenuTesting.h"
+
+namespace vexel {
+namespace {
+
+using nlohmann::json;
+using sdk::social::PageBridge;
+
+class BrowserPurchase : public testing::MenuClient {
+ protected:
+  std::vector<std::string> orders;  // what the page reported as paid
+
+  ~BrowserPurchase() override { PageBridge::Reset(); }
+
+  // The player's profile as the local back end keeps it.
+  json StoredProfile() {
+    servers::backend::ProfileStore store;
+    if (!store.Open((dir / "players.sqlite").string())) return json();
+    const auto player = store.FindById(Vexel::GPS->playerId);
+    return player ? json::parse(player->profile, nullptr, false) : json();
+  }
+  // The network's page: the launch variables naming the back end the client
+  // plays on, the user, and a paid order for each pack its order box shows.
+  PlatformWeb* OpenInTheNetworksPage() {
+    const int64_t player = Vexel::GPS->playerId;
+    json vars = {{"sn", "vk"}, {"server", Vexel::SS->phpServer}, {"viewer_id", "100"}, {"auth_key", "local"}};
+    if (!Vexel::SS->assetPaths.empty()) vars["assets"] = Vexel::SS->assetPaths[0];
+    PageBridge::Reset();
+    PageBridge::SetPage([this, vars, player](const PageBridge::Call& call) {
+      if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
+      if (call.function == "GetUserInfo") PageBridge::SendToGame("OnUserInfo", R"({"sex": 2})");
+      const auto order = app::LocalPackOrder(call, player, servers::backend::BackendConfig().storeKey,
+                                             static_cast<int>(orders.size()) + 1);
+      if (!order) return;
+      orders.push_back(*order);
+      PageBridge::SendToGame("OnOrderSuccess2", *order);
+    });
+    auto& web = engine::SceneObject::Create("PlatformWeb").AddComponent<PlatformWeb>();
+    web.settings.backendHosts = "http://127.0.0.1";
+    web.Init(nullptr, "");
+    return RunUntil([&] { return web.initialized; }, 10) ? &web : nullptr;
+  }
+};
+
+TEST_F(BrowserPurchase, ABundleBoughtInTheNetworksOrderBoxReachesTheProfileOnTheBackEnd) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  PlatformWeb* web = OpenInTheNetworksPage();
+  ASSERT_NE(web, nullptr);
+  ASSERT_EQ(Vexel::SN.get(), web);
+  const json before = StoredProfile();
+  ASSERT_TRUE(before.is_object());
+  const int money = Vexel::GPS->playerMoney;
+
+  ASSERT_TRUE(Tap(InUi("btn_Shop_menu_ZR2")) && RunUntil([] { return Shown("Shop_menu_ZR2"); }, 10));
+  ASSERT_TRUE(Tap(InUi("toggleBundles")) && RunUntil([] { return Shown("Bundles"); }, 10));
+  Wait(0.5);
+  // The page opens scrolled past its first cells, whose buy buttons lie
+  // outside its clip: brought into view as a drag of the page would.
+  engine::SceneObject* page = InUi("Bundles/scroll");
+  auto* view = page ? page->GetComponent<engine::ui::ScrollView>() : nullptr;
+  ASSERT_NE(view, nullptr);
+  view->MoveRelative({600, 0, 0});
+  Wait(0.2);
+  ASSERT_TRUE(Tap(InUi("bundle61/btnBuy")));
+  ASSERT_EQ(orders.size(), 1u) << "the buy button opens the network's order box";
+  // Bundle 61 holds 5000 money, skin 3, weapon skin 19 and an avatar.
+  ASSERT_TRUE(RunUntil([&] { return Vexel::GPS->playerMoney == money + 5000; }, 15));
+  const json after = StoredProfile();
+  ASSERT_TRUE(after.is_object());
+  EXPECT_EQ(after.value("money", int64_t{0}), before.value("money", int64_t{0}) + 5000);
+  EXPECT_EQ(after["receipts"]["vk-order-1"].value("granted", false), true);
+
+  // The page reports the same order again: nothing more is granted.
+  PageBridge::SendToGame("OnOrderSuccess2", orders[0]);
+  Wait(1);
+  EXPECT_EQ(StoredProfile().value("money", int64_t{0}), after.value("money", int64_t{0}));
+  EXPECT_EQ(Vexel::GPS->playerMoney, money + 5000);
+  engine::Object::Destroy(&web->gameObject());
+}
+
+}  // namespace
+}  // namespace vexel
