@@ -221,6 +221,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"dialog_offer_1/btnOk", "items_menu"},
        {"items_menu/filter2", "items_menu/item6"},
        {"items_menu/item6", "dialog_box"}},
+      {{"offer4", "dialog_offer_2"}, {"dialog_offer_2/btnBank", "Stocks"}},
       {{"pack70", "Stocks"}},
       {{"drag_area", "customizechar_menu"}},
       {{"home_arsenal", "ARSENAL_ZR"}},

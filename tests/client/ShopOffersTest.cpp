@@ -74,5 +74,29 @@ TEST_F(ShopOffers, TheHomeScreensOfferAndPackCellsOpenTheirDialogsAndPages) {
   EXPECT_EQ(sale->oldPriceLabel->text(), "100");
 }
 
+// The bank offer on currency row 1: its cell opens its dialog with the store's price
+// of the row's offer product and the row's amount, and the dialog leads to the bank.
+TEST_F(ShopOffers, TheBankOfferOpensItsDialogWithTheOfferProductsPriceAndLeadsToTheBank) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(RunUntil([] { return Shown("home/offer4"); }, 10));
+  auto* cell = InUi("home/offer4")->GetComponent<UIOfferItem>();
+  ASSERT_TRUE(cell && cell->offer);
+  EXPECT_EQ(cell->offer->type, 2);
+
+  ASSERT_TRUE(Tap(InUi("home/offer4")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_offer_2"); }, 10));
+  auto* bank = InUi("dialog_offer_2")->GetComponent<OfferDialogBank>();
+  ASSERT_NE(bank, nullptr);
+  EXPECT_EQ(bank->_first_item, 1);
+  ASSERT_TRUE(bank->snValue && bank->goldValue);
+  EXPECT_EQ(bank->snValue->text(), "$0.99") << "the store lists the offer product";
+  EXPECT_EQ(bank->goldValue->text(), "240");
+  ASSERT_TRUE(Tap(InUi("dialog_offer_2/btnBank")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  EXPECT_FALSE(Shown("dialog_offer_2"));
+}
+
 }  // namespace
 }  // namespace vexel

@@ -3,14 +3,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/SpringPanel.h"
+#include "game/app/Localize.h"
+#include "game/data/WeaponSkins.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "game/ui/shop/pages/UIBlackMarketItem.h"
-#include "game/ui/shop/pages/BlackMarket.h"
-#include "game/ui/frame/HotMarker.h"
-#include "game/data/WeaponSkins.h"
-#include "engine/prefs/Prefs.h"
 
 namespace vexel {
 namespace {
@@ -124,6 +125,50 @@ TEST_F(Carousel, TheBlackMarketTileShowsItsSkinAndCountdownAndIsMarkedUntilThePa
   EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
   EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::BlackMarket);
   HotMarker::Reset();
+}
+
+TEST_F(Carousel, TheStarterTileCountsDownItsOfferTimeAndLeavesTheStripWhenItEnds) {
+  const auto realNow = PackBox::now;
+  const std::int64_t start = realNow();
+  Make();
+  UIPresentationItemWithTimer* starter = nullptr;
+  for (const auto& tile : strip->_productsItems)
+    if (auto* t = tile ? tile->GetComponent<UIPresentationItemWithTimer>() : nullptr) starter = t;
+  ASSERT_TRUE(starter && starter->_pack && starter->_timerLabel);
+  const std::int64_t end = starter->_pack->ExpireTime;
+  EXPECT_EQ(starter->_expireTime, end);
+  ASSERT_GT(end - start, 86400) << "48 hours from the player's registration an hour ago";
+  const struct {
+    std::int64_t left;
+    std::string text;
+  } times[] = {
+      {end - start, Localize::Format("ui_timeformatdaysandhours", (end - start) / 86400, (end - start) / 3600 % 24)},
+      {86400, Localize::Format("ui_timeformatdaysandhours", 1, 0)},
+      {86399, Localize::Format("ui_timerformathours", 23, 59)},
+      {3600 + 30 * 60 + 59, Localize::Format("ui_timerformathours", 1, 30)},
+  };
+  for (const auto& t : times) {
+    PackBox::now = [end, left = t.left] { return end - left; };
+    w.world.Step();
+    EXPECT_EQ(starter->_timerLabel->text(), t.text) << t.left << " s left";
+  }
+  const size_t tiles = strip->_productsItems.size();
+  PackBox::now = [end] { return end; };
+  w.world.Step();
+  w.world.Step();
+  PackBox::now = realNow;
+  EXPECT_FALSE(starter->gameObject().activeSelf()) << "its time is over";
+  EXPECT_EQ(strip->_productsItems.size(), tiles - 1);
+  EXPECT_EQ(ActiveDots(), static_cast<int>(tiles - 1));
+}
+
+TEST(UIPresentationItemWithTimer, AnUnboundTileLeavesAtOnce) {
+  testing::ShopWorld shop;
+  engine::SceneObject& tile = shop.w.world.Spawn("starter");
+  auto& starter = tile.AddComponent<UIPresentationItemWithTimer>();
+  shop.w.world.Step();
+  EXPECT_FALSE(tile.activeSelf());
+  EXPECT_EQ(starter._expireTime, std::numeric_limits<std::int64_t>::min());
 }
 
 }  // namespace

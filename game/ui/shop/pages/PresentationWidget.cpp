@@ -1,5 +1,6 @@
 #include "game/ui/shop/pages/PresentationWidget.h"
-#include "game/ui/shop/pages/UIBlackMarketItem.h"
+
+#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
@@ -14,6 +15,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/UIBlackMarketItem.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -44,9 +46,15 @@ void UIPresentationWidgetItem::Deactivate() {
     gameObject().SetActive(false);
 }
 
+std::string UIPresentationItemWithTimer::TimerText(std::int64_t secondsLeft) {
+  const std::int64_t s = std::max<std::int64_t>(secondsLeft, 0);
+  if (s >= 86400) return Localize::Format("ui_timeformatdaysandhours", s / 86400, s / 3600 % 24);
+  return Localize::Format("ui_timerformathours", s / 3600, s / 60 % 60);
+}
+
 void UIPresentationItemWithTimer::BindPack(std::shared_ptr<PackInfo> pack) {
   UIPresentationWidgetItem::BindPack(std::move(pack));
-  _expireTime = _pack ? _pack->ExpireTime : 0;
+  if (_pack) _expireTime = _pack->ExpireTime;
 }
 
 void UIPresentationItemWithTimer::CheckValidity() {
@@ -56,8 +64,12 @@ void UIPresentationItemWithTimer::CheckValidity() {
 }
 
 void UIPresentationItemWithTimer::Update() {
-  if (!_pack || _expireTime == 0) return;
-  if (_expireTime - LocalNow() <= 0) Deactivate();
+  const std::int64_t now = LocalNow();
+  if (_expireTime <= now) {
+    Deactivate();
+    return;
+  }
+  if (_timerLabel) _timerLabel->set_text(TimerText(_expireTime - now));
 }
 
 void UICharacterBundleItem::CheckValidity() {
@@ -126,14 +138,17 @@ UIPresentationWidgetItem& UIShopItemsPresentationWidget::AddTile(int key, const 
   Tools::AddWidgetCollider(frame.gameObject());
   frame.gameObject().AddComponent<engine::ui::DragScrollView>().scrollView = _scrollView;
   UIPresentationWidgetItem* item = nullptr;
-  if (key == kStarterKey)
-    item = &tile.AddComponent<UIPresentationItemWithTimer>();
-  else if (key == kBlackMarketKey)
+  if (key == kStarterKey) {
+    auto& starter = tile.AddComponent<UIPresentationItemWithTimer>();
+    starter._timerLabel = &market::PlaceLabel(tile, "timer", 0, -110);
+    item = &starter;
+  } else if (key == kBlackMarketKey) {
     item = &UIBlackMarketItem::Build(tile);
-  else if (key == kCasesKey)
+  } else if (key == kCasesKey) {
     item = &tile.AddComponent<UIPresentationWidgetItem>();
-  else
+  } else {
     item = &tile.AddComponent<UICharacterBundleItem>();
+  }
   item->_referencePage = key == kStarterKey || key == kCasesKey ? EpicShopMenu::Page::Stocks
                          : key == kBlackMarketKey               ? EpicShopMenu::Page::BlackMarket
                                                                 : EpicShopMenu::Page::Bundles;

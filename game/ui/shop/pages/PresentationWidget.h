@@ -4,14 +4,18 @@
 // skins) in random order with one page dot per tile. It springs to the next
 // tile every few seconds and wraps; a tile that goes (its pack bought or run
 // out) leaves the strip with its dot. A tile opens its shop page.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
@@ -37,15 +41,19 @@ class UIPresentationWidgetItem : public engine::Behaviour {
   ENGINE_MESSAGES(UIPresentationWidgetItem)
 };
 
-// The starter tile: gone once its offer time is over or nothing of it is missing.
+// The starter tile: counts down its offer time, and is gone once that is over
+// or nothing of it is missing.
 class UIPresentationItemWithTimer : public UIPresentationWidgetItem {
  public:
+  engine::Ref<engine::ui::Label> _timerLabel;
+  // Unix seconds; the earliest time until a pack is bound, so an unbound tile goes.
+  std::int64_t _expireTime = std::numeric_limits<std::int64_t>::min();
+
+  // The countdown of a positive time left: days and hours from one day on, else hours and minutes.
+  static std::string TimerText(std::int64_t secondsLeft);
   void BindPack(std::shared_ptr<PackInfo> pack) override;
   void CheckValidity() override;
   void Update() override;
-
- private:
-  std::int64_t _expireTime = 0;
 };
 
 class UICharacterBundleItem : public UIPresentationWidgetItem {
