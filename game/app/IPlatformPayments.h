@@ -29,6 +29,9 @@ class IPlatformPayments {
   virtual std::optional<std::string> MoneyNameForPack(const PackInfo& info) const = 0;
   // The message "EnableWebPaymentHack" and the web payment address.
   virtual void EnableWebPaymentHack() = 0;
+  // A page's report that the pending payment finished (with its order id).
+  virtual void OnOrderSuccess() = 0;
+  virtual void OnOrderSuccess2(const std::string& paymentId) = 0;
 };
 
 }  // namespace vexel

@@ -171,6 +171,10 @@ class PlatformMobile : public SocialProgress,
   std::string MoneyNameFor(const std::string& kind, int i) const override;
   std::optional<std::string> MoneyNameForPack(const PackInfo& info) const override;
   void EnableWebPaymentHack() override { EnableWebPayment = true; }
+  // A phone's purchase is granted on its store receipt, which the back end checks,
+  // never on a bare report that it succeeded.
+  void OnOrderSuccess() override;
+  void OnOrderSuccess2(const std::string& paymentId) override;
   // The web store's e-mail prompt over the dialog "dialog_email": nullopt
   // while it is open or just opened, "cancel", or the address.
   static EmailDialogLinks& emailDialog() { return EmailDialog(); }

@@ -178,6 +178,12 @@ void PlatformMobile::BuyVIP(int index, engine::SceneObject* go, const std::strin
   StartPurchase(std::to_string(index) + ".vip", {go, method});
 }
 
+void PlatformMobile::OnOrderSuccess() {
+  engine::Log::Warning("OnOrderSuccess: a phone's purchase is granted on its store receipt; nothing is granted");
+}
+
+void PlatformMobile::OnOrderSuccess2(const std::string&) { OnOrderSuccess(); }
+
 void PlatformMobile::ShowPayment(int k, engine::SceneObject* go, const std::string& method) {
   if (m_Controller == nullptr) {
     engine::Log::Warning("Payment " + std::to_string(k) + " before the store is ready");

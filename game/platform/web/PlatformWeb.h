@@ -53,8 +53,8 @@ class PlatformWeb : public SocialProgress {
   void OnPageCall(const std::string& method, const std::string& arg);
   // A pack is granted only through an order the page names (OnOrderSuccess2):
   // the order goes to the back end (903), whose record the pack answer (1001) needs.
-  void OnOrderSuccess();
-  void OnOrderSuccess2(const std::string& paymentId);
+  void OnOrderSuccess() override;
+  void OnOrderSuccess2(const std::string& paymentId) override;
   // What the launch parameters say, read before anything is applied.
   struct LaunchParameters {
     snType sn{};
