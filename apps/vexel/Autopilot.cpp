@@ -91,6 +91,13 @@ engine::Transform* Eye() {
   return me != nullptr ? me->CameraTransform() : nullptr;
 }
 
+// Where the character's shots go: the look pivot's forward. The view itself
+// shakes and tilts with blasts and weapon animations, which move no shot.
+Vector3 AimForward() {
+  PlayerScript* me = Me();
+  return me != nullptr ? me->getCamRay().direction : Vector3::forward;
+}
+
 float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg; }
 float PitchOf(const Vector3& d) {
   return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
@@ -348,7 +355,7 @@ bool Autopilot::Sees(const Vector3& point, float range, const engine::Transform*
   const Vector3 line = point - eye->position();
   const float distance = line.magnitude();
   if (distance < 0.01f || distance > range) return false;
-  if (Vector3::Angle(eye->forward(), line) > 70) return false;
+  if (Vector3::Angle(AimForward(), line) > 70) return false;
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(eye->position(), line / distance, hit, distance - 0.3f, kSightMask)) return true;
   const engine::Transform* struck = hit.transform();
@@ -684,7 +691,7 @@ void Autopilot::Walk() {
   }
   Vector3 d = backOff ? here - target_->transform().position() : path_[corner_] - here;
   d.y = 0;
-  const float yaw = Eye() != nullptr ? YawOf(Eye()->forward()) : 0;
+  const float yaw = Eye() != nullptr ? YawOf(AimForward()) : 0;
   const float r = (YawOf(d) - yaw) * engine::Mathf::Deg2Rad;
   const Vector2 push(std::sin(r) * kStickPixels, std::cos(r) * kStickPixels);
   const Vector2 centre = ScreenOf(stick->gameObject());
@@ -703,13 +710,13 @@ void Autopilot::Learn(float& gain, Vector2& sums, float pixels, float degrees) {
 }
 
 // The look finger dragged so that the camera turns onto `point`; the drag's
-// effect per pixel is learnt from what the camera did.
+// effect per pixel is learnt from what the aim did.
 void Autopilot::Look(const Vector3& point) {
   engine::Transform* eye = Eye();
   TouchController* controller = TouchController::instance.get();
   TouchZone* zone = controller != nullptr ? controller->GetZone(0) : nullptr;
   if (eye == nullptr || zone == nullptr) return;
-  const Vector3 f = eye->forward();
+  const Vector3 f = AimForward();
   const float yaw = YawOf(f), pitch = PitchOf(f);
   if (look_.down) {
     Learn(yawGain_, learnX_, movedPixelsX_, Wrap(yaw - lastYaw_));
@@ -739,8 +746,8 @@ void Autopilot::Fight() {
   UIHUD* hud = TheHud();
   engine::Transform* eye = Eye();
   Pawn* target = target_.get();
-  const bool onTarget = target != nullptr && eye != nullptr &&
-                        Vector3::Angle(eye->forward(), AimPoint(*target) - eye->position()) < 5;
+  const bool onTarget =
+      target != nullptr && eye != nullptr && Vector3::Angle(AimForward(), AimPoint(*target) - eye->position()) < 5;
   if (onTarget && Now() >= restUntil_ && Now() >= burstUntil_) burstUntil_ = Now() + 0.3f + 0.5f * Draw();
   const bool firing = planting_ || (onTarget && Now() < burstUntil_ && hud_.magazine != 0);
   if (!firing && Now() >= burstUntil_ && fire_.down) restUntil_ = Now() + 0.2f + 0.3f * Draw();
@@ -750,8 +757,10 @@ void Autopilot::Fight() {
     Lift(fire_);
   }
   if (target == nullptr) throwNow_ = false;
+  // An asked throw that does not come (dead, or the hands busy) is asked again soon;
+  // a throw that comes waits the full interval (see UseTheHud).
   if (throwNow_ && Now() >= nextGrenade_ && Throw()) {
-    nextGrenade_ = Now() + 12;
+    nextGrenade_ = Now() + 1.5f;
     throwNow_ = false;
   }
   Aim();
@@ -792,6 +801,7 @@ void Autopilot::UseTheHud() {
   PlayerScript* me = Me();
   const bool throwing = (me->_stteFlags & 2) != 0;
   if (throwing && !wasThrowing_) {
+    nextGrenade_ = Now() + 12;
     ++counts_.grenades;
     if (Now() - itemTapAt_ < 0.5f) ++counts_.itemUses;
   }
@@ -816,7 +826,8 @@ void Autopilot::UseTheHud() {
       pendingSwitchFrom_ = me->ChosenFastInventar();
       SwitchTo(slot);
     }
-    nextSwitch_ = Now() + 8 + 8 * Draw();
+    // A switch the HUD did not take (its button hidden, as between lives) is tried again soon.
+    nextSwitch_ = Now() + (switchStep_ > 0 ? 8 + 8 * Draw() : 0.5f);
   }
   if (pendingSwitchFrom_ >= -1 && me->ChosenFastInventar() != pendingSwitchFrom_) {
     ++counts_.switches;

@@ -6,10 +6,21 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/EffectRandom.h"
 
 namespace vexel {
 
-void BulletShellRotator::Start() { transform().set_rotation(engine::Random::rotationUniform()); }
+namespace {
+// Shells spin on a generator of their own: play's shared sequence stays put.
+EffectRandom& ShellRandom() {
+  static EffectRandom random(131);
+  return random;
+}
+}  // namespace
+
+void BulletShellRotator::Start() {
+  transform().set_rotation(ShellRandom().Draw([] { return engine::Random::rotationUniform(); }));
+}
 
 void BulletShellRotator::SetPositionAndPlayerVelocity(const engine::Vector3& pos,
                                                       const engine::Vector3& playerVelocity) {
@@ -21,12 +32,18 @@ void BulletShellRotator::SetPositionAndPlayerVelocity(const engine::Vector3& pos
   if (body == nullptr) return;
   body->transform().set_position(pos);
   body->set_velocity(engine::Vector3::zero);
-  body->AddRelativeTorque({engine::Random::Range(_minimumRotation, _maximumRotation),
-                           engine::Random::Range(_minimumRotation, _maximumRotation),
-                           engine::Random::Range(_minimumRotation, _maximumRotation) * engine::Time::deltaTime()});
-  const float fx = engine::Random::Range(_minimumXForce, _maximumXForce);
-  const float fy = engine::Random::Range(_minimumYForce, _maximumYForce);
-  const float fz = engine::Random::Range(_minimumZForce, _maximumZForce);
+  const engine::Vector3 torque = ShellRandom().Draw([this] {
+    const float r1 = engine::Random::Range(_minimumRotation, _maximumRotation);
+    const float r2 = engine::Random::Range(_minimumRotation, _maximumRotation);
+    return engine::Vector3(r1, r2, engine::Random::Range(_minimumRotation, _maximumRotation));
+  });
+  body->AddRelativeTorque({torque.x, torque.y, torque.z * engine::Time::deltaTime()});
+  const engine::Vector3 force = ShellRandom().Draw([this] {
+    const float fx = engine::Random::Range(_minimumXForce, _maximumXForce);
+    const float fy = engine::Random::Range(_minimumYForce, _maximumYForce);
+    return engine::Vector3(fx, fy, engine::Random::Range(_minimumZForce, _maximumZForce));
+  });
+  const float fx = force.x, fy = force.y, fz = force.z;
   body->AddRelativeForce({fx + _playerVelocity.x, fy, fz + _playerVelocity.z});
 }
 

@@ -156,6 +156,7 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<BulletHoleDecal>("BulletHoleDecal");  // the blood decals of hits
   PackPrefab::RegisterType<UVBulletHoleDecal>("UVBulletHoleDecal");
   PackPrefab::RegisterType<DeadPawn>("DeadPawn");  // the ragdoll's corpse, which still bleeds
+  PackPrefab::RegisterType<DieEffectScipt>("DieEffectScipt");    // the ragdoll's dissolve
   PackPrefab::RegisterType<BillboardScript>("BillboardScript");  // the name plates face the camera
   // A grenade item takes its catalogue entry's damage as the battle begins.
   InventoryScript::links().prepareGrenade = [](engine::Template& model, int itemId) {

@@ -5,6 +5,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
+#include "game/combat/EffectRandom.h"
 #include "game/world/WorldHolderScript.h"
 
 ENGINE_MESSAGES_TABLE(vexel::DeadPawn, Start, ApplyDamage)
@@ -15,6 +16,15 @@ void DeadPawn::Start() { dead = true; }
 
 void DeadPawn::ApplyDamage(const DamageMessage& dm) {
   if (_gibs) return;
+  // A corpse's effects draw on a generator of their own: hits on the dead leave play's shared sequence put.
+  static EffectRandom random(139);
+  random.Draw([&] {
+    Bleed(dm);
+    return 0;
+  });
+}
+
+void DeadPawn::Bleed(const DamageMessage& dm) {
   if (bloodType != 0) {
     if (WorldHolderScript* world = Vexel::WHS.get())
       world->PlayWorldSparks(dm.damagePos, dm.damageDir, SoundHitType::bullet, nullptr);

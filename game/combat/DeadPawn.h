@@ -17,6 +17,9 @@ class DeadPawn : public Pawn {
   void ApplyDamage(const DamageMessage& dm);
 
   ENGINE_MESSAGES(DeadPawn)
+
+ private:
+  void Bleed(const DamageMessage& dm);
 };
 
 }  // namespace vexel

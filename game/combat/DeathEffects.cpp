@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -13,10 +14,18 @@
 #include "engine/render/Renderer.h"
 #include "game/app/CachedObject.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/combat/EffectRandom.h"
+
+ENGINE_MESSAGES_TABLE(vexel::DieEffectScipt, Start)
 
 namespace vexel {
 
 void DieEffectScipt::Start() {
+  // A reused corpse falls again and dissolves again.
+  if (effectStarted)
+    for (auto& ref : bones)
+      if (engine::Rigidbody* bone = ref.get()) bone->set_useGravity(true);
+  effectStarted = false;
   startEffectTime = engine::Time::time() + startEffect;
   renderers.clear();
   bones.clear();
@@ -32,8 +41,12 @@ void DieEffectScipt::Update() {
     for (auto& ref : bones)
       if (engine::Rigidbody* bone = ref.get()) {
         bone->set_useGravity(false);
-        bone->AddForce(engine::Vector3::up * (engine::Random::Range(0.0f, 1.0f) * 0.5f), engine::ForceMode::VelocityChange);
-        bone->AddTorque(engine::Random::insideUnitSphere(), engine::ForceMode::VelocityChange);
+        // The dissolve draws on a generator of its own: play's shared sequence stays put.
+        static EffectRandom random(137);
+        const float lift = random.Draw([] { return engine::Random::Range(0.0f, 1.0f); });
+        bone->AddForce(engine::Vector3::up * (lift * 0.5f), engine::ForceMode::VelocityChange);
+        bone->AddTorque(random.Draw([] { return engine::Random::insideUnitSphere(); }),
+                        engine::ForceMode::VelocityChange);
       }
     for (auto& ref : renderers)
       if (engine::Renderer* r = ref.get(); r && dieEffectMaterial) r->material()->shader = dieEffectMaterial->shader;

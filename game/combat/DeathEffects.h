@@ -29,8 +29,18 @@ class DieEffectScipt : public engine::Behaviour {
   std::vector<engine::Ref<engine::Rigidbody>> bones;
   std::shared_ptr<engine::Material> dieEffectMaterial;
 
+  template <class F>
+  void Fields(F& f) {
+    f("startEffect", startEffect);
+    f("effectLength", effectLength);
+    f("dieEffectMaterial", dieEffectMaterial);
+  }
+
+  // Also reached by name: a reused ragdoll's components run their start step again.
   void Start() override;
   void Update() override;
+
+  ENGINE_MESSAGES(DieEffectScipt)
 };
 
 class LevelUpEffectScript : public engine::Behaviour {

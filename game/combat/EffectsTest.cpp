@@ -3,6 +3,8 @@
 #include <set>
 
 #include "engine/core/SceneObject.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -134,6 +136,36 @@ TEST(EffectRandom, LeavesTheSharedSequenceAndStartsAgainAtEachSeeding) {
   engine::Random::InitState(7);
   EXPECT_EQ(effect.Draw([] { return engine::Random::value(); }), first) << "the effect did not start again";
   EXPECT_NE(effect.Draw([] { return engine::Random::value(); }), first);
+}
+
+// The corpse left on the map: its dissolve and its blood leave play's shared
+// sequence put, and a corpse reused for the next death dissolves again.
+TEST(Dissolve, DrawsOnItsOwnAndStartsOverWhenTheCorpseIsReused) {
+  engine::testing::World world;
+  auto& effects = world.Spawn("holders").AddComponent<AssetsScript3>();
+  effects.bloodSplashFromBullets = {std::make_shared<engine::Template>("blood", [](engine::SceneObject&) {})};
+  auto& body = world.Spawn("ragdoll");
+  auto& bone = world.Spawn("hips", &body.transform()).AddComponent<engine::Rigidbody>();
+  auto& corpse = body.AddComponent<DeadPawn>();
+  auto& dissolve = body.AddComponent<DieEffectScipt>();
+  dissolve.startEffect = 1;
+  dissolve.effectLength = 2;
+  engine::Random::InitState(9);
+  const engine::Random::State before = engine::Random::state();
+  world.StepSeconds(1.5);
+  ASSERT_TRUE(dissolve.effectStarted);
+  EXPECT_FALSE(bone.useGravity());
+  DamageMessage dm;
+  dm.damage = 10;
+  body.SendMessage("ApplyDamage", engine::Value::Custom(dm));
+  EXPECT_FALSE(corpse._gibs);
+  EXPECT_EQ(engine::Random::state(), before);
+
+  body.SendMessage("Start", engine::SendMessageOptions::DontRequireReceiver);
+  EXPECT_FALSE(dissolve.effectStarted);
+  EXPECT_TRUE(bone.useGravity());
+  world.StepSeconds(1.5);
+  EXPECT_TRUE(dissolve.effectStarted);
 }
 
 TEST(TimedRemoval, TheModes) {

@@ -4,6 +4,8 @@
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/input/Input.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Sprite.h"
 #include "game/combat/AnimatorEventsCatcher.h"
@@ -127,6 +129,21 @@ TEST(BulletShellRotator, TheShootersVelocityIsClampedAlongsideTheWeapon) {
   auto& rotator = shell.AddComponent<BulletShellRotator>();
   rotator.SetPositionAndPlayerVelocity({0, 1, 0}, Vector3(100, 7, -100) * 0.5f);
   EXPECT_EQ(rotator._playerVelocity, Vector3(45, 0, -45));
+}
+
+TEST(BulletShellRotator, AnEjectionPushesTheShellAndLeavesTheSharedGeneratorPut) {
+  engine::testing::World world;
+  auto& shell = world.Spawn("shell");
+  auto& body = shell.AddComponent<engine::Rigidbody>();
+  auto& rotator = shell.AddComponent<BulletShellRotator>();
+  rotator._rigidbody = &body;
+  engine::Random::InitState(5);
+  const engine::Random::State before = engine::Random::state();
+  world.Step();  // its start turns it at random
+  rotator.SetPositionAndPlayerVelocity({0, 1, 0}, Vector3::zero);
+  world.Step();
+  EXPECT_EQ(engine::Random::state(), before);
+  EXPECT_GT(body.velocity().magnitude(), 0.0f) << "the ejection force moved it";
 }
 
 struct HitDrawer : ::testing::Test {

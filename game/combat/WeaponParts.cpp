@@ -56,6 +56,7 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<RocketPTURS>("RocketPTURS");
   PackPrefab::RegisterType<WeaponRPGScript>("WeaponRPGScript");
   PackPrefab::RegisterType<WeaponOnTheMapScript>("WeaponOnTheMapScript");
+  PackPrefab::RegisterType<IndexItem>("IndexItem");  // a modification's object: the stat-track counter
   PackPrefab::RegisterType<TransformIndexItem>("TransformIndexItem");
   PackPrefab::RegisterType<HandsSMRHolder>("HandsSMRHolder");
   PackPrefab::RegisterType<StatTrack>("StatTrack");

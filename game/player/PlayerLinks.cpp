@@ -78,6 +78,7 @@ PlayerScript& AddCharacter(engine::SceneObject& root) {
 void RegisterTemplateParts() {
   PackPrefab::RegisterType<PhotonView>("PhotonView");
   PackPrefab::RegisterType<PlayerMapCharacter>("PlayerMapCharacter");
+  PackPrefab::RegisterType<SmoothFollow>("SmoothFollow");  // the view's follow object, which blasts shake
   PackPrefab::Register("PlayerScript", [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
     PlayerScript& character = AddCharacter(o);
     PackFieldReader read(fields, build, o.name());

@@ -53,6 +53,7 @@
 #include "engine/ui/Tools.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RagdollHeadHelper.h"
+#include "game/player/SmoothFollow.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/MusicManagerScript.h"
@@ -75,6 +76,7 @@
 #include "game/combat/BulletHoleDecal.h"
 #include "game/combat/BulletTrace.h"
 #include "game/combat/ExplosionScript.h"
+#include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
@@ -1072,7 +1074,7 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
   app::BattleOptions battle;
   battle.mode = "teams";  // which shows the team mates' name plates
-  battle.minutes = 0.2;
+  battle.minutes = 0.3;  // long enough for the corpse's dissolve
   battle.autopilot = false;
   bool seen = false;
   battle.inGame = [&](engine::World& world) {
@@ -1120,6 +1122,21 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
       EXPECT_FLOAT_EQ(cell[2].y - cell[0].y, 0.5f);
     }
     EXPECT_GE(decals, 1);
+    // The corpse still bleeds where it is hit, and dissolves before its removal.
+    auto* corpse = ragdoll->GetComponent<DeadPawn>();
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_TRUE(corpse->dead);
+    auto* dissolve = ragdoll->GetComponent<DieEffectScipt>();
+    ASSERT_NE(dissolve, nullptr);
+    ASSERT_NE(dissolve->dieEffectMaterial, nullptr);
+    for (int i = 0; i < 330; ++i) world.Frame(0.02f);
+    EXPECT_TRUE(dissolve->effectStarted);
+    ASSERT_FALSE(dissolve->renderers.empty());
+    engine::Renderer* skin = dissolve->renderers.front().get();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->material()->shader, dissolve->dieEffectMaterial->shader);
+    // The view rides on the follow object that blasts shake.
+    EXPECT_NE(me->gameObject().GetComponentInChildren<SmoothFollow>(true), nullptr);
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle);

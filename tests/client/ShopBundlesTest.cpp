@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
+#include "game/combat/ShaderColorChanger.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "tests/client/MenuTesting.h"
@@ -66,6 +71,18 @@ TEST_F(ShopBundles, TheBundlesPageShowsTheSoldBundlesWhoseContentsOpenTheirViews
 
   ASSERT_TRUE(Tap(InUi("bundle60/content1")));
   EXPECT_TRUE(RunUntil([] { return Shown("ViewWeaponMenu"); }, 10));
+  // The bundle's gold skin pulses on its showcase, as its colour mode says.
+  std::vector<ShaderAccumulatorShowcase*> glows;
+  EXPECT_TRUE(RunUntil(
+      [&] { return !(glows = engine::World::Get().FindObjectsOfType<ShaderAccumulatorShowcase>()).empty(); }, 5));
+  if (!glows.empty()) {
+    auto* body = glows.front()->gameObject().GetComponent<engine::Renderer>();
+    ASSERT_NE(body, nullptr);
+    Wait(0.5);
+    const float before = body->material()->GetColor("_Layer1Color").a;
+    Wait(0.5);
+    EXPECT_NE(body->material()->GetColor("_Layer1Color").a, before);
+  }
   ASSERT_TRUE(Tap(InUi("ViewWeaponMenu/close")));
   ASSERT_TRUE(RunUntil([] { return Shown("Bundles"); }, 10));
   ASSERT_TRUE(Tap(InUi("bundle60/content0")));
