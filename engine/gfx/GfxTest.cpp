@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/gfx/Device.h"
@@ -11,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -225,6 +228,47 @@ TEST_F(GfxTest, LinesSpritesAndParticlesAreDrawn) {
   EXPECT_RGB(scene, 0.5f, 1 - lineY, kGreen) << "the sprite";
   const float smokeX = 0.5f + 2.0f / 5.0f / std::tan(30 * Mathf::Deg2Rad) / 2 * 120 / 160;
   EXPECT_TRUE(scene.At(smokeX, 0.5f).b > 100) << ToString(scene.At(smokeX, 0.5f)) << "; " << scene.Keep(Picture("effects"));
+}
+
+// A particle system draws with its renderer's material: the colour and texture
+// tint it, an additive shader adds to what is behind instead of covering it, and
+// a disabled renderer hides the particles.
+TEST_F(GfxTest, ParticlesDrawWithTheirRenderersMaterial) {
+  scene.AddCamera({0, 0, 0});
+  scene.AddCube({0, 0, 8}, Color::blue, 6);
+  SceneObject& smoke = scene.world().Spawn("smoke");
+  smoke.transform().set_position({0, 0, 4});
+  auto& ps = smoke.AddComponent<ParticleSystem>();
+  ps.startSpeed = 0;
+  ps.startSize = 2;
+  ps.Emit(1);
+  auto& renderer = smoke.AddComponent<ParticleSystemRenderer>();
+  auto red = std::make_shared<Texture>("red", 2, 2);
+  red->SetPixels32(std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+  struct Case {
+    const char* what;
+    const char* shader;
+    Color colour;
+    std::shared_ptr<Texture> texture;
+    bool enabled;
+    Rgb centre;
+  };
+  const Case cases[] = {
+      {"the material's colour", "Particles/Alpha Blended", Color::green, nullptr, true, kGreen},
+      {"its texture", "Particles/Alpha Blended", Color::white, red, true, kRed},
+      {"additive blending", "Particles/Additive", Color::red, nullptr, true, Rgb{255, 0, 255}},
+      {"a disabled renderer", "Particles/Alpha Blended", Color::green, nullptr, false, kBlue},
+  };
+  for (const Case& c : cases) {
+    auto material = std::make_shared<Material>(c.shader);
+    material->color = c.colour;
+    material->mainTexture = c.texture;
+    renderer.set_sharedMaterial(material);
+    renderer.enabled = c.enabled;
+    scene.Draw();
+    EXPECT_RGB(scene, 0.5f, 0.5f, c.centre) << c.what;
+    EXPECT_RGB(scene, 0.5f, 0.1f, kBlue) << c.what << ": the block beside the particle";
+  }
 }
 
 TEST_F(GfxTest, AMeshUploadsWhenItChangesOnly) {

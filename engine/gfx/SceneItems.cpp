@@ -104,6 +104,9 @@ void AddStream(const View& view, int layer, const Material* material, const Text
   item.look.queue = std::max(item.look.queue, 3000);
   item.texture = texture ? texture : material ? material->mainTexture.get() : nullptr;
   item.colour = material ? material->color * tint : tint;
+  if (material)
+    item.uvTransform = {material->mainTextureScale.x, material->mainTextureScale.y, material->mainTextureOffset.x,
+                        material->mainTextureOffset.y};
   item.distance = Vector3::Distance(bounds.center, view.position);
   items.push_back(item);
   ++stats.drawn;
@@ -135,6 +138,7 @@ void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vec
                  std::vector<Vertex>& stream, FrameStats& stats) {
   if (!renderer.enabled) return;
   SceneObject& object = renderer.gameObject();
+  if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) return;  // drawn with its particle system
   if (dynamic_cast<MeshRenderer*>(&renderer)) {
     const auto* filter = object.GetComponent<MeshFilter>();
     if (filter && filter->sharedMesh)
@@ -202,6 +206,7 @@ Look LookOf(const Material* material, bool hasNormals, bool hasColours) {
   look.transparent = material->renderQueue >= 0 ? material->renderQueue > 2500 : seeThrough;
   look.queue = material->renderQueue >= 0 ? material->renderQueue : look.transparent ? 3000 : 2000;
   look.alphaCut = look.transparent ? 0.004f : 0.5f;
+  look.additive = look.transparent && Has(shader, "Additive");
   return look;
 }
 
@@ -215,9 +220,12 @@ void CollectItems(const View& view, GpuCache& cache, std::vector<DrawItem>& item
     object.ForEachComponent<Renderer>([&](Renderer& r) { AddRenderer(view, r, cache, items, stream, stats); });
     object.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
       if (!ps.isActiveAndEnabled() || ps.particleCount() == 0) return;
+      const auto* renderer = object.GetComponent<ParticleSystemRenderer>();
+      if (renderer && !renderer->enabled) return;
       const size_t first = stream.size();
       AppendParticles(view, ps, stream);
-      AddStream(view, object.layer(), nullptr, nullptr, Color::white, first, stream, items, stats);
+      AddStream(view, object.layer(), renderer ? renderer->sharedMaterial().get() : nullptr, nullptr, Color::white,
+                first, stream, items, stats);
     });
   });
 }

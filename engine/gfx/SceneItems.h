@@ -28,6 +28,7 @@ struct Look {
   float alphaCut = 0.5f;
   int queue = 2000;
   bool twoSided = false;
+  bool additive = false;  // see-through ones add their colour instead of covering
 };
 
 struct DrawItem {

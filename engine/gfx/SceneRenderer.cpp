@@ -256,6 +256,7 @@ void SceneRenderer::Impl::SetItem(const DrawItem& item) {
     gl::CullFace(GL_BACK);
     gl::FrontFace(item.model.determinant() < 0 ? GL_CCW : GL_CW);
   }
+  if (item.look.transparent) gl::BlendFunc(GL_SRC_ALPHA, item.look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   gl::UniformMatrix4fv(surface.model, 1, GL_FALSE, &item.model.m00);
   gl::Uniform4f(surface.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
   gl::Uniform4f(surface.uvTransform, item.uvTransform.x, item.uvTransform.y, item.uvTransform.z, item.uvTransform.w);
