@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -268,6 +269,34 @@ TEST_F(GfxTest, ParticlesDrawWithTheirRenderersMaterial) {
     scene.Draw();
     EXPECT_RGB(scene, 0.5f, 0.5f, c.centre) << c.what;
     EXPECT_RGB(scene, 0.5f, 0.1f, kBlue) << c.what << ": the block beside the particle";
+  }
+}
+
+// An outline draws a rim of its colour around its object; through a wall in
+// front only where its renderer allows no occlusion, and never over the object.
+TEST_F(GfxTest, AnOutlineRimsItsObjectAndShowsThroughWallsWhereItsRendererAllowsNoOcclusion) {
+  scene.AddCamera({0, 0, 0});
+  SceneObject& cube = scene.AddCube({0, 0, 5}, Color::red, 2);
+  auto& outline = cube.AddComponent<Outline>();
+  outline.LoadProfile({Color::green, 6, OutlineMode::OutlineAll});
+  // The cube's right edge seen from the camera, a little outside it.
+  const float edge = 0.5f + 1.0f / 4.0f / std::tan(30 * Mathf::Deg2Rad) / 2 * 120 / 160;
+  scene.Draw();
+  EXPECT_RGB(scene, 0.5f, 0.5f, kRed) << "the object itself";
+  EXPECT_RGB(scene, edge + 0.015f, 0.5f, kGreen) << "its rim";
+  EXPECT_RGB(scene, edge + 0.15f, 0.5f, kBlack) << "beyond the rim";
+  outline.set_enabled(false);
+  scene.Draw();
+  EXPECT_RGB(scene, edge + 0.015f, 0.5f, kBlack) << "a disabled outline";
+  outline.set_enabled(true);
+
+  scene.AddCube({0, 0, 3}, Color::blue, 0.6f);
+  auto* renderer = cube.GetComponent<MeshRenderer>();
+  for (const bool occludable : {true, false}) {
+    renderer->allowOcclusionWhenDynamic = occludable;
+    scene.Draw();
+    EXPECT_RGB(scene, 0.5f, 0.5f, occludable ? kBlue : kGreen) << "behind the wall, occludable " << occludable;
+    EXPECT_RGB(scene, 0.5f, 0.3f, kRed) << "the object beside the wall";
   }
 }
 

@@ -40,6 +40,10 @@ struct DrawItem {
   Vector4 uvTransform{1, 1, 0, 0};
   Look look;
   float distance = 0;  // from the camera
+  // An outline's hull: drawn after the scene, where its mesh is seen or, through walls, where it is hidden.
+  enum class Outline { none, seen, hidden } outline = Outline::none;
+  float extrude = 0;   // world units
+  Vector3 hullCentre;  // model space
 };
 
 struct View {
