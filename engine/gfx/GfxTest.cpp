@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Transform.h"
@@ -13,6 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -227,6 +231,75 @@ TEST_F(GfxTest, LinesSpritesAndParticlesAreDrawn) {
   EXPECT_RGB(scene, 0.5f, 1 - lineY, kGreen) << "the sprite";
   const float smokeX = 0.5f + 2.0f / 5.0f / std::tan(30 * Mathf::Deg2Rad) / 2 * 120 / 160;
   EXPECT_TRUE(scene.At(smokeX, 0.5f).b > 100) << ToString(scene.At(smokeX, 0.5f)) << "; " << scene.Keep(Picture("effects"));
+}
+
+// A particle system draws with its renderer's material: the colour and texture
+// tint it, an additive shader adds to what is behind instead of covering it, and
+// a disabled renderer hides the particles.
+TEST_F(GfxTest, ParticlesDrawWithTheirRenderersMaterial) {
+  scene.AddCamera({0, 0, 0});
+  scene.AddCube({0, 0, 8}, Color::blue, 6);
+  SceneObject& smoke = scene.world().Spawn("smoke");
+  smoke.transform().set_position({0, 0, 4});
+  auto& ps = smoke.AddComponent<ParticleSystem>();
+  ps.startSpeed = 0;
+  ps.startSize = 2;
+  ps.Emit(1);
+  auto& renderer = smoke.AddComponent<ParticleSystemRenderer>();
+  auto red = std::make_shared<Texture>("red", 2, 2);
+  red->SetPixels32(std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+  struct Case {
+    const char* what;
+    const char* shader;
+    Color colour;
+    std::shared_ptr<Texture> texture;
+    bool enabled;
+    Rgb centre;
+  };
+  const Case cases[] = {
+      {"the material's colour", "Particles/Alpha Blended", Color::green, nullptr, true, kGreen},
+      {"its texture", "Particles/Alpha Blended", Color::white, red, true, kRed},
+      {"additive blending", "Particles/Additive", Color::red, nullptr, true, Rgb{255, 0, 255}},
+      {"a disabled renderer", "Particles/Alpha Blended", Color::green, nullptr, false, kBlue},
+  };
+  for (const Case& c : cases) {
+    auto material = std::make_shared<Material>(c.shader);
+    material->color = c.colour;
+    material->mainTexture = c.texture;
+    renderer.set_sharedMaterial(material);
+    renderer.enabled = c.enabled;
+    scene.Draw();
+    EXPECT_RGB(scene, 0.5f, 0.5f, c.centre) << c.what;
+    EXPECT_RGB(scene, 0.5f, 0.1f, kBlue) << c.what << ": the block beside the particle";
+  }
+}
+
+// An outline draws a rim of its colour around its object; through a wall in
+// front only where its renderer allows no occlusion, and never over the object.
+TEST_F(GfxTest, AnOutlineRimsItsObjectAndShowsThroughWallsWhereItsRendererAllowsNoOcclusion) {
+  scene.AddCamera({0, 0, 0});
+  SceneObject& cube = scene.AddCube({0, 0, 5}, Color::red, 2);
+  auto& outline = cube.AddComponent<Outline>();
+  outline.LoadProfile({Color::green, 6, OutlineMode::OutlineAll});
+  // The cube's right edge seen from the camera, a little outside it.
+  const float edge = 0.5f + 1.0f / 4.0f / std::tan(30 * Mathf::Deg2Rad) / 2 * 120 / 160;
+  scene.Draw();
+  EXPECT_RGB(scene, 0.5f, 0.5f, kRed) << "the object itself";
+  EXPECT_RGB(scene, edge + 0.015f, 0.5f, kGreen) << "its rim";
+  EXPECT_RGB(scene, edge + 0.15f, 0.5f, kBlack) << "beyond the rim";
+  outline.set_enabled(false);
+  scene.Draw();
+  EXPECT_RGB(scene, edge + 0.015f, 0.5f, kBlack) << "a disabled outline";
+  outline.set_enabled(true);
+
+  scene.AddCube({0, 0, 3}, Color::blue, 0.6f);
+  auto* renderer = cube.GetComponent<MeshRenderer>();
+  for (const bool occludable : {true, false}) {
+    renderer->allowOcclusionWhenDynamic = occludable;
+    scene.Draw();
+    EXPECT_RGB(scene, 0.5f, 0.5f, occludable ? kBlue : kGreen) << "behind the wall, occludable " << occludable;
+    EXPECT_RGB(scene, 0.5f, 0.3f, kRed) << "the object beside the wall";
+  }
 }
 
 TEST_F(GfxTest, AMeshUploadsWhenItChangesOnly) {

@@ -9,9 +9,11 @@
 #include "engine/core/World.h"
 #include "engine/gfx/EffectGeometry.h"
 #include "engine/gfx/SceneRenderer.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LODGroup.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -104,6 +106,9 @@ void AddStream(const View& view, int layer, const Material* material, const Text
   item.look.queue = std::max(item.look.queue, 3000);
   item.texture = texture ? texture : material ? material->mainTexture.get() : nullptr;
   item.colour = material ? material->color * tint : tint;
+  if (material)
+    item.uvTransform = {material->mainTextureScale.x, material->mainTextureScale.y, material->mainTextureOffset.x,
+                        material->mainTextureOffset.y};
   item.distance = Vector3::Distance(bounds.center, view.position);
   items.push_back(item);
   ++stats.drawn;
@@ -135,6 +140,7 @@ void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vec
                  std::vector<Vertex>& stream, FrameStats& stats) {
   if (!renderer.enabled) return;
   SceneObject& object = renderer.gameObject();
+  if (dynamic_cast<ParticleSystemRenderer*>(&renderer)) return;  // drawn with its particle system
   if (dynamic_cast<MeshRenderer*>(&renderer)) {
     const auto* filter = object.GetComponent<MeshFilter>();
     if (filter && filter->sharedMesh)
@@ -147,6 +153,55 @@ void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vec
               items, stats);
   } else if (!object.GetComponent<MeshFilter>()) {
     AddEffect(view, renderer, items, stream, stats);
+  }
+}
+
+// The hulls of an outline's renderers, `width` pixels wide: around what is seen
+// unless the mode outlines only the hidden, and through what stands in front
+// where the renderer allows no occlusion and the mode outlines the hidden.
+void AddOutline(const View& view, const Outline& outline, GpuCache& cache, std::vector<DrawItem>& items,
+                FrameStats& stats) {
+  const Camera& camera = *view.camera;
+  const float pixels = std::clamp(outline.OutlineWidth, 0.0f, 64.0f);
+  if (pixels <= 0 || !std::isfinite(pixels)) return;
+  const float height = std::max(1.0f, static_cast<float>(camera.pixelHeight()));
+  for (Renderer* r : outline.gameObject().GetComponentsInChildren<Renderer>()) {
+    if (!r->enabled || !r->gameObject().activeInHierarchy()) continue;
+    const Mesh* mesh = nullptr;
+    Matrix4x4 model = r->transform().localToWorldMatrix();
+    if (dynamic_cast<MeshRenderer*>(r)) {
+      const auto* filter = r->gameObject().GetComponent<MeshFilter>();
+      mesh = filter ? filter->sharedMesh.get() : nullptr;
+    } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      mesh = skinned->sharedMesh.get();
+      if (const Transform* root = skinned->rootBone.get()) model = root->localToWorldMatrix();
+    }
+    if (mesh == nullptr) continue;
+    std::vector<DrawItem> own;
+    AddMesh(view, *r, *mesh, model, cache, own, stats);
+    for (DrawItem item : own) {
+      // A pixel's size in world units at the item's distance.
+      const float pixel = camera.orthographic ? 2 * camera.orthographicSize / height
+                                              : 2 * std::max(item.distance, camera.nearClipPlane) *
+                                                    std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad) / height;
+      item.extrude = pixel * pixels;
+      item.hullCentre = mesh->bounds().center;
+      item.texture = nullptr;
+      item.colour = outline.OutlineColor;
+      item.uvTransform = {1, 1, 0, 0};
+      item.look = Look{};
+      item.look.lighting = 0;
+      item.look.vertexColour = 0;
+      item.look.alphaCut = 0.004f;
+      if (outline.Mode != OutlineMode::OutlineHidden) {
+        item.outline = DrawItem::Outline::seen;
+        items.push_back(item);
+      }
+      if (outline.Mode != OutlineMode::OutlineVisible && !r->allowOcclusionWhenDynamic) {
+        item.outline = DrawItem::Outline::hidden;
+        items.push_back(item);
+      }
+    }
   }
 }
 
@@ -202,6 +257,7 @@ Look LookOf(const Material* material, bool hasNormals, bool hasColours) {
   look.transparent = material->renderQueue >= 0 ? material->renderQueue > 2500 : seeThrough;
   look.queue = material->renderQueue >= 0 ? material->renderQueue : look.transparent ? 3000 : 2000;
   look.alphaCut = look.transparent ? 0.004f : 0.5f;
+  look.additive = look.transparent && Has(shader, "Additive");
   return look;
 }
 
@@ -213,11 +269,17 @@ void CollectItems(const View& view, GpuCache& cache, std::vector<DrawItem>& item
   world.ForEachObject([&](SceneObject& object) {
     if (!object.activeInHierarchy()) return;
     object.ForEachComponent<Renderer>([&](Renderer& r) { AddRenderer(view, r, cache, items, stream, stats); });
+    object.ForEachComponent<Outline>([&](Outline& outline) {
+      if (outline.isActiveAndEnabled()) AddOutline(view, outline, cache, items, stats);
+    });
     object.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
       if (!ps.isActiveAndEnabled() || ps.particleCount() == 0) return;
+      const auto* renderer = object.GetComponent<ParticleSystemRenderer>();
+      if (renderer && !renderer->enabled) return;
       const size_t first = stream.size();
       AppendParticles(view, ps, stream);
-      AddStream(view, object.layer(), nullptr, nullptr, Color::white, first, stream, items, stats);
+      AddStream(view, object.layer(), renderer ? renderer->sharedMaterial().get() : nullptr, nullptr, Color::white,
+                first, stream, items, stats);
     });
   });
 }

@@ -28,6 +28,7 @@ struct Look {
   float alphaCut = 0.5f;
   int queue = 2000;
   bool twoSided = false;
+  bool additive = false;  // see-through ones add their colour instead of covering
 };
 
 struct DrawItem {
@@ -39,6 +40,10 @@ struct DrawItem {
   Vector4 uvTransform{1, 1, 0, 0};
   Look look;
   float distance = 0;  // from the camera
+  // An outline's hull: drawn after the scene, where its mesh is seen or, through walls, where it is hidden.
+  enum class Outline { none, seen, hidden } outline = Outline::none;
+  float extrude = 0;   // world units
+  Vector3 hullCentre;  // model space
 };
 
 struct View {

@@ -77,7 +77,9 @@ struct SceneRenderer::Impl {
   void DrawCamera(const Camera& camera, const Target& target);
   void Clear(const Camera& camera, const View& view);
   void DrawItems(const View& view, bool transparent, const Sun& sun);
-  void SetItem(const DrawItem& item);
+  // Inside out: the back faces only, as an outline's hull shows.
+  void SetItem(const DrawItem& item, bool insideOut = false);
+  void DrawOutlines(const View& view);
 };
 
 SceneRenderer::SceneRenderer(Device& device) : impl_(std::make_unique<Impl>(device)) {
@@ -176,6 +178,7 @@ void SceneRenderer::Impl::DrawCamera(const Camera& camera, const Target& target)
   const Sun sun = SceneSun();
   DrawItems(view, false, sun);
   DrawItems(view, true, sun);
+  DrawOutlines(view);
   gl::Disable(GL_SCISSOR_TEST);
   lastItems.emplace_back(&camera, items);
 }
@@ -213,7 +216,7 @@ void SceneRenderer::Impl::Clear(const Camera& camera, const View& view) {
 void SceneRenderer::Impl::DrawItems(const View& view, bool transparent, const Sun& sun) {
   std::vector<const DrawItem*> pass;
   for (const DrawItem& item : items)
-    if (item.look.transparent == transparent) pass.push_back(&item);
+    if (item.look.transparent == transparent && item.outline == DrawItem::Outline::none) pass.push_back(&item);
   if (pass.empty()) return;
   // Opaque ones front to back, so that the depth test spares what is hidden; see-through ones back to front.
   std::stable_sort(pass.begin(), pass.end(), [transparent](const DrawItem* a, const DrawItem* b) {
@@ -247,15 +250,18 @@ void SceneRenderer::Impl::DrawItems(const View& view, bool transparent, const Su
   for (const DrawItem* item : pass) SetItem(*item);
 }
 
-void SceneRenderer::Impl::SetItem(const DrawItem& item) {
+void SceneRenderer::Impl::SetItem(const DrawItem& item, bool insideOut) {
   if (item.look.twoSided) {
     gl::Disable(GL_CULL_FACE);
   } else {
     // Front faces wind clockwise; a mirroring transform turns them round.
     gl::Enable(GL_CULL_FACE);
-    gl::CullFace(GL_BACK);
+    gl::CullFace(insideOut ? GL_FRONT : GL_BACK);
     gl::FrontFace(item.model.determinant() < 0 ? GL_CCW : GL_CW);
   }
+  if (item.look.transparent) gl::BlendFunc(GL_SRC_ALPHA, item.look.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  gl::Uniform1f(surface.extrude, item.extrude);
+  gl::Uniform3f(surface.hullCentre, item.hullCentre.x, item.hullCentre.y, item.hullCentre.z);
   gl::UniformMatrix4fv(surface.model, 1, GL_FALSE, &item.model.m00);
   gl::Uniform4f(surface.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
   gl::Uniform4f(surface.uvTransform, item.uvTransform.x, item.uvTransform.y, item.uvTransform.z, item.uvTransform.w);
@@ -272,6 +278,39 @@ void SceneRenderer::Impl::SetItem(const DrawItem& item) {
     gl::DrawArrays(GL_TRIANGLES, item.first, item.count);
   }
   ++stats.drawCalls;
+}
+
+// Outlines over the finished scene: each hull's back faces, grown by its width,
+// show as a rim where the mesh is seen (the mesh itself stands in front of the
+// rest); through walls the mesh's shape shows where something in front hides it.
+void SceneRenderer::Impl::DrawOutlines(const View& view) {
+  bool any = false;
+  for (const DrawItem& item : items) any = any || item.outline != DrawItem::Outline::none;
+  if (!any) return;
+  gl::Enable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::UseProgram(surface.id);
+  gl::UniformMatrix4fv(surface.viewProj, 1, GL_FALSE, &view.viewProj.m00);
+  gl::UniformMatrix4fv(surface.view, 1, GL_FALSE, &view.view.m00);
+  gl::Uniform1i(surface.fogMode, 0);
+  for (const DrawItem::Outline kind : {DrawItem::Outline::seen, DrawItem::Outline::hidden}) {
+    const bool seen = kind == DrawItem::Outline::seen;
+    gl::DepthFunc(seen ? GL_LEQUAL : GL_GREATER);
+    gl::DepthMask(seen ? GL_TRUE : GL_FALSE);
+    for (const DrawItem& item : items) {
+      if (item.outline != kind) continue;
+      // A hull's back faces, as its front ones would cover the mesh; the hidden
+      // part is the mesh's own surface where it lies behind what was drawn.
+      DrawItem shape = item;
+      shape.look.twoSided = false;
+      if (!seen) shape.extrude = 0;
+      SetItem(shape, seen);
+    }
+  }
+  gl::CullFace(GL_BACK);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Uniform1f(surface.extrude, 0);
 }
 
 bool SceneRenderer::ReadTarget(const Texture& texture, std::vector<Color32>& out) {

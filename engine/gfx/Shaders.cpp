@@ -16,12 +16,17 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColour;
 uniform mat4 uModel, uViewProj, uView;
 uniform vec4 uUvTransform;
+uniform float uExtrude;
+uniform vec3 uHullCentre;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
 out float vDistance;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+  // A hull grows away from its centre, so that faces meeting at an edge stay joined.
+  vec3 out_ = mat3(uModel) * (aPosition - uHullCentre);
+  if (uExtrude > 0.0 && length(out_) > 0.0) world.xyz += normalize(out_) * uExtrude;
   gl_Position = uViewProj * world;
   vDistance = length((uView * world).xyz);
   vNormal = mat3(uModel) * aNormal;
@@ -162,11 +167,23 @@ void Find(unsigned program, std::initializer_list<std::pair<int*, const char*>> 
 bool BuildSurfaceProgram(SurfaceProgram& p, std::string* why) {
   p.id = Link(kSurfaceVertex, kSurfaceFragment, why);
   if (!p.id) return false;
-  Find(p.id, {{&p.model, "uModel"}, {&p.viewProj, "uViewProj"}, {&p.view, "uView"}, {&p.colour, "uColour"},
-              {&p.uvTransform, "uUvTransform"}, {&p.texture, "uTexture"}, {&p.lighting, "uLighting"},
-              {&p.vertexColour, "uVertexColour"}, {&p.ambient, "uAmbient"}, {&p.sunDirection, "uSunDirection"},
-              {&p.sunColour, "uSunColour"}, {&p.fogMode, "uFogMode"}, {&p.fogColour, "uFogColour"},
-              {&p.fogParams, "uFogParams"}, {&p.alphaCut, "uAlphaCut"}});
+  Find(p.id, {{&p.model, "uModel"},
+              {&p.viewProj, "uViewProj"},
+              {&p.view, "uView"},
+              {&p.colour, "uColour"},
+              {&p.uvTransform, "uUvTransform"},
+              {&p.texture, "uTexture"},
+              {&p.lighting, "uLighting"},
+              {&p.vertexColour, "uVertexColour"},
+              {&p.ambient, "uAmbient"},
+              {&p.sunDirection, "uSunDirection"},
+              {&p.sunColour, "uSunColour"},
+              {&p.fogMode, "uFogMode"},
+              {&p.fogColour, "uFogColour"},
+              {&p.fogParams, "uFogParams"},
+              {&p.alphaCut, "uAlphaCut"},
+              {&p.extrude, "uExtrude"},
+              {&p.hullCentre, "uHullCentre"}});
   return true;
 }
 

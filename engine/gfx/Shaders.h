@@ -15,6 +15,7 @@ struct SurfaceProgram {
   int vertexColour = -1; // 0 none, 1 multiplied
   int ambient = -1, sunDirection = -1, sunColour = -1;
   int fogMode = -1, fogColour = -1, fogParams = -1, alphaCut = -1;
+  int extrude = -1, hullCentre = -1;  // an outline's hull: world units away from its centre (model space)
 };
 
 struct SkyProgram {

@@ -46,4 +46,8 @@ class Renderer : public Component {
 
 class MeshRenderer final : public Renderer {};
 
+// How the particle system on its object is drawn: its material's colour,
+// texture and blending. Without one the particles draw plainly.
+class ParticleSystemRenderer final : public Renderer {};
+
 }  // namespace engine

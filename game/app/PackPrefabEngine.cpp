@@ -321,6 +321,9 @@ void RegisterRendering() {
                           [](PackFieldReader& f, engine::MeshFilter& m, PackBuild&) { f("sharedMesh", m.sharedMesh); });
   Add<engine::MeshRenderer>("MeshRenderer",
                             [renderer](PackFieldReader& f, engine::MeshRenderer& r, PackBuild&) { renderer(f, r); });
+  Add<engine::ParticleSystemRenderer>(
+      "ParticleSystemRenderer",
+      [renderer](PackFieldReader& f, engine::ParticleSystemRenderer& r, PackBuild&) { renderer(f, r); });
   Add<engine::SkinnedMeshRenderer>("SkinnedMeshRenderer",
                                    [renderer](PackFieldReader& f, engine::SkinnedMeshRenderer& r, PackBuild&) {
                                      renderer(f, r);
