@@ -74,6 +74,12 @@ class Purchases : public testing::PhoneFixture {
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     (*fixture)["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}}});
     for (const auto& pack : more) (*fixture)["service"]["pcs"].push_back(pack);
+    // The bank rows as the store sells them without an offer (a bank offer makes a row another product).
+    auto& offers = (*fixture)["service"]["offer"];
+    if (offers.is_array())
+      offers.erase(
+          std::remove_if(offers.begin(), offers.end(), [](const nlohmann::json& o) { return o.value("type", 0) == 2; }),
+          offers.end());
     std::ofstream((dir / "start.json").string()) << fixture->dump();
     servers::backend::BackendConfig config;
     config.signingSeed = std::string(ServerScript::kDevelopmentSeed);
