@@ -56,13 +56,19 @@ engine::Color MemberTab::colorImhere(double seconds, engine::Color recent) {
 
 void MemberTab::SetClanMenu(ClanMenu* m) { menu = m; }
 
-void MemberTab::Start() {
-  if (engine::ui::Grid* grid = container ? container->GetComponent<engine::ui::Grid>() : nullptr) {
+engine::ui::Grid* MemberTab::SortedGrid() {
+  engine::ui::Grid* grid = container ? container->GetComponent<engine::ui::Grid>() : nullptr;
+  if (grid != nullptr && !grid->onCustomSort) {
     grid->sorting = engine::ui::Sorting::Custom;
     grid->onCustomSort = [self = engine::Ref<MemberTab>(this)](engine::Transform* a, engine::Transform* b) {
       return self ? self->CustomSorting(a, b) : 0;
     };
   }
+  return grid;
+}
+
+void MemberTab::Start() {
+  SortedGrid();
   play::ListenToNetwork(gameObject());
 }
 
@@ -144,7 +150,8 @@ void MemberTab::Invalidate() {
     FillMemberItem(*row, *member, number++);
     _order.push_back(row);
   }
-  if (engine::ui::Grid* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
+  // A page filled before it was first shown sorts its rows too.
+  if (engine::ui::Grid* grid = SortedGrid()) grid->Reposition();
 }
 
 engine::SceneObject& MemberTab::NewRow() {

@@ -16,6 +16,9 @@
 namespace engine {
 class Transform;
 }
+namespace engine::ui {
+class Grid;
+}
 
 namespace vexel {
 
@@ -73,6 +76,8 @@ class MemberTab : public engine::Behaviour {
   virtual void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number);
   std::vector<std::shared_ptr<data::ClanMember>> _items;
   std::map<int, engine::Ref<engine::SceneObject>> _hash;
+  // The container's grid, set to the list's custom order.
+  engine::ui::Grid* SortedGrid();
   std::vector<engine::Ref<engine::SceneObject>> _order;
 
   ENGINE_MESSAGES(MemberTab)

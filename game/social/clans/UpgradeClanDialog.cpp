@@ -9,7 +9,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanWidgets.h"
-#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/shop/widgets/PriceButton.h"
 
 namespace vexel {
@@ -46,7 +46,7 @@ bool UpgradeClanDialog::onUpgradeClick() {
   gameObject().SetActive(false);
   if (gps == nullptr || _price < 0) return false;
   if (gps->playerMoney3 < static_cast<float>(_price)) {
-    MenuHooks::Call(MenuHooks::hooks().showShopPage, "showShopPage", ShopPage::Currency);
+    MainMenu::ShowGold();  // the shop tab on its currency page
     return false;
   }
   gps->UpgradeClan();
