@@ -777,6 +777,18 @@ TEST_F(MenuShell, TheUpgradeDialogShowsItsPriceAndSendsAPoorPlayerToTheShop) {
   EXPECT_EQ(Vexel::GPS->clan()->level, 1);
 }
 
+// The squad invitation's code button replaces it with the squad-code dialog.
+TEST_F(MenuShell, TheSquadInvitationsCodeButtonOpensTheSquadCodeDialog) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("invite")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("dialog_squadZR/squadId")));
+  EXPECT_TRUE(RunUntil([] { return Shown("dialog_squad_idZR"); }, 2));
+  EXPECT_FALSE(Shown("dialog_squadZR"));
+}
+
 // A player of the community asks each new player for friendship: the friends
 // page lists the request, its row's pop-up accepts it, and the squad
 // invitation then lists the new friend.
