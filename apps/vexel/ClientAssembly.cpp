@@ -286,6 +286,9 @@ void BuildFirstScene() {
   // The characters' editor-made tuning (kill-streak steps, bone deflection, fog); the login's values go over it.
   if (!engine::Records::Load("config/PlayerConfig.json", profile.playerConfig))
     engine::Log::Error("No player tuning record: the characters keep their built-in tuning");
+  // The editor-made clan rules (the upgrade prices by clan level); the login's prices go over them.
+  if (!engine::Records::Load("config/ClanConfig.json", profile.clanConfig))
+    engine::Log::Error("No clan rules record: clans keep their built-in rules and no upgrade prices");
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

@@ -39,12 +39,14 @@
 #include "game/social/clans/ClanItem.h"
 #include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanRequestItem.h"
 #include "game/social/clans/ClansListTab.h"
 #include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/UIClanMemberPopup.h"
+#include "game/social/clans/UpgradeClanDialog.h"
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/UIFriendsItem.h"
@@ -61,6 +63,8 @@
 #include "game/ui/play/SquadPanel.h"
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
+#include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/widgets/PriceButton.h"
 #include "sdk/chat/ChatClient.h"
 #include "sdk/review/ReviewManager.h"
 #include "servers/backend/BackendServer.h"
@@ -659,6 +663,130 @@ TEST_F(MenuShell, AnAdminGivesAMemberARoleFromTheMembersPopupAndTheListRedraws) 
   const std::vector<engine::SceneObject*> rows = members->ShownRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], &rook->gameObject()) << "the veteran comes before the plain member";
+}
+
+// The player is made an admin of the closed clan "IRW" in the back end's store
+// (no community player logs in to accept a request), with `more` run after;
+// the clan button then opens the own clan.
+void MakeAdminOfIronWolves(const std::filesystem::path& dir, const std::string& more = "") {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "players.sqlite").string().c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  const std::string me = std::to_string(Vexel::GPS->playerId);
+  const std::string sql = "INSERT INTO clan_members (player, clan, role, since) SELECT " + me +
+                          ", id, 3, 1700000000 FROM clans WHERE sname = 'IRW'; INSERT INTO clan_requests (player, clan,"
+                          " state, dt) SELECT " +
+                          me + ", id, 1, 1700000000 FROM clans WHERE sname = 'IRW';" + more;
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A plain member of another clan left it and asked to join the player's clan:
+// the request page lists the request with its decision buttons, accepting it
+// hides them at once, and the applicant then stands on the members page.
+TEST_F(MenuShell, AnAdminAcceptsAJoinRequestAndTheApplicantJoinsTheMembers) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  MakeAdminOfIronWolves(dir,
+                        "CREATE TEMP TABLE applicant AS SELECT m.player AS id FROM clan_members m JOIN clans c ON"
+                        " m.clan = c.id WHERE c.sname = 'OWL' AND m.player <> c.owner;"
+                        " DELETE FROM clan_members WHERE player IN (SELECT id FROM applicant);"
+                        " INSERT INTO clan_requests (player, clan, state, dt) SELECT a.id, c.id, 0, 1700000100"
+                        " FROM applicant a, clans c WHERE c.sname = 'IRW';");
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10));
+  DismissDialogs();
+  auto* screen = Plex2UI::Find<MyClanMenu>("myclan_menu");
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu/requestsFilter"); }, 10)) << "an admin decides on requests";
+  ASSERT_TRUE(Tap(InUi("myclan_menu/requestsFilter")));
+  ClanRequestItem* request = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (ClanRequestItem* r : screen->tabs[2]->GetComponentsInChildren<ClanRequestItem>())
+          if (r->gameObject().activeInHierarchy() && r->MemberInfo) request = r;
+        return request != nullptr;
+      },
+      10));
+  const std::string applicant = request->MemberInfo->name;
+  EXPECT_EQ(applicant, "Pike");
+  ASSERT_TRUE(request->_applyButton && request->_applyButton->activeInHierarchy());
+  EXPECT_TRUE(request->_denyButton->activeInHierarchy());
+  ASSERT_TRUE(Tap(request->_applyButton.get()));
+  EXPECT_FALSE(request->_applyButton->activeSelf());
+  EXPECT_FALSE(request->_denyButton->activeSelf());
+  ASSERT_TRUE(Tap(InUi("myclan_menu/membersFilter")));
+  MemberTab* members = screen->tabs[0]->GetComponent<MemberTab>();
+  ASSERT_NE(members, nullptr);
+  const auto joined = [&] {
+    for (engine::SceneObject* row : members->ShownRows())
+      if (auto* item = row->GetComponent<MemberInfoItem>(); item && item->MemberInfo->name == applicant) return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(joined, 10)) << "the clan is loaded again with its new member";
+  EXPECT_TRUE(RunUntil([&] { return members->ShownRows().size() == 5; }, 5));
+}
+
+// The admin leaves the clan after confirming: the own clan closes and the
+// player has no clan any more.
+TEST_F(MenuShell, AnAdminLeavesTheClanAfterConfirming) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  MakeAdminOfIronWolves(dir);
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10));
+  DismissDialogs();
+  ASSERT_TRUE(RunUntil([] { return Vexel::GPS->clan() != nullptr; }, 5));
+  ASSERT_TRUE(Tap(InUi("myclan_menu/leaveButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_confirmation"); }, 2));
+  ASSERT_TRUE(Tap(InUi("dialog_confirmation/dialog_confirmation_ok")));
+  EXPECT_TRUE(RunUntil([] { return Vexel::GPS->clan() == nullptr; }, 10)) << "the back end let the player go";
+  EXPECT_TRUE(RunUntil([] { return !Shown("myclan_menu"); }, 5));
+}
+
+// The upgrade button opens the dialog with the next member limit and the
+// level's gold price; a player without that gold is sent to the shop.
+TEST_F(MenuShell, TheUpgradeDialogShowsItsPriceAndSendsAPoorPlayerToTheShop) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  MakeAdminOfIronWolves(dir);
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10));
+  DismissDialogs();
+  ASSERT_TRUE(RunUntil([] { return Vexel::GPS->clan() != nullptr; }, 5));
+  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu/upgradeButton"); }, 10)) << "an admin upgrades the clan";
+  ASSERT_TRUE(Tap(InUi("myclan_menu/upgradeButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_upgradeclan"); }, 2));
+  auto* dialog = Plex2UI::Find<UpgradeClanDialog>("dialog_upgradeclan");
+  ASSERT_NE(dialog, nullptr);
+  const int level = Vexel::GPS->clan()->level;
+  ASSERT_EQ(level, 1);
+  const int price = Vexel::GPS->clanConfig.clanUpgrades.at(static_cast<size_t>(level));
+  EXPECT_EQ(dialog->textLabel->text(), Localize::Format("ui_upgradeclan", 20));
+  ASSERT_TRUE(dialog->upgradeButton && dialog->upgradeButton->textLabel());
+  EXPECT_EQ(dialog->upgradeButton->textLabel()->text(), std::to_string(price));
+  ASSERT_LT(Vexel::GPS->playerMoney3, static_cast<float>(price)) << "a new player's gold";
+  ASSERT_TRUE(Tap(InUi("dialog_upgradeclan/upgradeButton")));
+  EXPECT_FALSE(Shown("dialog_upgradeclan"));
+  EXPECT_TRUE(RunUntil([] { return Shown(EpicShopMenu::kName); }, 5)) << "the shop's currency page";
+  EXPECT_EQ(Vexel::GPS->clan()->level, 1);
+}
+
+// The squad invitation's code button replaces it with the squad-code dialog.
+TEST_F(MenuShell, TheSquadInvitationsCodeButtonOpensTheSquadCodeDialog) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("invite")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("dialog_squadZR/squadId")));
+  EXPECT_TRUE(RunUntil([] { return Shown("dialog_squad_idZR"); }, 2));
+  EXPECT_FALSE(Shown("dialog_squadZR"));
 }
 
 // A player of the community asks each new player for friendship: the friends

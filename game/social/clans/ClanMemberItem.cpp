@@ -17,7 +17,10 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanRequestItem.h"
 #include "game/social/clans/ClanTexts.h"
 
 namespace vexel {
@@ -75,6 +78,27 @@ void ClanMemberItem::FillProfileCustomView(const std::string& curchar) {
   if (_titulLabel && gps != nullptr) _titulLabel->set_text(gps->GetTitul(titul, level));
 }
 
+void MemberInfoItem::OnEnable() {
+  CheckOnlineStatus();
+  if (chat::IChatManager* c = chat::ChatManager::ChatInstance(); c != nullptr && listeningTo_ == nullptr) {
+    c->AddUserStatusListener(this);
+    listeningTo_ = c;
+  }
+  if (rebuild_ == 0)
+    rebuild_ = online::OnlineManager::OnFriendRebuildEvent.Add([self = engine::Ref<MemberInfoItem>(this)] {
+      if (self) self->CheckOnlineStatus();
+    });
+}
+
+void MemberInfoItem::OnDisable() {
+  // Only while the service it joined is still the live one.
+  if (listeningTo_ != nullptr && listeningTo_ == chat::ChatManager::ChatInstance())
+    listeningTo_->RemoveUserStatusListener(this);
+  listeningTo_ = nullptr;
+  if (rebuild_ != 0) online::OnlineManager::OnFriendRebuildEvent.Remove(rebuild_);
+  rebuild_ = 0;
+}
+
 void MemberInfoItem::OnClick() {
   if (ClanMenu* menu = _clanMenu.get()) menu->onMember(*this, true);
 }
@@ -113,6 +137,7 @@ Item& ClanMemberItem::Create(engine::SceneObject& parent, const std::string& nam
 }
 
 template ClanMemberItem& ClanMemberItem::Create<ClanMemberItem>(engine::SceneObject&, const std::string&);
+template ClanRequestItem& ClanMemberItem::Create<ClanRequestItem>(engine::SceneObject&, const std::string&);
 
 MemberInfoItem& MemberInfoItem::Create(engine::SceneObject& parent, const std::string& name) {
   auto& item = ClanMemberItem::Create<MemberInfoItem>(parent, name);

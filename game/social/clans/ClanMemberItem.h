@@ -9,6 +9,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
+#include "game/net/online/HandlerList.h"
+#include "game/social/chat/IChatManager.h"
 
 namespace engine {
 class SceneObject;
@@ -45,18 +47,24 @@ class ClanMemberItem : public engine::Behaviour {
   static Item& Create(engine::SceneObject& parent, const std::string& name);
 };
 
-class MemberInfoItem : public ClanMemberItem {
+class MemberInfoItem : public ClanMemberItem, public chat::IChatUsersStatusListener {
  public:
   engine::Ref<engine::ui::Label> _postLabel, _battlesCountLabel, _entryDateLabel;
   engine::Ref<engine::ui::TextureWidget> _rankIcon;
 
-  void OnEnable() override { CheckOnlineStatus(); }
+  // While shown the row follows the chat service's statuses and the friends' rebuilds.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnClick() override;
   void Invalidate() override;
   // The chat service's status of a user.
-  void OnUserChangeStatus(const std::string& userId, int status) { CheckOnlineStatus(userId, status); }
+  void OnUserChangeStatus(const std::string& userId, int status) override { CheckOnlineStatus(userId, status); }
 
   static MemberInfoItem& Create(engine::SceneObject& parent, const std::string& name);
+
+ private:
+  chat::IChatManager* listeningTo_ = nullptr;
+  online::HandlerList::Handle rebuild_ = 0;
 };
 
 }  // namespace vexel

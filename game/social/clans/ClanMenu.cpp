@@ -383,7 +383,11 @@ void ClanMenu::onJoined(const std::string& answer) {
   engine::Log::Info("clans: join answer " + answer.substr(0, 200));
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr || !_info) return;
-  onFilter(0);
+  // The members page, its toggle switched on with its change event.
+  if (!filters.empty() && filters[0])
+    filters[0]->Set(true, true);
+  else
+    onFilter(0);
   const auto j = engine::ParseJson(answer);
   int type = 0;
   if (j && j->is_object() && j->contains("type") && (*j)["type"].is_number_integer()) type = (*j)["type"].get<int>();
@@ -511,6 +515,16 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
       }));
       (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
     }
+    clan_widgets::Place(tab, "leaveButton", -300, -180, 200, 60)
+        .AddComponent<engine::ui::Button>()
+        .onClick.Add(engine::ui::Callback(&screen, "onLeaveClick", [self] {
+          if (self) self->onLeaveClick();
+        }));
+    clan_widgets::Place(tab, "findClanButton", -300, -110, 200, 60)
+        .AddComponent<engine::ui::Button>()
+        .onClick.Add(engine::ui::Callback(&screen, "OnFindClanClick", [self] {
+          if (self) self->OnFindClanClick();
+        }));
   }
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
@@ -520,6 +534,9 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     if (list != nullptr) {
       list->container = &Tools::AddChild(o, "container");
       list->container->transform().set_localPosition(engine::Vector3(0, 120.0f, 0));
+      auto& grid = list->container->AddComponent<engine::ui::Grid>();
+      grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
+      grid.cellHeight = 65.0f;
     }
     if (std::string_view(page) == "wars") {
       auto& wars = o.AddComponent<ClanWarTab>();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
@@ -11,8 +13,10 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/DataTesting.h"
+#include "game/net/online/OnlineManager.h"
 #include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanRequestItem.h"
 #include "game/social/clans/ClanTexts.h"
 #include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/MemberTab.h"
@@ -323,6 +327,68 @@ TEST(RequestTab, AnOfficerAndAboveDecideOtherPlayersRequestsOutsideThePopUpMode)
   EXPECT_FALSE(shown(20, "apply"));
   EXPECT_FALSE(shown(20, "deny"));
   MenuHooks::hooks().chatSendSystemMessage = {};
+}
+
+// The pages' grids lay rows out in their own orders: requests newest first,
+// members by role; a request row shows the applicant's two ratings and battles.
+TEST(RequestTab, RowsStandNewestFirstWithTheirRatingsAndMembersByRole) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 1001;
+  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
+  screen._info->members = {Member(1001, ClanRole::officer)};
+  p.world.Step();  // the pages start
+  auto late = Member(30, ClanRole::def, "2025-02-01", 4);
+  late->rating[static_cast<size_t>(GameType::bomb)] = 1200;
+  late->rating[static_cast<size_t>(GameType::teamsBlitz)] = 800;
+  screen.onFilter(2);
+  // A request sent with a role keeps its date's place.
+  screen.PopulateTab(2, {Member(31, ClanRole::old, "2024-12-01"), late, Member(32, ClanRole::def, "2025-01-01")});
+  const auto heights = [](engine::SceneObject& page) {
+    std::map<float, std::string> byHeight;
+    for (ClanMemberItem* row : page.GetComponentsInChildren<ClanMemberItem>())
+      byHeight[-row->transform().localPosition().y] = row->MemberInfo->EntryDate;
+    std::vector<std::string> out;
+    for (const auto& [h, date] : byHeight) out.push_back(date);
+    return out;
+  };
+  EXPECT_EQ(heights(*screen.tabs[2]), (std::vector<std::string>{"2025-02-01", "2025-01-01", "2024-12-01"}));
+  ClanRequestItem* row = nullptr;
+  for (ClanRequestItem* r : screen.tabs[2]->GetComponentsInChildren<ClanRequestItem>())
+    if (r->MemberInfo == late) row = r;
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->_bombRatingLabel->text(), "1200");
+  EXPECT_EQ(row->_blitzRatingLabel->text(), "800");
+  EXPECT_EQ(row->_battlesCountLabel->text(), "4");
+  row->ChangeButtonsVisibility(false);
+  EXPECT_FALSE(row->_applyButton->activeSelf());
+  EXPECT_FALSE(row->_denyButton->activeSelf());
+
+  screen.onFilter(0);
+  screen.PopulateTab(0, {Member(40, ClanRole::def, "2025-01-01"), Member(41, ClanRole::admin, "2024-01-01")});
+  EXPECT_EQ(heights(*screen.tabs[0]), (std::vector<std::string>{"2024-01-01", "2025-01-01"})) << "the admin first";
+}
+
+// A shown member row follows the friends' rebuilds and the network's friend-list
+// update; a hidden one stops following the rebuilds.
+TEST(MemberTab, RowsFollowTheFriendsOnlineStateWhileShown) {
+  vexel::testing::Profile p;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  p.world.Step();
+  auto member = Member(50, ClanRole::def);
+  screen.PopulateTab(0, {member});
+  MemberInfoItem* row = screen.tabs[0]->GetComponentInChildren<MemberInfoItem>();
+  ASSERT_NE(row, nullptr);
+  const engine::Color off = row->_onlineIndicatorSprite->color();
+  member->_online = true;
+  screen.tabs[0]->SendMessage("OnUpdatedFriendList", engine::Value{});
+  const engine::Color on = row->_onlineIndicatorSprite->color();
+  EXPECT_NE(on, off);
+  member->_online = false;
+  const size_t listening = online::OnlineManager::OnFriendRebuildEvent.size();
+  online::OnlineManager::OnFriendRebuildEvent.Invoke();
+  EXPECT_EQ(row->_onlineIndicatorSprite->color(), off);
+  row->gameObject().SetActive(false);
+  EXPECT_EQ(online::OnlineManager::OnFriendRebuildEvent.size(), listening - 1);
 }
 
 TEST(ClanMenu, APagePastThePagesIsLoggedAndFillsNothing) {

@@ -23,11 +23,7 @@ void InstallClanLinks() {
     chat::ChatTab::Fill(page);
     screen.tabs.emplace_back(&page);
   });
-  UIRootBuilder::Register("dialog_upgradeclan", [](engine::SceneObject& dialog) {
-    auto& d = dialog.AddComponent<UpgradeClanDialog>();
-    d.textLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 30);
-    d.priceLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "price", 30);
-  });
+  UIRootBuilder::Register("dialog_upgradeclan", [](engine::SceneObject& dialog) { UpgradeClanDialog::Fill(dialog); });
   UIRootBuilder::Register("dialog_editclanmember",
                           [](engine::SceneObject& dialog) { EditClanMemberDialog::Fill(dialog); });
   UIRootBuilder::Register("dialog_myclan", [](engine::SceneObject& dialog) { MyClanDialog::Fill(dialog); });

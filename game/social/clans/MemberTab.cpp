@@ -6,6 +6,7 @@
 #include "engine/base/Format.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
@@ -18,10 +19,11 @@
 #include "game/social/clans/ClanMemberItem.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
+#include "game/ui/play/NetworkTargets.h"
 
 namespace vexel {
 
-ENGINE_MESSAGES_TABLE(MemberTab, BuyNewMapDone)
+ENGINE_MESSAGES_TABLE(MemberTab, BuyNewMapDone, OnUpdatedFriendList)
 
 MemberTab::Rights MemberTab::RightsOn(int viewerRole, int memberRole, bool self, bool isFriend) {
   Rights r;
@@ -53,6 +55,37 @@ engine::Color MemberTab::colorImhere(double seconds, engine::Color recent) {
 }
 
 void MemberTab::SetClanMenu(ClanMenu* m) { menu = m; }
+
+engine::ui::Grid* MemberTab::SortedGrid() {
+  engine::ui::Grid* grid = container ? container->GetComponent<engine::ui::Grid>() : nullptr;
+  if (grid != nullptr && !grid->onCustomSort) {
+    grid->sorting = engine::ui::Sorting::Custom;
+    grid->onCustomSort = [self = engine::Ref<MemberTab>(this)](engine::Transform* a, engine::Transform* b) {
+      return self ? self->CustomSorting(a, b) : 0;
+    };
+  }
+  return grid;
+}
+
+void MemberTab::Start() {
+  SortedGrid();
+  play::ListenToNetwork(gameObject());
+}
+
+void MemberTab::OnDestroy() { play::StopListeningToNetwork(gameObject()); }
+
+int MemberTab::CustomSorting(engine::Transform* a, engine::Transform* b) {
+  const auto* ra = a ? a->gameObject().GetComponent<ClanMemberItem>() : nullptr;
+  const auto* rb = b ? b->gameObject().GetComponent<ClanMemberItem>() : nullptr;
+  if (!ra || !rb || !ra->MemberInfo || !rb->MemberInfo) return 0;
+  if (MemberSorting(*ra->MemberInfo, *rb->MemberInfo)) return -1;
+  return MemberSorting(*rb->MemberInfo, *ra->MemberInfo) ? 1 : 0;
+}
+
+void MemberTab::OnUpdatedFriendList() {
+  if (!container) return;
+  for (ClanMemberItem* row : container->GetComponentsInChildren<ClanMemberItem>(true)) row->CheckOnlineStatus();
+}
 
 void MemberTab::OnEnable() {
   online::OnlineManager::FindFriends();
@@ -117,6 +150,8 @@ void MemberTab::Invalidate() {
     FillMemberItem(*row, *member, number++);
     _order.push_back(row);
   }
+  // A page filled before it was first shown sorts its rows too.
+  if (engine::ui::Grid* grid = SortedGrid()) grid->Reposition();
 }
 
 engine::SceneObject& MemberTab::NewRow() {

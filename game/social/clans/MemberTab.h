@@ -13,6 +13,13 @@
 #include "engine/math/Color.h"
 #include "game/data/Clans.h"
 
+namespace engine {
+class Transform;
+}
+namespace engine::ui {
+class Grid;
+}
+
 namespace vexel {
 
 class ClanMenu;
@@ -52,6 +59,13 @@ class MemberTab : public engine::Behaviour {
   void BuyNewMapDone() { Invalidate(); }
   // The online state of friends and clan mates is asked again.
   void OnEnable() override;
+  // The grid takes the list's order; the network's callbacks reach the list.
+  void Start() override;
+  void OnDestroy() override;
+  // The friends' online state changed: every row checks its mark again.
+  void OnUpdatedFriendList();
+  // The grid's order of two rows: MemberSorting of their members.
+  virtual int CustomSorting(engine::Transform* a, engine::Transform* b);
   // The shown rows in order (tests).
   std::vector<engine::SceneObject*> ShownRows() const;
 
@@ -62,6 +76,8 @@ class MemberTab : public engine::Behaviour {
   virtual void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number);
   std::vector<std::shared_ptr<data::ClanMember>> _items;
   std::map<int, engine::Ref<engine::SceneObject>> _hash;
+  // The container's grid, set to the list's custom order.
+  engine::ui::Grid* SortedGrid();
   std::vector<engine::Ref<engine::SceneObject>> _order;
 
   ENGINE_MESSAGES(MemberTab)

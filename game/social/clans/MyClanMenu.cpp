@@ -63,6 +63,10 @@ void MyClanMenu::onLeaveClick() {
   });
 }
 
+void MyClanMenu::OnFindClanClick() {
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("findclan_menu", true);
+}
+
 void MyClanMenu::onLeaveAns(const std::string& answer) {
   // Anything but "1" leaves the player in the clan, as the back end keeps it.
   if (answer != "1") {

@@ -16,6 +16,8 @@ class MyClanMenu : public ClanMenu {
 
   void OnEnable() override;
   void onLeaveClick();
+  // Opens the find-clan screen.
+  void OnFindClanClick();
   void onLeaveAns(const std::string& answer);
   void Invalidate() override;
   void ClanWarTick() override;

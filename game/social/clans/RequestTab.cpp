@@ -16,6 +16,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanRequestItem.h"
 
 namespace vexel {
 
@@ -56,51 +57,20 @@ void RequestTab::onReqUpdate(const std::string& answer) {
   onReqUpdate(data::Clans::parseMembers(*j));
 }
 
-data::ClanMember* RequestTab::Held(int id) const {
-  for (const auto& r : _items)
-    if (r && r->id == id) return r.get();
-  return nullptr;
+int RequestTab::CustomSorting(engine::Transform* a, engine::Transform* b) {
+  const auto* ra = a ? a->gameObject().GetComponent<ClanMemberItem>() : nullptr;
+  const auto* rb = b ? b->gameObject().GetComponent<ClanMemberItem>() : nullptr;
+  if (!ra || !rb || !ra->MemberInfo || !rb->MemberInfo) return 0;
+  return rb->MemberInfo->EntryDate.compare(ra->MemberInfo->EntryDate);
 }
 
-void RequestTab::Decide(int memberId, bool accept) {
-  data::ClanMember* request = Held(memberId);
-  ClanMenu* screen = menu.get();
-  if (request == nullptr || screen == nullptr) return;
-  if (auto it = _hash.find(memberId); it != _hash.end() && it->second)
-    for (const char* name : {"apply", "deny"})
-      if (engine::Transform* button = it->second->transform().Find(name)) button->gameObject().SetActive(false);
-  if (accept) screen->onYesMember(*request);
-  else screen->onNoMember(*request);
-}
-
-engine::SceneObject& RequestTab::NewRow() {
-  engine::SceneObject& made = engine::ui::Tools::AddChild(*container, "member");
-  engine::ui::Tools::AddWidget<engine::ui::Label>(made, "name", 30);
-  engine::ui::Tools::AddWidget<engine::ui::Label>(made, "post", 30);
-  return made;
-}
+engine::SceneObject& RequestTab::NewRow() { return ClanRequestItem::Create(*container, "member").gameObject(); }
 
 void RequestTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) {
   MemberTab::FillMemberItem(row, member, number);
   const GameParamsScript* gps = Vexel::GPS.get();  // the player's own id, as the back end knows it
   const bool decides = !onlyPopup && clan && clan->myRole() > data::ClanRole::old && gps && member.id != gps->playerId;
-  for (const bool accept : {true, false}) {
-    const char* name = accept ? "apply" : "deny";
-    engine::Transform* found = row.transform().Find(name);
-    engine::SceneObject* button = found ? &found->gameObject() : nullptr;
-    if (button == nullptr) {
-      auto& widget = engine::ui::Tools::AddWidget<engine::ui::Widget>(row, name, 31);
-      widget.SetDimensions(80, 40);
-      widget.transform().set_localPosition(engine::Vector3(accept ? 200.0f : 290.0f, 0, 0));
-      engine::ui::Tools::AddWidgetCollider(widget.gameObject());
-      engine::Ref<RequestTab> self(this);
-      const int id = member.id;  // rows are kept per player id
-      widget.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(
-          this, accept ? "OnClickYes" : "OnClickNo", [self, id, accept] { if (self) self->Decide(id, accept); }));
-      button = &widget.gameObject();
-    }
-    button->SetActive(decides);
-  }
+  if (auto* item = row.GetComponent<ClanRequestItem>()) item->ChangeButtonsVisibility(decides);
 }
 
 void RequestTab::internalEnable() {

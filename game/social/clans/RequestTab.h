@@ -19,16 +19,13 @@ class RequestTab : public MemberTab {
 
  protected:
   void internalEnable() override;
-  // A plain row: the request's decision buttons come with FillMemberItem.
+  // Newest request first.
+  int CustomSorting(engine::Transform* a, engine::Transform* b) override;
+  // A ClanRequestItem.
   engine::SceneObject& NewRow() override;
-  // The row with its accept and refuse buttons, shown to an officer and above
-  // for another player's request outside the pop-up-only mode.
+  // The row's accept and refuse buttons show to an officer and above for
+  // another player's request outside the pop-up-only mode.
   void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) override;
-
- private:
-  // The held request of that player id, or null.
-  data::ClanMember* Held(int id) const;
-  void Decide(int memberId, bool accept);
 };
 
 }  // namespace vexel

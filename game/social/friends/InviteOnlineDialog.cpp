@@ -1,7 +1,6 @@
 #include "game/social/friends/InviteOnlineDialog.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -29,10 +28,11 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/NetworkTargets.h"
 
 namespace vexel {
 
-ENGINE_MESSAGES_TABLE(InviteOnlineDialog, onInviteButtonClick)
+ENGINE_MESSAGES_TABLE(InviteOnlineDialog, onInviteButtonClick, OnUpdatedFriendList)
 
 using engine::ui::Tools;
 
@@ -121,6 +121,12 @@ InviteOnlineDialog& InviteOnlineDialog::Fill(engine::SceneObject& dialog) {
   Tools::AddWidgetCollider(invite.gameObject());
   invite.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&d, "onInviteButtonClick", [&d] { d.onInviteButtonClick(); }));
+  auto& code = Tools::AddWidget<engine::ui::Widget>(dialog, "squadId", 61);
+  code.SetDimensions(150, 50);
+  code.transform().set_localPosition(engine::Vector3(-170.0f, 0, 0));
+  Tools::AddWidgetCollider(code.gameObject());
+  code.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(&d, "onSquaIDClick", [&d] { d.onSquaIDClick(); }));
   return d;
 }
 
@@ -131,6 +137,20 @@ engine::ui::Grid* InviteOnlineDialog::grid() {
 }
 
 void InviteOnlineDialog::Open(int) { gameObject().SetActive(true); }
+
+void InviteOnlineDialog::Start() { play::ListenToNetwork(gameObject()); }
+
+void InviteOnlineDialog::OnDestroy() { play::StopListeningToNetwork(gameObject()); }
+
+void InviteOnlineDialog::OnUpdatedFriendList() {
+  if (Vexel::OH) _listItemsFriends = Vexel::OH->filteredFriends();
+  Invalidate();
+}
+
+void InviteOnlineDialog::onSquaIDClick() {
+  Plex2UI::FindAndOpenDialog("dialog_squad_idZR");
+  gameObject().SetActive(false);
+}
 
 void InviteOnlineDialog::OnEnable() {
   if (links.friends) _listItemsFriends = links.friends();

@@ -69,6 +69,13 @@ class InviteOnlineDialog : public engine::Behaviour {
 
   void Open(int);
   void OnEnable() override;
+  // Registers for the network's friend-list updates.
+  void Start() override;
+  void OnDestroy() override;
+  // The friends are taken again and the rows rebuilt.
+  void OnUpdatedFriendList();
+  // The join-by-code dialog replaces this one.
+  void onSquaIDClick();
   void onFilterClick(engine::ui::Toggle* toggled);
   void onItemClick(InviteItem& row);
   void onInviteButtonClick();
