@@ -127,6 +127,8 @@ struct FakePlatform : IPlatform, IPlatformLogins {
   std::string MoneyNameFor(const std::string&, int) const override { return {}; }
   std::optional<std::string> MoneyNameForPack(const PackInfo&) const override { return std::nullopt; }
   void EnableWebPaymentHack() override {}
+  void OnOrderSuccess() override {}
+  void OnOrderSuccess2(const std::string&) override {}
 };
 
 // Every MenuHooks entry, recording its calls as "name" or "name(args)" and
