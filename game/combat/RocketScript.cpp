@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -50,19 +49,7 @@ void RocketScript::Update() {
   if (rb == nullptr || dead) return;
   engine::Transform* view = rocketView ? &rocketView->transform() : nullptr;
   if (!rb->useGravity()) {
-    const float step = flySpeed * engine::Time::deltaTime();
-    // A frame's flight is longer than a body is thick: what the step crosses is touched, not flown through.
-    engine::RaycastHit hit;
-    if (rb->detectCollisions() && step > 0 &&
-        engine::Physics::Raycast(rb->position(), flyDirection, hit, step, engine::Physics::DefaultRaycastLayers,
-                                 engine::QueryTriggerInteraction::Ignore) &&
-        hit.collider != nullptr && hit.rigidbody() != rb) {
-      rb->MovePosition(hit.point);
-      transform().set_position(hit.point);
-      Explode(*hit.collider);
-      return;
-    }
-    rb->MovePosition(rb->position() + flyDirection * step);
+    rb->MovePosition(rb->position() + flyDirection * (flySpeed * engine::Time::deltaTime()));
     if (view != nullptr)
       view->set_rotation(view->rotation() * engine::Quaternion::Euler(0, 0, 500 * engine::Time::deltaTime()));
   } else if (view != nullptr && rb->velocity().sqrMagnitude() > 1e-10f) {

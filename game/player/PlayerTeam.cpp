@@ -6,7 +6,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
@@ -147,15 +146,6 @@ void PlayerScript::_PlayerDressSkin(int32_t skin, const std::string& clothes, co
 void PlayerScript::RedrawWeapon() {
   WeaponScript* w = weaponGOScript.get();
   if (w == nullptr) return;
-  // The weapon rides the look pivot, so the first-person model sits before the weapon camera's eye.
-  if (engine::Transform* pivot = _cameraParentCached.get(); pivot != nullptr && CameraTransform() != nullptr) {
-    engine::Transform* held = &w->transform();
-    while (held->parent() != nullptr && held->parent() != &transform() && held->parent() != pivot)
-      held = held->parent();
-    held->SetParent(pivot);
-    held->set_localPosition(engine::Vector3::zero);
-    held->set_localRotation(engine::Quaternion::identity);
-  }
   w->SetView(_view3face);
   // Only the first-person weapon camera draws the own weapon model.
   engine::SceneObject* model = _view3face ? w->thirdPersonGO.get() : w->firstPersonGO.get();

@@ -31,8 +31,6 @@
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
-#include "engine/gfx/Device.h"
-#include "engine/gfx/Gfx.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
@@ -1253,43 +1251,6 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       return e.Type == InventarType::weapons && e.Num == dropped;
     })) << "its slot is empty";
     EXPECT_NE(me->currentWeapon_, dropped);
-  });
-}
-
-// The held weapon's first-person model is drawn by the weapon camera in front
-// of the eye: the match's frame differs where it stands, below and right of the
-// centre, from the same frame drawn with the model hidden.
-TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfTheCentre) {
-  PlayOwnCharacter("fpweapon", 0.3, {}, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
-    std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
-    ASSERT_NE(gfx, nullptr) << "no off-screen drawing";
-    WeaponScript* held = me.weaponGOScript.get();
-    ASSERT_TRUE(held != nullptr && held->firstPersonGO);
-    frames(2);
-    int width = 0, height = 0;
-    const auto picture = [&] {
-      std::vector<uint8_t> rgb;
-      gfx->DrawFrame();
-      EXPECT_TRUE(gfx->device().ReadScreen(width, height, rgb));
-      return rgb;
-    };
-    const std::vector<uint8_t> shown = picture();
-    held->firstPersonGO->SetActive(false);
-    const std::vector<uint8_t> bare = picture();
-    held->firstPersonGO->SetActive(true);
-    ASSERT_EQ(shown.size(), bare.size());
-    ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 3);
-    int lowerRight = 0, elsewhere = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        const int apart =
-            std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]);
-        if (apart <= 24) continue;
-        (x >= width / 2 && y >= height / 2 ? lowerRight : elsewhere) += 1;
-      }
-    EXPECT_GT(lowerRight, width * height / 100) << "the weapon covers part of the lower right quarter";
-    EXPECT_GT(lowerRight, elsewhere) << "the weapon stands below and right of the centre";
   });
 }
 
