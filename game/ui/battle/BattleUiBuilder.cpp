@@ -146,6 +146,7 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.HorizontalAvatarScore = &kills;
   ladder.horizontalAvatarScore = &strip;
   hud.mission0Stats = &m.Panel(o, "mission0Stats", false);
+  hud.mission0Stats->AddComponent<HUDMission>();
   SceneObject& royale = m.Child(o, "BattleRoyaleStats", false);
   auto& br = royale.AddComponent<HUDBattleRoyale>();
   br.playersLabel = &m.Label(royale, "players", 0, 260);

@@ -52,6 +52,12 @@ class HUDStatus : public engine::Behaviour {
   std::vector<engine::Ref<HUDValue>> values;
 };
 
+// Marks the mission's stat panel.
+class HUDMission : public engine::Behaviour {};
+
+// A plain class of the HUD's without fields; nothing uses it.
+class HUDPointers {};
+
 // Survival's panel: its five values (the supply car's with a filled sprite),
 // the wave banners and the death screen's survival part.
 class HUDSurvival : public HUDStatus {

@@ -96,6 +96,9 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::ui::Sprite> touchDown, touchChange;
   engine::Ref<engine::SceneObject> twoHandedGO;
   std::vector<engine::Ref<engine::SceneObject>> GrenadesBtns;  // one per grenade of the set; the tutorial hides them
+  // Scene references that nothing drives.
+  engine::Ref<engine::SceneObject> tutorialMessage;
+  std::vector<engine::Ref<engine::SceneObject>> _touchUI;
   std::vector<engine::Ref<engine::ui::Sprite>> dragControls;
   // Messages, overlays and indicators.
   engine::Ref<SystemMessages> sm;
