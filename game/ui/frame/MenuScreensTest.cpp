@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
+#include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
 #include "game/backend/DownloadInfo.h"
@@ -70,6 +75,28 @@ TEST(LoadingScreen, ShowsTheStateTextUnderOneMebibyteAndTheBundleCountAbove) {
     EXPECT_TRUE(screen.loadingAnim->gameObject().activeSelf());
     Localize::Reset();
   }
+}
+
+// A load that never ends has a way out: its restart clears the downloaded packs and starts again.
+TEST(LoadingScreen, ItsRestartClearsTheDownloadedPacksAndStartsAgain) {
+  MenuWorld w;
+  UIRootBuilder::Build();
+  w.Frame();
+  Plex2UI::BeginLoading("Reading the map");
+  w.Frame();
+  const std::filesystem::path kept = engine::PackCache::Folder();
+  const std::filesystem::path own =
+      std::filesystem::temp_directory_path() / ("vexel-restart-" + std::to_string(::getpid()));
+  engine::PackCache::SetFolder(own);  // not the packs other tests read
+  const std::filesystem::path pack = own / "map.pack";
+  std::filesystem::create_directories(own);
+  std::ofstream(pack) << "bytes";
+  ASSERT_TRUE(w.Click("restart"));
+  w.Frames(3);
+  EXPECT_FALSE(std::filesystem::exists(pack));
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Relogin");
+  engine::PackCache::SetFolder(kept);
+  std::filesystem::remove_all(own);
 }
 
 TEST(LoginScreen, TheFirstScreenReportsOnceAndItsButtonsStartThePlatformsLogins) {

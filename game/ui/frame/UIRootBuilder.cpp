@@ -179,6 +179,11 @@ LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
   strip.transform().set_localPosition(engine::Vector3(0, -250, 0));
   screen.loadingAnim = &strip;
   screen.advice = &MakeLabel(o, "advice", 0, -150);
+  // A way out of a load that never ends: the downloaded packs cleared, the game started again.
+  LoadingMenu* menu = &screen;
+  MakeButton(o, "restart", 420, -270).onClick.Add(engine::ui::Callback(menu, "onRestartClick", [menu] {
+    menu->onRestartClick();
+  }));
   Fill(o);
   return screen;
 }
