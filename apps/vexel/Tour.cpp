@@ -65,6 +65,7 @@ struct Step {
   const char* press;
   const char* opens;
   bool (*shown)() = nullptr;  // how to tell it opened, where its name shows nothing
+  engine::SceneObject* (*control)() = nullptr;  // what to press, where its name is not known beforehand
 };
 
 // The rating page shows the rank limits of its game type, ending in the top-100 mark.
@@ -103,13 +104,57 @@ bool MemberPopupClosed() {
   engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject("clanMemberPopup") : nullptr;
   return popup && !popup->activeInHierarchy();
 }
-// The requests page lists a player's request, once its names came (the rows are
-// made again with each answer of the friend list and the profiles).
-bool RequestRowShown() {
+// The player of the tour's back end who greets each new player with a friend request.
+constexpr std::string_view kRequestingPlayer = "Rook";
+// That player's row on the requests page, once its name came.
+UIFriendsItem* RequestRow() {
   engine::SceneObject* scope = Plex2UI::instance ? Plex2UI::FindObject("Friends_menuZR") : nullptr;
-  if (!scope || !scope->activeInHierarchy()) return false;
+  if (!scope || !scope->activeInHierarchy()) return nullptr;
   for (UIFriendsItem* row : scope->GetComponentsInChildren<UIFriendsItem>())
-    if (row->gameObject().activeInHierarchy() && row->record.friendType == FriendRecord::requester) return true;
+    if (row->gameObject().activeInHierarchy() && row->record.friendType == FriendRecord::requester &&
+        row->record.name == kRequestingPlayer)
+      return row;
+  return nullptr;
+}
+// The request's row, once the list has settled: the tab asks the back end for the list
+// and the names again, and each answer makes the rows again, so a row tapped before
+// them is gone before the finger lifts.
+bool RequestRowShown() {
+  static engine::Ref<engine::SceneObject> seen;
+  static int frames = 0;
+  UIFriendsItem* row = RequestRow();
+  if (!row || &row->gameObject() != seen.get()) {
+    seen = row ? &row->gameObject() : nullptr;
+    frames = 0;
+    return false;
+  }
+  return ++frames >= 15;
+}
+engine::SceneObject* RequestRowObject() {
+  UIFriendsItem* row = RequestRow();
+  return row ? &row->gameObject() : nullptr;
+}
+bool FriendPopupShown() {
+  engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject("friendPopup") : nullptr;
+  return popup && popup->activeInHierarchy();
+}
+
+// The player of the community who asked is a friend now.
+bool RequestAccepted() {
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  if (!oh || !oh->friends) return false;
+  for (const FriendRecord& f : *oh->friends)
+    if (f.name == kRequestingPlayer && f.friendType == FriendRecord::friend_) return true;
+  return false;
+}
+// The squad invitation lists the new friend.
+bool FriendInvitable() {
+  engine::SceneObject* dialog = Plex2UI::instance ? Plex2UI::FindObject("dialog_squadZR") : nullptr;
+  if (!dialog || !dialog->activeInHierarchy()) return false;
+  for (const InviteItem* item : dialog->GetComponentsInChildren<InviteItem>())
+    if (item->gameObject().activeInHierarchy() && item->title &&
+        item->title->text().find(kRequestingPlayer) != std::string::npos)
+      return true;
   return false;
 }
 
@@ -214,7 +259,10 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"},
        {"burger_friends", "Friends_menuZR"},
        {"burger_close", "Friends_menuZR"},
-       {"requestsTab", "a friend's request", RequestRowShown}},
+       {"requestsTab", "a friend's request", RequestRowShown},
+       {"the request's row", "friendPopup", FriendPopupShown, RequestRowObject},
+       {"friendPopup/apply", "the accepted friend", RequestAccepted}},
+      {{"invite", "the new friend in the squad invitation", FriendInvitable}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
       {{"bank", "Stocks"}},
       {{"offer3", "dialog_offer_1"},
@@ -335,8 +383,10 @@ void DismissDialogs(const FrameRunner& frames);
 // A finger's tap on the named control, as a phone's player taps; false when
 // the control is not shown or something covers it. An offer the menu opens by
 // itself meanwhile is closed first, as a player would.
-bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = false) {
-  engine::SceneObject* control = FindInUi(name);
+// `find`, when given, names the control in place of `name`.
+bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = false,
+           engine::SceneObject* (*find)() = nullptr) {
+  engine::SceneObject* control = find ? find() : FindInUi(name);
   const std::optional<engine::Vector2> at = control ? ScreenPointOf(*control) : std::nullopt;
   if (!at) return false;
   const bool hit = engine::ui::EventCamera::Raycast(*at) == control;
@@ -348,15 +398,18 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
                        path.empty() ? "nothing" : path.c_str());
     if (!offerClosed && path.find("/dialogs/OffersPopup/") != std::string::npos) {
       DismissDialogs(frames);
-      return Click(frames, name, true);
+      return Click(frames, name, true, find);
     }
   }
   constexpr int kFinger = 3;
   auto& input = engine::Input::System();
+  const engine::Ref<engine::SceneObject> held(control);
   input.BeginTouch(kFinger, {at->x, at->y});
   frames(3);
+  const bool kept = static_cast<bool>(held);
   input.EndTouch(kFinger);
   frames(5);
+  if (!kept) engine::Log::Print("vexel: tour: %s was made again before the finger lifted\n", std::string(name).c_str());
   return hit;
 }
 
@@ -418,8 +471,9 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
     DismissDialogs(frames);
     for (const Step& s : walk) {
       // A row a back-end answer brings (a clan of the list) comes a few frames after its screen.
-      for (int i = 0; i < 40 && !ShownInUi(s.press); ++i) frames(1);
-      const bool pressed = Click(frames, s.press);
+      const auto ready = [&s] { return s.control ? s.control() != nullptr : ShownInUi(s.press); };
+      for (int i = 0; i < 40 && !ready(); ++i) frames(1);
+      const bool pressed = Click(frames, s.press, false, s.control);
       // What the back end answers first (a purchase, a friend list) may take a few more frames,
       // and a loaded machine's answers a few seconds on the wall's clock.
       const auto opened = [&s] { return s.shown ? s.shown() : Shown(s.opens); };
