@@ -76,6 +76,8 @@ namespace {
 
 class MenuShell : public testing::MenuClient {
  protected:
+  // From home, as an admin of "IRW": the clan button opens the own clan, loaded.
+  bool OpenOwnClanAsAdmin();
   // Distance of the home screen's camera from a place.
   static float CameraTo(const engine::Transform& place) {
     HomeMenu* home = HomeMenu::Instance.get();
@@ -683,6 +685,13 @@ void MakeAdminOfIronWolves(const std::filesystem::path& dir, const std::string& 
   sqlite3_close(db);
 }
 
+bool MenuShell::OpenOwnClanAsAdmin() {
+  MakeAdminOfIronWolves(dir);
+  if (HasFatalFailure() || !Tap(InUi("clan")) || !RunUntil([] { return Shown("myclan_menu"); }, 10)) return false;
+  DismissDialogs();
+  return RunUntil([] { return Vexel::GPS->clan() != nullptr; }, 5);
+}
+
 // A plain member of another clan left it and asked to join the player's clan:
 // the request page lists the request with its decision buttons, accepting it
 // hides them at once, and the applicant then stands on the members page.
@@ -736,11 +745,7 @@ TEST_F(MenuShell, AnAdminLeavesTheClanAfterConfirming) {
   ASSERT_TRUE(StartUp(true));
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
-  MakeAdminOfIronWolves(dir);
-  ASSERT_TRUE(Tap(InUi("clan")));
-  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10));
-  DismissDialogs();
-  ASSERT_TRUE(RunUntil([] { return Vexel::GPS->clan() != nullptr; }, 5));
+  ASSERT_TRUE(OpenOwnClanAsAdmin());
   ASSERT_TRUE(Tap(InUi("myclan_menu/leaveButton")));
   ASSERT_TRUE(RunUntil([] { return Shown("dialog_confirmation"); }, 2));
   ASSERT_TRUE(Tap(InUi("dialog_confirmation/dialog_confirmation_ok")));
@@ -754,11 +759,7 @@ TEST_F(MenuShell, TheUpgradeDialogShowsItsPriceAndSendsAPoorPlayerToTheShop) {
   ASSERT_TRUE(StartUp(true));
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
-  MakeAdminOfIronWolves(dir);
-  ASSERT_TRUE(Tap(InUi("clan")));
-  ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu"); }, 10));
-  DismissDialogs();
-  ASSERT_TRUE(RunUntil([] { return Vexel::GPS->clan() != nullptr; }, 5));
+  ASSERT_TRUE(OpenOwnClanAsAdmin());
   ASSERT_TRUE(RunUntil([] { return Shown("myclan_menu/upgradeButton"); }, 10)) << "an admin upgrades the clan";
   ASSERT_TRUE(Tap(InUi("myclan_menu/upgradeButton")));
   ASSERT_TRUE(RunUntil([] { return Shown("dialog_upgradeclan"); }, 2));
