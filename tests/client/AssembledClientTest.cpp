@@ -63,6 +63,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/actors/monsters/MonsterScript.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
 #include "game/battle/modes/BombController.h"
@@ -100,6 +101,8 @@
 #include "game/progression/tasks/TaskKinds.h"
 #include "game/progression/tasks/TaskTexts.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
+#include "game/ui/battle/HUDTasks.h"
+#include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/HudTasksView.h"
 #include "game/ui/battle/HUDGrenadeButton.h"
 #include "game/ui/battle/TabRow.h"
@@ -1269,6 +1272,107 @@ void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames, c
   step(n);
   engine::Input::System().EndTouch(6);
   step(2);
+}
+
+// The HUD's battle-task counter in a survival match: the back end's
+// kill-monsters task shows the kills it still needs once the game phase runs,
+// and a monster shot down by the HUD's fire button takes one off it.
+TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCounter) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-taskcounter-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "survival";
+  battle.minutes = 0.5;
+  battle.autopilot = false;
+  // A heavy pistol, which fells a monster in a few hits.
+  static constexpr int kMagnum = 11;
+  const auto prepare = [] {
+    Vexel::GPS->inventarWeapons.Set(kMagnum, 1);
+    Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kMagnum};
+  };
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire && hud->tasks && hud->tasks->counter && hud->tasks->counter->lable);
+    std::shared_ptr<data::TaskDesc> task;
+    for (const auto& t : Vexel::OH->tasks)
+      if (t && t->type == data::TaskType::killNMonsters && !t->isCompleted()) task = t;
+    ASSERT_NE(task, nullptr) << "the back end gave the player a kill-monsters task";
+    const int* frags = std::get_if<int>(&task->config.at(0));
+    ASSERT_TRUE(frags != nullptr && *frags > 1);
+    const engine::SceneObject& counter = hud->tasks->counter->gameObject();
+    const engine::ui::Label& label = *hud->tasks->counter->lable;
+    for (int i = 0; i < 600 && !counter.activeInHierarchy(); ++i) frames(1);
+    ASSERT_TRUE(counter.activeInHierarchy()) << "the game phase shows the counter";
+    ASSERT_EQ(me->currentWeapon_, kMagnum);
+    EXPECT_EQ(label.text(), std::to_string(*frags));
+
+    // A spot a few steps away in plain sight of the eye, where the monster shot at is kept.
+    const auto eye = [&] {
+      const engine::Transform* camera = me->transform().Find("CameraPivot/MainCamera");
+      return camera != nullptr ? camera->position() : me->transform().position() + engine::Vector3::up * 1.6f;
+    };
+    std::optional<engine::Vector3> spot;
+    for (int i = 0; i < 16 && !spot; ++i) {
+      const engine::Vector3 way =
+          engine::Quaternion::Euler(0, 22.5f * static_cast<float>(i), 0) * engine::Vector3::forward;
+      engine::NavMeshHit near;
+      if (!engine::NavMesh::SamplePosition(me->transform().position() + way * 6, near, 2, engine::NavMesh::AllAreas))
+        continue;
+      const engine::Vector3 head = near.position + engine::Vector3::up * 1.5f;
+      const float distance = engine::Vector3::Distance(eye(), head);
+      engine::RaycastHit wall;
+      if (distance > 4 &&
+          !engine::Physics::Raycast(eye(), (head - eye()).normalized(), wall, distance, 1 << hit::kBlockLayer))
+        spot = near.position;
+    }
+    ASSERT_TRUE(spot.has_value()) << "open floor near the player";
+
+    // The nearest living monster, kept at the spot and shot at until one falls.
+    const int kills = me->facts.kills;
+    const auto away = [&](const MonsterScript* m) {
+      return engine::Vector3::Distance(m->transform().position(), me->transform().position());
+    };
+    std::string last = "no monster came";
+    for (int round = 0; round < 100 && me->facts.kills == kills && !me->dead; ++round) {
+      MonsterScript* monster = nullptr;
+      for (MonsterScript* m : world.FindObjectsOfType<MonsterScript>())
+        if (m->gameObject().activeInHierarchy() && !m->isDead() && m->transform().position().y > -1000 &&
+            (monster == nullptr || away(m) < away(monster)))
+          monster = m;
+      if (monster == nullptr) {
+        frames(10);
+        continue;
+      }
+      if (away(monster) > 8 || away(monster) < 3) {
+        if (auto* agent = monster->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(*spot);
+        monster->transform().set_position(*spot);
+      }
+      // At the head, where a monster takes the most of a bullet.
+      const engine::Transform* head = monster->GetBoneTransform(static_cast<int>(engine::HumanBodyBones::Head));
+      const engine::Vector3 d =
+          (head != nullptr ? head->position() : monster->transform().position() + engine::Vector3::up * 1.6f) - eye();
+      const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+      me->rotationYmouseX = yaw;
+      me->transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
+      me->rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
+      HoldFireButton(*hud, 2, frames);
+      frames(10);
+      last = "round " + std::to_string(round) + ": a monster of kind " + std::to_string(monster->monsterNum) +
+             " with health " + std::to_string(monster->health) + ", the player's health " + std::to_string(me->health);
+    }
+    ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster; " << last;
+    frames(2);
+    EXPECT_EQ(label.text(), std::to_string(*frags - (me->facts.kills - kills))) << "the counter took the kill off";
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle, prepare);
+  EXPECT_TRUE(seen);
 }
 
 // The own character's weapon and items as the HUD and the keys drive them: the
