@@ -22,6 +22,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelInput.h"
+#include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/MissionKillNMonsters.h"
@@ -192,6 +193,12 @@ std::string BattleModeNames() {
 }
 
 namespace {
+
+// Each online client ends by its own clock, which takes the start and the end
+// in whole seconds, so the others may play on for about two seconds more, and
+// kills and deaths still count after the end: the table is read once their
+// last ones have landed here.
+constexpr double kSettleSeconds = 4;
 
 // Checks what the match needs before it starts; null (printed) when it cannot be played.
 const BattleMode* CheckBattle(const BattleOptions& options) {
@@ -471,26 +478,37 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
   // minutes cap it, ending it as lost.
   const bool killMissionCapped =
       m.mission && minutes > 0 && m.bcs && dynamic_cast<const MissionKillNMonsters*>(m.bcs->gameTypeController_);
-  return [&m, &suicides, middle, leaveRange, gunGameCapped, killMissionCapped, middleShot = false]() mutable {
+  return [&m, &suicides, middle, leaveRange, gunGameCapped, killMissionCapped, middleShot = false, capped = false,
+          offerOpened = -1.0]() mutable {
     engine::Ref<BattleControllerScript>& bcs = m.bcs;
     if (bcs) suicides.Watch(*bcs);
     if (bcs && m.options.eachFrame) m.options.eachFrame(*bcs);
     if (m.pilot) m.pilot->Frame();
     if (m.range && bcs && !bcs->endedAs && GameTimeNow() >= leaveRange) bcs->EndGame(EndGameType::exit);
-    if ((gunGameCapped || killMissionCapped) && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
-        GameTimeNow() >= leaveRange)
+    // Once: a lost mission stays open while its revive offer is.
+    if ((gunGameCapped || killMissionCapped) && !capped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
+        GameTimeNow() >= leaveRange) {
+      capped = true;
       bcs->gameTypeController_->EndGame(false, EndGameType::lose);
+    }
     if (!middleShot && GameTimeNow() >= middle) {
       middleShot = true;
       m.shots.Take("hud");
       m.shots.TakeFromAbove("above");
     }
-    // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
+    // A lost mission offers a revive for an advert; the shell declines it, which
+    // leaves the match at once. Online the offer stays open while the table settles.
     if (engine::SceneObject* offer = m.mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
-      if (offer->activeSelf())
-        if (auto* revive = offer->GetComponent<ReviveMenu>()) revive->onClose();
+      if (offer->activeSelf()) {
+        if (offerOpened < 0) offerOpened = GameTimeNow();
+        if (!m.online || GameTimeNow() >= offerOpened + kSettleSeconds)
+          if (auto* revive = offer->GetComponent<ReviveMenu>()) revive->onClose();
+      }
   };
 }
+
+// A lost mission whose revive offer was declined: its battle closes at once.
+bool MissionLeft(const MatchPlay& m) { return m.mission && m.bcs && m.bcs->endedAs == EndGameType::exit; }
 
 // Plays until the match ends, at most twice its length after the warm-up's
 // wait; false (printed) when it did not end.
@@ -511,14 +529,11 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
   }
   // The match has ended here: nothing more is played (a lost mission's revive offer stays open).
   m.stepper.afterFrame = nullptr;
-  // Practice on the range keeps no table to agree on and leaves for the menu at its end.
-  if (m.online && !m.range) {
-    // Each client ends by its own clock, which takes the start and the end in
-    // whole seconds, so the others may play on for about two seconds more, and
-    // kills and deaths still count after the end: the table is read once their
-    // last ones have landed here. Until then this client stays in the room,
-    // whose leavers would drop out of a table not yet at its end.
-    constexpr double kSettleSeconds = 4;
+  // Practice on the range keeps no table to agree on and leaves for the menu at
+  // its end; a lost mission has settled while its revive offer was open.
+  if (m.online && !m.range && !MissionLeft(m)) {
+    // Until the table settles this client stays in the room, whose leavers
+    // would drop out of a table not yet at its end.
     m.stepper.Until([&m] { return !m.bcs; }, kSettleSeconds, kSettleSeconds + 10);
     if (!m.bcs) {
       engine::Log::Print("vexel: the battle closed before its table was read\n");
@@ -535,6 +550,7 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
 void ReadResult(MatchPlay& m, const SuicideCount& suicides) {
   BattleResult& result = m.result;
   BattleControllerScript& bcs = *m.bcs;
+  const bool missionLeft = MissionLeft(m);
   if (m.mission) {
     result.monsters = bcs.currentNumMonsters;
     engine::Log::Print("vexel: the mission's monsters at its end: %d\n", result.monsters);
@@ -568,11 +584,20 @@ void ReadResult(MatchPlay& m, const SuicideCount& suicides) {
   m.shots.Report();
   // Practice on the range sends no match report.
   result.reportAnswered = !m.range && m.stepper.Until([&m] { return !m.bcs || m.bcs->StatsSent; }, 60, 30) && m.bcs;
+  // A left mission's battle may close with its report under way, whose answer
+  // then reaches the profile alone: the back-end client's queue drains.
+  if (!m.range && !m.bcs && missionLeft)
+    result.reportAnswered = m.stepper.Until(
+        [] {
+          const ServerScript* ss = Vexel::SS.get();
+          return ss != nullptr && !ss->waitingForAnswer && ss->queuedCount() == 0;
+        },
+        60, 30);
   m.clanWar.GiveBack();
   result.frames = m.stepper.frames();
   result.gameSeconds = GameTimeNow() - m.gameBegan;
   result.wallSeconds = SecondsSince(m.began);
-  if (result.reportAnswered) {
+  if (result.reportAnswered && m.bcs) {
     int64_t prize = 0;  // the answer is outside input: its counts may be anything
     for (const FastInventarCnt& gift : m.bcs->endGameGift)
       if (gift.fi.Type == InventarType::money && gift.cnt > 0) prize = std::min<int64_t>(prize + gift.cnt, INT32_MAX);

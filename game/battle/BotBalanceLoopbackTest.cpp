@@ -298,5 +298,53 @@ TEST_F(BotBalanceOnTheRoomServer, UnderTheServerPolicyTheMasterTakesOverALeavers
   }
 }
 
+// A bot's assist is counted by its owner alone and published with the bot's
+// table; the other client's table shows it whatever the bot's first slot holds
+// (a knife-only bot has none there).
+TEST_F(BotBalanceOnTheRoomServer, ABotsAssistsReachTheOtherClientsTable) {
+  Room(2);
+  BotClient &owner = *clients[0], &other = *clients[1];
+  for (auto& c : clients) c->EnterBattle(SubGameType::auto_);
+  ASSERT_TRUE(Enter(owner, 0));
+  ASSERT_TRUE(Enter(other, 1));
+  owner.MakeCurrent();
+  owner.bcs->SpawnBot(1);
+  // Each table lists the bot with its character.
+  const auto listed = [](BotClient& c) {
+    c.MakeCurrent();
+    if (c.bcs->_bots.size() != 1 || !c.bcs->_bots[0].character) return false;
+    for (const PlayerInfo* row : c.bcs->playersInfo)
+      if (row->ps.get() == c.bcs->_bots[0].character.get()) return true;
+    return false;
+  };
+  ASSERT_TRUE(Pump([&] { return listed(owner) && listed(other); }));
+  const struct {
+    const char* what;
+    int32_t firstSlot;
+  } cases[] = {{"an empty first slot", -1}, {"a weapon in it", 12}};
+  int32_t assists = 0;
+  for (const auto& c : cases) {
+    owner.MakeCurrent();
+    const BattleControllerScript::BotEntry& mine = owner.bcs->_bots[0];
+    mine.bot->CustomProperties.Set(Value("@w"), Value(c.firstSlot));
+    // The bot dealt the owner's player its death's damage; the player died by its own hand.
+    PlayerScript& victim = *owner.bcs->ps;
+    victim.LocalDamage[mine.character->onlineId] = victim.maxHealth();
+    owner.bcs->gameTypeController_->PlayerKilled(victim, &victim, 0, false, 0);
+    ++assists;
+    ASSERT_EQ(mine.character->facts.fragsHelp, assists) << c.what;
+    ASSERT_TRUE(Pump([&] {
+      other.MakeCurrent();
+      return other.bcs->_bots[0].character->facts.fragsHelp == assists;
+    })) << c.what;
+    for (BotClient* client : {&owner, &other}) {
+      client->MakeCurrent();
+      client->bcs->RefreshPlayersTable();
+      EXPECT_EQ(client->bcs->InternPlayerInfo(client->bcs->_bots[0].bot).Help, assists) << c.what;
+    }
+  }
+  EXPECT_FALSE(log.Contains("Refused room property"));
+}
+
 }  // namespace
 }  // namespace vexel

@@ -182,6 +182,8 @@ TEST_F(Roster, TheRoomsBotKeysAreWrittenByTheBotsOwnerAndDeletedByTheMaster) {
       {"an unknown key in the table", 3, "bot@-3001", Value(With(Props(), "x", Value(int32_t{1}))), false},
       {"a clothes text of too many fields", 3, "bot@-3001", Value(With(Props(), "@c", Value(std::string("1;2;3;4;5;6;7;8;9;10")))), false},
       {"an avatar that is no pair", 3, "bot@-3001", Value(With(Props(), "@a", Value(std::string("4")))), false},
+      {"a knife-only bot's empty first slot", 3, "bot@-3001", Value(With(Props(), "@w", Value(int32_t{-1}))), true},
+      {"a weapon id below the empty slot's", 3, "bot@-3001", Value(With(Props(), "@w", Value(int32_t{-2}))), false},
       {"a table that is no table", 3, "bot@-3001", Value(int32_t{5}), false},
       {"a user id that is no negated view", 3, "bot@3001", Value(Props()), false},
       {"a user id with a leading zero", 3, "bot@-03001", Value(Props()), false},

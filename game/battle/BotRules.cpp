@@ -53,8 +53,9 @@ std::optional<int32_t> BotViewIdOf(const std::string& userId) {
 ArgRule BotTableRule() {
   const ArgRule weapon = ArgRule::Where("a weapon setup or id", [](const Value& v, const MessageContext&) {
     if (const std::string* s = v.AsString()) return s->size() <= 64 && FieldCount(*s, 8);
+    // The brain writes its first slot's id: -1 when that slot is empty (knives).
     const int32_t* id = v.TryGet<int32_t>();
-    return id != nullptr && *id >= 0 && *id < 100000;
+    return id != nullptr && *id >= -1 && *id < 100000;
   });
   const ArgRule clothes = ArgRule::Text(128).And("at most 8 fields", [](const Value& v, const MessageContext&) {
     const std::string* s = v.AsString();

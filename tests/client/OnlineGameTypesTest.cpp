@@ -128,9 +128,16 @@ TEST(AssembledClientOnline, DISABLED_TheTeamLobbyAndLadderModesPlayToTheirEnd) {
   PlayOnline({{"captureTheFlag", 2}, {"bomb", 2}, {"gungame", 2}, {"teams", 2}}, 2);
 }
 
-// Every type: mission (no quick-play map), duel, the range and the clan wars
-// (two new players share one clan, so the war finds no rival) do not play
-// online yet, so this one runs only when asked for.
+// A knife-only match, whose bots publish an empty first slot with their
+// assists, and a mission, which no built-in map serves and whose lost end
+// leaves the room through the declined revive offer.
+TEST(AssembledClientOnline, KnivesAndAMissionPlayToTheirEndWithAgreeingTables) {
+  PlayOnline({{"knives", 2}, {"mission", 2}}, 2);
+}
+
+// Every type: duel, the range and the clan wars (two new players share one
+// clan, so the war finds no rival) do not play online yet, so this one runs
+// only when asked for.
 TEST(AssembledClientOnline, DISABLED_EveryGameTypePlaysToItsEndWithAgreeingTables) {
   const std::vector<Case> cases = {
       {"gungame", 2},  {"shooter", 2},        {"teams", 2},          {"bomb", 2},        {"battleroyale", 2},

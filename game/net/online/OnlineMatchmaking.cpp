@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kRequestMatchmake = 1401;
 constexpr int kMatchmakeTimeout = 40, kAdvertTimeout = 30;
-constexpr int32_t kSurvival = 1, kTeams = 4, kBomb = 8, kClanwarBomb = 9, kGungame = 10, kRandom = 14,
+constexpr int32_t kSurvival = 1, kTeams = 4, kMission = 5, kBomb = 8, kClanwarBomb = 9, kGungame = 10, kRandom = 14,
                   kTeamsBlitz = 18, kClanwarBlitz = 19;
 constexpr std::string_view kDebugColor = "#A569BD";
 
@@ -210,7 +210,8 @@ engine::Routine OnlineManager::_FakeLoop() {
 
 int64_t OnlineManager::RoomMap(int32_t gameType, bool ignoreTimeLimitedMaps) {
   const int64_t map = Vexel::OH ? Vexel::OH->randomMap(gameType, ignoreTimeLimitedMaps) : -1;
-  if (map >= 0) return map;
+  // A mission room names its mission by minus its id: with no built-in map, -1 plays mission 1.
+  if (map >= 0 || gameType == kMission) return map;
   // The room is made without one; whoever loads it picks the map then.
   engine::Log::Error("No built-in map for game type " + std::to_string(gameType));
   return RoomCreateOptions::kNoMap;

@@ -184,7 +184,27 @@ TEST_F(QuickPlay, UnknownAnswerIsNoMatchAndRetriesAreBounded) {
   EXPECT_TRUE(log.Contains("Matchmaking gave up"));
 }
 
-
+// No built-in map is made for missions: the matched room names mission 1 by
+// minus its id, and every client enters it with no map error.
+TEST_F(QuickPlay, AMissionRoomPlaysMissionOne) {
+  Root();
+  engine::LogCapture log;
+  a->MakeCurrent();
+  a->manager->QuickPlay(5);
+  b->MakeCurrent();
+  b->manager->QuickPlay(5);
+  ASSERT_TRUE(PumpUntil([this] { return a->room() && b->room(); }));
+  ASSERT_TRUE(PumpUntil([this] { return a->room()->CustomProperties().Contains(Value("m")); }));
+  for (auto* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    EXPECT_EQ(c->room()->CustomProperties().Get(Value("m")), Value(int64_t(-1)));
+  }
+  a->MakeCurrent();
+  ASSERT_TRUE(Vexel::OH->tempMap.has_value());
+  EXPECT_EQ(Vexel::OH->tempMap->missionId, 1);
+  EXPECT_FALSE(log.Contains("No built-in map"));
+  EXPECT_FALSE(log.Contains("Map id is not setted"));
+}
 
 TEST_F(QuickPlay, LowLevelsAndLosersGetABotMatch) {
   GameParamsScript& gp = Profile();
