@@ -1,13 +1,15 @@
 // The arsenal's rooms, dressing, rent and cases of the assembled client as a
 // player reaches them through the UI camera: the weapons screen draws the
 // selected weapon in its room and each skin tried on in its colours, a skin used
-// there dresses the home stand, the character preview dresses the chosen skin,
-// the rent dialog rents, and a waiting free case counts down.
+// there dresses the home stand, a weapon put into a slot takes that slot on the
+// stand, the inventory hub turns the weapon in hand, the character preview
+// dresses the chosen skin, the rent dialog rents, and a waiting free case counts down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
@@ -40,6 +43,7 @@
 #include "game/ui/arsenal/market/RentItemDialog.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/arsenal/view/InventarWeaponScript.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -208,6 +212,80 @@ TEST_F(ArsenalRooms, ShowsTheWeaponDressesRentsAndCountsDownAFreeCase) {
   EXPECT_FALSE(FindShown(screen->gameObject(), "btnAds"));
   ASSERT_NE(FindShown(screen->gameObject(), "openTimer"), nullptr);
   EXPECT_TRUE(screen->_openTimerLabel->text().starts_with("62:0")) << screen->_openTimerLabel->text();
+}
+
+// A weapon the player puts into a slot of the set the home stand shows takes that
+// slot on the stand once home is back; the weapon it held before is put away.
+TEST_F(ArsenalRooms, TheHomeStandShowsTheWeaponPutIntoItsSlot) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  GameParamsScript& gps = *Vexel::GPS;
+  MenuWeaponStand* stand = nullptr;
+  for (MenuWeaponStand* s : MenuWeaponStand::Stands)
+    if (s->_setNumber >= 0 && &gps.FastInventarABC[static_cast<size_t>(s->_setNumber)] == &gps.fastInventar())
+      stand = s;
+  ASSERT_NE(stand, nullptr) << "a stand shows the selected set";
+  const int before = gps.fastInventar()[0].Num;
+  ASSERT_TRUE(RunUntil([&] { return stand->_loadoutIndexes[0] == before; }, 20)) << "the stand shows weapon " << before;
+
+  ASSERT_TRUE(Tap(InUi("btn_ARSENAL_ZR")));
+  engine::SceneObject* arsenal = InUi("ARSENAL_ZR");
+  ASSERT_NE(arsenal, nullptr);
+  ASSERT_TRUE(Tap(FirstOf(*arsenal, "filter0")));
+  // Another weapon of the first slot that is not special (special weapons never go on a stand), bought
+  // there when the player lacks it.
+  int other = -1;
+  for (size_t w = 0; w < Vexel::IS->weaponParams.size() && other < 0; ++w) {
+    const auto& params = Vexel::IS->weaponParams[w];
+    const int id = static_cast<int>(w);
+    if (id != before && params && params->weaponGroup != WeaponGroup::special && !params->hidden &&
+        !WeaponRang::needUnlock(id) && !WeaponRang::needParamsUpgrade(id) &&
+        FindShown(*arsenal, "w" + std::to_string(id)))
+      other = id;
+  }
+  ASSERT_GE(other, 0) << "a second weapon for the first slot";
+  ASSERT_TRUE(Tap(FirstOf(*arsenal, "w" + std::to_string(other))));
+  if (gps.inventarWeaponsExpireTime[static_cast<size_t>(other)] <= 0) {
+    gps.playerMoney = std::max(gps.playerMoney, 100000);
+    ASSERT_TRUE(Tap(FirstOf(*arsenal, "buy")));
+    ASSERT_TRUE(RunUntil([&] { return gps.inventarWeaponsExpireTime[static_cast<size_t>(other)] > 0; }, 20))
+        << "the back end sold weapon " << other;
+  }
+  ASSERT_TRUE(Tap(FirstOf(*arsenal, "use")));
+  ASSERT_EQ(gps.fastInventar()[0].Num, other);
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
+
+  const auto shows = [&](int weapon) -> engine::SceneObject* {
+    auto it = stand->_weaponsCached.find(weapon);
+    return it != stand->_weaponsCached.end() && it->second && it->second->activeSelf() ? it->second.get() : nullptr;
+  };
+  EXPECT_TRUE(RunUntil([&] { return stand->_loadoutIndexes[0] == other && shows(other) != nullptr; }, 20))
+      << "the stand shows weapon " << other;
+  EXPECT_EQ(shows(before), nullptr) << "weapon " << before << " is put away";
+}
+
+// The inventory hub's room shows the weapon in hand on a holder that keeps turning.
+TEST_F(ArsenalRooms, TheInventoryHubTurnsTheWeaponInHand) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("home_inventory")));
+  ASSERT_TRUE(RunUntil([] { return Shown("INVENTORY_MENU_ZR"); }, 10));
+  InventarWeaponScript* script = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto found = engine::World::Get().FindObjectsOfType<InventarWeaponScript>();
+        script = found.empty() ? nullptr : found.front();
+        return script && script->weapon;
+      },
+      30));
+  ASSERT_TRUE(script->weaponHolder);
+  EXPECT_TRUE(script->initialized);
+  EXPECT_EQ(script->weapon->transform().parent(), &script->weaponHolder->transform());
+  const engine::Quaternion before = script->weaponHolder->transform().rotation();
+  Wait(0.5);
+  EXPECT_LT(std::abs(engine::Quaternion::Dot(before, script->weaponHolder->transform().rotation())), 0.999f);
 }
 
 }  // namespace

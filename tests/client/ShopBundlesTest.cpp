@@ -9,9 +9,15 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/combat/ShaderColorChanger.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/data/WeaponSkins.h"
+#include "game/ui/arsenal/cells/WeaponItem.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "tests/client/MenuTesting.h"
@@ -71,6 +77,18 @@ TEST_F(ShopBundles, TheBundlesPageShowsTheSoldBundlesWhoseContentsOpenTheirViews
 
   ASSERT_TRUE(Tap(InUi("bundle60/content1")));
   EXPECT_TRUE(RunUntil([] { return Shown("ViewWeaponMenu"); }, 10));
+  // The weapon skin shown also stands as a display-only cell of that skin: its name, its icon once the
+  // textures are there, nothing to tap.
+  engine::SceneObject* cell = InUi("ViewWeaponMenu/skinCell");
+  ASSERT_TRUE(cell && cell->activeInHierarchy());
+  auto* task = cell->GetComponent<WeaponItemTask>();
+  ASSERT_NE(task, nullptr);
+  const WSkinDescObj* skin = WeaponSkins::Get(task->skinId);
+  ASSERT_TRUE(skin && skin->weaponParams) << "skin " << task->skinId;
+  EXPECT_EQ(task->weaponId, skin->weaponParams->id);
+  EXPECT_EQ(Text("skinCell/title"), Text("ViewWeaponMenu/weaponName"));
+  EXPECT_TRUE(RunUntil([&] { return task->loading && !task->loading->activeSelf(); }, 5)) << "the icon is set";
+  EXPECT_EQ(cell->GetComponent<engine::ui::Button>(), nullptr);
   // The bundle's gold skin pulses on its showcase, as its colour mode says.
   std::vector<ShaderAccumulatorShowcase*> glows;
   EXPECT_TRUE(RunUntil(

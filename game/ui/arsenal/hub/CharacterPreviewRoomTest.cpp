@@ -29,7 +29,7 @@ struct Preview : ::testing::Test {
                               [this](int skin, const std::vector<int>& clothes, int team) {
                                 dressed.push_back({skin, clothes, team});
                               },
-                              nullptr};
+                              nullptr, nullptr};
     w.gps->playerSkin = 1;
     tab = &w.Hidden("CharacterPreviewRoom");
     room = &tab->AddComponent<CharacterPreviewRoom>();

@@ -34,6 +34,11 @@ void InvMenu::OnEnable() {
     set(camera.get());
   else
     engine::Log::MissingHook("MenuRoomLinks", "setRoomCamera");
+  if (!camera) return;
+  if (const auto& show = MenuRoomLinks::links().showRoomWeapon)
+    show(camera->gameObject());
+  else
+    engine::Log::MissingHook("MenuRoomLinks", "showRoomWeapon");
 }
 
 void InvMenu::onArsenalClick() {

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Camera;
+class SceneObject;
 class Transform;
 }
 
@@ -17,6 +18,8 @@ struct MenuRoomLinks {
   std::function<void(int skin, const std::vector<int>& clothes, int team)> applyDress;  // MainMenu.ApplyDress
   // MainMenu.roomCamera while the main menu is the current menu, else null.
   std::function<engine::Camera*()> roomCamera;
+  // Puts the weapon in hand, turning, into a tab's own room (the inventory hub's).
+  std::function<void(engine::SceneObject& room)> showRoomWeapon;
 
   static MenuRoomLinks& links() {
     static MenuRoomLinks l;

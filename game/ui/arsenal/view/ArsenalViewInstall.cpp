@@ -1,10 +1,12 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 
+#include "game/ui/arsenal/cells/CellLinks.h"
+#include "game/ui/arsenal/hub/MenuRoomLinks.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/arsenal/view/InventarWeaponScript.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/arsenal/view/WSkinsMenu.h"
-#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -21,6 +23,10 @@ void InstallArsenalViewLinks() {
   // The stands sit in the main menu's room: outside the menu scene there is no hand to dress.
   MenuWeaponStand::customizeCharWeapon = [](int skin) {
     if (MainMenu* menu = MainMenu::meinMenu()) menu->CustomizeCharWeapon(skin);
+  };
+  MenuRoomLinks::links().showRoomWeapon = [](engine::SceneObject& room) {
+    InventarWeaponScript& script = InventarWeaponScript::PlaceIn(room);
+    if (!script.weapon) script.SetNewWeapon(MainMenu::WEAPON_IN_HAND_ID);
   };
   MenuHooks::hooks().updateStandsLocal = [] { MenuWeaponStand::UpdateStandsLocal(); };
 }

@@ -14,6 +14,16 @@ ENGINE_MESSAGES_TABLE(vexel::InventarWeaponScript, onAssetsLoaded)
 
 namespace vexel {
 
+InventarWeaponScript& InventarWeaponScript::PlaceIn(engine::SceneObject& room) {
+  if (auto* placed = room.GetComponentInChildren<InventarWeaponScript>(true)) return *placed;
+  engine::SceneObject& spot = engine::SceneObject::Create("weaponSpot", &room.transform());
+  spot.transform().set_localPosition({0.0f, -0.1f, 1.2f});
+  engine::SceneObject& holder = engine::SceneObject::Create("weaponHolder", &spot.transform());
+  auto& script = spot.AddComponent<InventarWeaponScript>();
+  script.weaponHolder = &holder;
+  return script;
+}
+
 void InventarWeaponScript::SetNewWeapon(int n) {
   if (!Vexel::ASS6) {
     _numWeapon = n;

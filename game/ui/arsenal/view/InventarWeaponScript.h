@@ -13,6 +13,9 @@ class InventarWeaponScript : public engine::Behaviour {
   bool initialized = false;
   int _numWeapon = -1;
 
+  // A script with its holder in front of a room camera, made once per room.
+  static InventarWeaponScript& PlaceIn(engine::SceneObject& room);
+
   void Init() { initialized = true; }
   void Start() override { initialized = true; }
   void Update() override;

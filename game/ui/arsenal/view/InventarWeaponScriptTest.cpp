@@ -48,5 +48,17 @@ TEST(InventarWeaponScript, WaitsForTheWeaponPackThenTurnsTheModelOnItsHolder) {
   rm.charWeaponsGO.Clear();
 }
 
+TEST(InventarWeaponScript, IsPlacedOnceInARoomWithItsHolderBeneathIt) {
+  engine::testing::World world;
+  engine::SceneObject& room = world.Spawn("camera");
+  InventarWeaponScript& script = InventarWeaponScript::PlaceIn(room);
+  ASSERT_TRUE(script.weaponHolder);
+  EXPECT_EQ(script.transform().parent(), &room.transform());
+  EXPECT_EQ(script.weaponHolder->transform().parent(), &script.transform());
+  room.SetActive(false);
+  EXPECT_EQ(&InventarWeaponScript::PlaceIn(room), &script);
+  EXPECT_EQ(room.transform().childCount(), 1);
+}
+
 }  // namespace
 }  // namespace vexel

@@ -83,6 +83,15 @@ ViewWeaponMenu& ViewWeaponMenu::Build(engine::SceneObject& tab) {
   v.rareLabel = &PlaceWidget<engine::ui::Label>(tab, "rare", 0, 220);
   v.colectionLabel = &PlaceWidget<engine::ui::Label>(tab, "collection", -450, -260);
   v.icoColection = &PlaceWidget<engine::ui::TextureWidget>(tab, "collectionIcon", -550, -260);
+  engine::ui::Widget& cell = Place(tab, "skinCell", 450, 200, 160, 160, 4);
+  auto& task = cell.gameObject().AddComponent<WeaponItemTask>();
+  task.tx = &PlaceWidget<engine::ui::TextureWidget>(cell.gameObject(), "icon", 0, 10);
+  task.tx->SetDimensions(128, 96);
+  task.title = &PlaceWidget<engine::ui::Label>(cell.gameObject(), "title", 0, -60);
+  task.StattrackLabel = &PlaceWidget<engine::ui::Label>(cell.gameObject(), "stattrack", 0, 60);
+  task.StattrackLabel->set_text("[D9C736]Stattrack[-]");
+  cell.gameObject().SetActive(false);
+  v.skinCell = &task;
   engine::SceneObject& block = Tools::AddChild(tab, "applyBlock");
   v.btn = &block;
   auto& apply = PlaceButton(block, "apply", 0, -280);
@@ -138,6 +147,7 @@ void ViewWeaponMenu::ShowSkin(int skinId, bool showApply) {
   const std::string name = Localize::At(Localize::weaponSkinNames, WeaponSkins::GetBaseSkinid(skinId));
   float fieldOfView = kFieldOfView;
   bool apply = showApply;
+  if (skinCell) skinCell->gameObject().SetActive(false);
   if (entry->weaponParams != nullptr) {
     SetActive(_applyButton, showApply);
     const int weapon = entry->weaponParams->id;
@@ -145,6 +155,12 @@ void ViewWeaponMenu::ShowSkin(int skinId, bool showApply) {
                                           WeaponSkins::IsStattrackSkin(skinId) ? "[D9C736]Stattrack[-]" : ""));
     SetText(weaponName, name);
     if (roomWeapon) roomWeapon->ChangeUpgrade(weapon, 0, skinId);
+    if (skinCell) {
+      skinCell->weaponId = weapon;
+      skinCell->skinId = skinId;
+      skinCell->gameObject().SetActive(true);
+      skinCell->Invalidate();
+    }
   } else if (dynamic_cast<const DecUpgObj*>(entry) != nullptr) {
     SetText(fullNameLabel, name);
     SetText(weaponName, name);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureWidget.h"
+#include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 
 namespace vexel {
@@ -27,6 +28,8 @@ class ViewWeaponMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Label> fullNameLabel;
   engine::Ref<engine::ui::Label> colectionLabel;
   engine::Ref<engine::SceneObject> _applyButton;
+  // The shown weapon skin as a cell (icon, name, StatTrak mark); hidden for charms and gloves.
+  engine::Ref<WeaponItemTask> skinCell;
   float newWpnRotation = 0.0f;
 
   // Fills the tab object of that name (hidden, under the menu shell).

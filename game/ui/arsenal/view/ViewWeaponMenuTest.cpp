@@ -127,6 +127,15 @@ TEST_F(View, ShowsEachKindOfEntry) {
     if (c.weapon >= 0) {
       EXPECT_EQ(room->setup()[0], c.id) << "the skin goes on the weapon in group 0";
     }
+    // Only a weapon skin stands as the cell, named by its base skin.
+    ASSERT_TRUE(view->skinCell);
+    EXPECT_EQ(view->skinCell->gameObject().activeSelf(), c.weapon >= 0);
+    if (c.weapon >= 0) {
+      EXPECT_EQ(view->skinCell->skinId, c.id);
+      EXPECT_EQ(view->skinCell->weaponId, c.weapon);
+      EXPECT_EQ(view->skinCell->title->text(), c.shortName);
+      EXPECT_EQ(view->skinCell->StattrackLabel->gameObject().activeSelf(), c.id == stattrak);
+    }
   }
 
   // An id outside the registry, and a collection outside the icons: logged, nothing changes.
