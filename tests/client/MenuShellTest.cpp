@@ -873,8 +873,20 @@ TEST_F(MenuShell, EachFriendsRowHasItsOwnPlaceAndOpensItsOwnPopup) {
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
     return out;
   };
-  ASSERT_TRUE(RunUntil([&] { return rows().size() == names.size(); }, 20));
-  Wait(1.0);  // the friends' profiles land and the list is built again
+  // Each answer of the list and of the names makes the rows again: wait until the same rows stay 15 frames.
+  std::vector<engine::Ref<engine::SceneObject>> seen;
+  int still = 0;
+  const auto settled = [&] {
+    std::vector<engine::Ref<engine::SceneObject>> now;
+    for (const auto& shown : rows()) now.emplace_back(&shown.second->gameObject());
+    if (now.size() != names.size() || now != seen) {
+      seen = std::move(now);
+      still = 0;
+      return false;
+    }
+    return ++still >= 15;
+  };
+  ASSERT_TRUE(RunUntil(settled, 20));
   // Read before the next frame, while these rows live.
   const auto placed = rows();
   ASSERT_EQ(placed.size(), names.size());
