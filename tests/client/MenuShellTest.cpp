@@ -49,6 +49,7 @@
 #include "game/social/clans/UpgradeClanDialog.h"
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
+#include "game/social/friends/UIFriendPopup.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/UITituls.h"
 #include "game/ui/frame/HomeMenu.h"
@@ -833,6 +834,84 @@ TEST_F(MenuShell, ACommunityPlayersFriendRequestIsAcceptedFromItsRowAndTheFriend
     return false;
   };
   EXPECT_TRUE(RunUntil(listed, 5));
+}
+
+// A player with three friends: the friends page gives each friend's row a
+// place of its own, in the list's order (all offline: by name), and a tap on
+// each row opens that friend's pop-up.
+TEST_F(MenuShell, EachFriendsRowHasItsOwnPlaceAndOpensItsOwnPopup) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  const int me = Vexel::GPS->playerId;
+  const std::string myToken = Vexel::SS->secret_token.value_or("");
+  const std::vector<std::string> names = {"Cid", "Ann", "Bob"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto [id, token] = servers::backend::testing::LoginPlayer(*this, "mob@" + std::string(32, 'a' + i), names[i]);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(Ask(id, token, "907", {{"oid", std::to_string(me)}}), "1");
+    ASSERT_EQ(Ask(me, myToken, "907", {{"oid", std::to_string(id)}, {"type", "1"}}), "1");
+  }
+  Vexel::OH->UpdateFriendList();  // the start-up's list was asked before the friendships
+  const auto befriended = [&] {
+    size_t named = 0;
+    for (const FriendRecord& f : Vexel::OH->friends.value_or(std::vector<FriendRecord>{}))
+      named += f.friendType == FriendRecord::friend_ && !f.name.empty();
+    return named == names.size();
+  };
+  ASSERT_TRUE(RunUntil(befriended, 20));
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_friends")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Friends_menuZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_close")));
+  // The shown rows from the top of the screen down.
+  const auto rows = [] {
+    std::vector<std::pair<engine::Vector2, UIFriendsItem*>> out;
+    for (UIFriendsItem* r : InUi("Friends_menuZR")->GetComponentsInChildren<UIFriendsItem>())
+      if (const auto at = engine::ui::testing::ScreenPointOf(r->gameObject())) out.emplace_back(*at, r);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
+    return out;
+  };
+  // Each answer of the list and of the names makes the rows again: wait until the same rows stay 15 frames.
+  std::vector<engine::Ref<engine::SceneObject>> seen;
+  int still = 0;
+  const auto settled = [&] {
+    std::vector<engine::Ref<engine::SceneObject>> now;
+    for (const auto& shown : rows()) now.emplace_back(&shown.second->gameObject());
+    if (now.size() != names.size() || now != seen) {
+      seen = std::move(now);
+      still = 0;
+      return false;
+    }
+    return ++still >= 15;
+  };
+  ASSERT_TRUE(RunUntil(settled, 20));
+  // Read before the next frame, while these rows live.
+  const auto placed = rows();
+  ASSERT_EQ(placed.size(), names.size());
+  std::vector<std::string> order;
+  std::vector<int> ids;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    order.push_back(placed[i].second->record.name);
+    ids.push_back(placed[i].second->record.id);
+    if (i > 0) {
+      EXPECT_GT(placed[i - 1].first.y - placed[i].first.y, 1.0f) << order[i] << " stands on " << order[i - 1];
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+  // Rows are found again before each tap: a late answer rebuilds them.
+  for (const int id : ids) {
+    UIFriendsItem* row = nullptr;
+    for (const auto& shown : rows())
+      if (shown.second->record.id == id) row = shown.second;
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(Tap(&row->gameObject())) << id;  // also closes the pop-up of the row before
+    ASSERT_TRUE(RunUntil([] { return Shown("friendPopup"); }, 2)) << id;
+    auto* popup = InUi("friendPopup")->GetComponent<UIFriendPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->_record.id, id);
+  }
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
@@ -36,6 +39,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/VGUITools.h"
 #include "game/world/WeaponModelParts.h"
 
 ENGINE_MESSAGES_TABLE(vexel::FriendsMenu, FrindProfilesUpdate)
@@ -263,13 +267,21 @@ void FriendsMenu::SelectList(int list) {
   Invalidate();
 }
 
+engine::ui::Grid* FriendsMenu::grid() {
+  if (!_grid && _scrollView)
+    _grid = engine::Ref<engine::ui::Grid>(_scrollView->gameObject().GetComponentInChildren<engine::ui::Grid>(true));
+  return _grid.get();
+}
+
 void FriendsMenu::Invalidate() {
-  for (auto& row : rows_)
-    if (row) engine::Object::Destroy(row.get());
+  engine::ui::Grid* g = grid();
+  if (g == nullptr) return;
+  // Destroyed rows stay children until the frame ends: hidden, the grid skips them.
+  VGUITools::removeAllChildren(g->gameObject(), true);
   rows_.clear();
   const std::vector<FriendRecord>* list = Friends();
   int requests = 0, friends = 0;
-  std::vector<const FriendRecord*> shown;
+  engine::Ref<FriendsMenu> self(this);
   for (size_t i = 0; list != nullptr && i < list->size() && i < kMaxWalked; ++i) {
     const FriendRecord& f = (*list)[i];
     const bool selected = (_current == 0 && f.friendType == FriendRecord::friend_) ||
@@ -279,26 +291,22 @@ void FriendsMenu::Invalidate() {
       engine::Log::Info("Empty name on " + std::to_string(f.id));
       continue;
     }
-    shown.push_back(&f);
+    UIFriendsItem& row = UIFriendsItem::Create(g->gameObject(), f);
+    row.onClick = [self](UIFriendsItem& clicked) {
+      if (FriendsMenu* m = self.get()) m->OnFriendClick(clicked);
+    };
+    rows_.emplace_back(&row.gameObject());
     (f.friendType == FriendRecord::requester ? requests : friends) += 1;
-  }
-  if (_current == 0)
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const FriendRecord* a, const FriendRecord* b) { return FriendOrder(*a, *b); });
-  if (grid) {
-    engine::Ref<FriendsMenu> self(this);
-    for (const FriendRecord* f : shown) {
-      UIFriendsItem& row = UIFriendsItem::Create(*grid, *f);
-      row.onClick = [self](UIFriendsItem& clicked) {
-        if (FriendsMenu* m = self.get()) m->OnFriendClick(clicked);
-      };
-      rows_.emplace_back(&row.gameObject());
-    }
   }
   const std::string caption = Localize::T("ui_friendsinvite");
   if (_requestsLabel) _requestsLabel->set_text(requests > 0 ? engine::Format("{0} ({1})", caption, requests) : caption);
   if (emtyFriendsListTextObj) emtyFriendsListTextObj->SetActive(_current == 0 && friends == 0);
   if (emtyRequesListTextObj) emtyRequesListTextObj->SetActive(_current == 1 && requests == 0);
+  // Requests keep the list's order; friends take the grid's row comparison.
+  g->sorting = _current == 0 ? engine::ui::Sorting::Custom : engine::ui::Sorting::None;
+  g->Reposition();
+  // A tab becoming active rebuilds before its children are active: lay out again once they are.
+  if (!g->gameObject().activeInHierarchy()) g->set_repositionNow(true);
 }
 
 void FriendsMenu::OnFriendIdChange() {
@@ -338,8 +346,29 @@ void FriendsMenu::OnCopyCode() {
 FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   using engine::ui::Tools;
   auto& menu = tab.AddComponent<FriendsMenu>();
-  menu.grid = &Tools::AddChild(tab, "grid");
-  menu.grid->transform().set_localPosition(engine::Vector3(0, 180.0f, 0));  // the rows, below the tab toggles
+  // The rows scroll in a clip area between the tab toggles and the buttons, one under another.
+  engine::SceneObject& view = Tools::AddChild(tab, "scroll");
+  auto& panel = view.AddComponent<engine::ui::Panel>();
+  panel.set_depth(20);  // the tab's own depth: the row popup stays in front
+  panel.clipping = engine::ui::Clipping::SoftClip;
+  panel.baseClipRegion = {0, -20.0f, 440.0f, 460.0f};
+  menu._scrollView = &view.AddComponent<engine::ui::ScrollView>();
+  menu._scrollView->movement = engine::ui::ScrollView::Movement::Vertical;
+  menu._scrollView->disableDragIfFits = true;
+  auto& grid = Tools::AddChild(view, "grid").AddComponent<engine::ui::Grid>();
+  grid.transform().set_localPosition(engine::Vector3(0, 180.0f, 0));
+  grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
+  grid.cellHeight = 64;
+  grid.onCustomSort = [](engine::Transform* a, engine::Transform* b) {
+    const UIFriendsItem* x = a->gameObject().GetComponent<UIFriendsItem>();
+    const UIFriendsItem* y = b->gameObject().GetComponent<UIFriendsItem>();
+    if (x == nullptr || y == nullptr) return 0;
+    return FriendOrder(x->record, y->record) ? -1 : FriendOrder(y->record, x->record) ? 1 : 0;
+  };
+  // Hidden rows have no bounds to scroll by.
+  grid.onReposition = [view = menu._scrollView] {
+    if (view && view->gameObject().activeInHierarchy()) view->ResetPosition();
+  };
   menu.emtyFriendsListTextObj = &Tools::AddChild(tab, "emptyFriends");
   menu.emtyRequesListTextObj = &Tools::AddChild(tab, "emptyRequests");
   menu.myLabel = &Tools::AddWidget<engine::ui::Label>(tab, "myCode", 30);

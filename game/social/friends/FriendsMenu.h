@@ -18,8 +18,10 @@ namespace engine {
 class SceneObject;
 }
 namespace engine::ui {
+class Grid;
 class Input;
 class Label;
+class ScrollView;
 class Toggle;
 }  // namespace engine::ui
 
@@ -49,7 +51,8 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   static bool FriendOrder(const FriendRecord& a, const FriendRecord& b);
 
   int _current = 0;  // 0 friends, 1 requests
-  engine::Ref<engine::SceneObject> grid, emtyFriendsListTextObj, emtyRequesListTextObj;
+  engine::Ref<engine::ui::ScrollView> _scrollView;
+  engine::Ref<engine::SceneObject> emtyFriendsListTextObj, emtyRequesListTextObj;
   engine::Ref<engine::ui::Label> myLabel, _requestsLabel;
   engine::Ref<engine::ui::Input> otherLabel;
   engine::Ref<engine::SceneObject> inviteSN;  // the social network's invitation
@@ -80,6 +83,8 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   void OnFriendClick(UIFriendsItem& row);
   // The app root's friends' profiles have loaded.
   void FrindProfilesUpdate();
+  // The rows' grid, found once among the scroll view's children.
+  engine::ui::Grid* grid();
   const std::vector<engine::Ref<engine::SceneObject>>& rows() const { return rows_; }
 
   static FriendsMenu& Fill(engine::SceneObject& tab);
@@ -87,6 +92,7 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
  private:
   void onFriendsAnswer(const std::string& answer);
   std::vector<engine::Ref<engine::SceneObject>> rows_;
+  engine::Ref<engine::ui::Grid> _grid;
   static engine::Ref<FriendsMenu> _instance;
   ENGINE_MESSAGES(FriendsMenu)
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -61,10 +63,18 @@ class FriendsTab : public ProfileFixture {
       if (row && row->name() == "friend" + std::to_string(id)) return *row->GetComponent<UIFriendsItem>();
     throw std::runtime_error("no row " + std::to_string(id));
   }
+  // The rows from the top of the list down, as the grid placed them; each row has a place of its own.
   std::vector<std::string> Shown() {
-    std::vector<std::string> out;
+    std::vector<std::pair<float, std::string>> placed;
     for (const auto& row : menu->rows())
-      if (row) out.push_back(row->name());
+      if (row) placed.emplace_back(-row->transform().localPosition().y, row->name());
+    std::sort(placed.begin(), placed.end());
+    std::vector<std::string> out;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      if (i > 0 && placed[i].first == placed[i - 1].first)
+        ADD_FAILURE() << placed[i].second << " stands on " << placed[i - 1].second;
+      out.push_back(placed[i].second);
+    }
     return out;
   }
 };
