@@ -220,7 +220,7 @@ void WeaponScript::SetView(bool third) {
       SetLeftHandedScale();
       engine::Transform* w = Find(fp, "weapon");
       _weaponTransform = w;
-      fp->transform().SetParent(&transform());
+      fp->transform().SetParent(&FirstPersonHolder());
       fp->transform().set_localPosition(engine::Vector3::zero);
       fp->transform().set_localRotation(engine::Quaternion::identity);
       originalShift = initialSwayPosition = engine::Vector3::zero;
@@ -277,8 +277,43 @@ void WeaponScript::MakeFirstPersonGO() {
     engine::Log::Error("WeaponScript: weapon " + std::to_string(weaponId) + " has no first-person model");
     return;
   }
-  firstPersonGO = engine::Instantiate(*fp, engine::Vector3::zero, engine::Quaternion::identity, &transform());
+  firstPersonGO = engine::Instantiate(*fp, engine::Vector3::zero, engine::Quaternion::identity, &FirstPersonHolder());
   _initialLocalScale = firstPersonGO->transform().localScale();
+}
+
+engine::Transform& WeaponScript::FirstPersonHolder() {
+  if (engine::Transform* holder = _firstPersonHolder.get()) return *holder;
+  engine::SceneObject& o = engine::SceneObject::Create("FirstPersonView", &transform());
+  o.transform().set_localPosition(engine::Vector3::zero);
+  o.transform().set_localRotation(engine::Quaternion::identity);
+  _firstPersonHolder = &o.transform();
+  return o.transform();
+}
+
+void WeaponScript::FollowEye(const engine::Transform* eye) {
+  engine::Transform* holder = _firstPersonHolder.get();
+  if (holder == nullptr) return;
+  if (eye == nullptr) {
+    holder->set_localPosition(engine::Vector3::zero);
+    holder->set_localRotation(engine::Quaternion::identity);
+    return;
+  }
+  holder->set_position(eye->position());
+  holder->set_rotation(eye->rotation());
+}
+
+engine::Vector3 WeaponScript::ShotOrigin() {
+  engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
+  engine::Transform* holder = _firstPersonHolder.get();
+  if (holder == nullptr || !point->IsChildOf(*holder)) return point->position();
+  return transform().TransformPoint(holder->InverseTransformPoint(point->position()));
+}
+
+engine::Vector3 WeaponScript::ShotForward() {
+  engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
+  engine::Transform* holder = _firstPersonHolder.get();
+  if (holder == nullptr || !point->IsChildOf(*holder)) return point->forward();
+  return transform().TransformDirection(holder->InverseTransformDirection(point->forward()));
 }
 
 bool WeaponScript::CatchSteps() {

@@ -104,6 +104,15 @@ class WeaponScript : public WeaponBase {
   std::shared_ptr<engine::Template> bulletGo, bulletGoSimple, shellGO;
   engine::Ref<engine::SceneObject> firstPersonGO, thirdPersonGO;
   engine::Ref<engine::Transform> shotPointTr, shellThrowPointTr, flashlightTr, _weaponTransform;
+  // The first-person model hangs from a holder under the weapon object, which the owner keeps at its eye so the
+  // weapon camera sees the model; the weapon object, and with it every gameplay origin, stays in the body's frame.
+  engine::Transform& FirstPersonHolder();
+  // Puts the holder at `eye`'s pose; with none, back at the weapon object's origin.
+  void FollowEye(const engine::Transform* eye);
+  // The shot point (the weapon object without one) and its forward as they stand with the holder at the weapon
+  // object's origin: shots leave from the body's frame wherever the model is drawn.
+  engine::Vector3 ShotOrigin();
+  engine::Vector3 ShotForward();
   engine::Ref<engine::ParticleSystem> muzzleFlash;
   engine::Ref<engine::SceneObject> muzzleFlashGo;
   double _muzzleFlashTime = 0;
@@ -302,6 +311,7 @@ class WeaponScript : public WeaponBase {
   void OnDestroy() override;
 
  private:
+  engine::Ref<engine::Transform> _firstPersonHolder;
   void StartStep();
   void ApplyModification(int slot, int value);
   void WeaponSway();

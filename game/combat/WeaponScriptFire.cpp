@@ -48,7 +48,7 @@ void WeaponScript::WeaponShot(const std::shared_ptr<engine::Template>& bulletGO,
       Invoke("SetAudioLoopFalse", 0.25f);
     }
   }
-  engine::Vector3 start = shotPointTr ? shotPointTr->position() : transform().position();
+  engine::Vector3 start = ShotOrigin();
   const bool local = localOwner();
   const WeaponParamsObj* e = entry();
   if (local) {

@@ -120,7 +120,7 @@ void MeleeWeapon::SetView(bool third) {
     if (engine::SceneObject* fp = firstPersonGO.get()) {
       if (engine::Transform* blade = game::GameUtils::FindChildRecursively(fp->transform(), "weapon")) {
         _weaponTransform = blade;
-        blade->SetParent(&transform());
+        blade->SetParent(&FirstPersonHolder());
         blade->set_localPosition(Vector3::zero);
         blade->set_localRotation(Quaternion::identity);
         initialSwayPosition = originalShift = blade->localPosition();

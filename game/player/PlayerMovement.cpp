@@ -340,7 +340,11 @@ void PlayerScript::LateUpdate() {
     }
   }
   if ((isLocalPlayer() || !_view3face) && !dead)
-    if (WeaponScript* w = weaponGOScript.get()) w->FirstPersonLateUpdate();
+    if (WeaponScript* w = weaponGOScript.get()) {
+      // After the eye's last move of the frame: the drawn model keeps up with the weapon camera.
+      w->FollowEye(_view3face ? nullptr : _cameraParentCached.get());
+      w->FirstPersonLateUpdate();
+    }
 }
 
 void PlayerScript::ExitTransport(const Vector3& exitVector) {

@@ -147,6 +147,7 @@ void PlayerScript::RedrawWeapon() {
   WeaponScript* w = weaponGOScript.get();
   if (w == nullptr) return;
   w->SetView(_view3face);
+  w->FollowEye(_view3face ? nullptr : _cameraParentCached.get());
   // Only the first-person weapon camera draws the own weapon model.
   engine::SceneObject* model = _view3face ? w->thirdPersonGO.get() : w->firstPersonGO.get();
   const int layer = engine::LayerMask::NameToLayer(_view3face ? "Default" : "FPSWeapon");

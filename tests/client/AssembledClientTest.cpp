@@ -31,6 +31,8 @@
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/Gfx.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
@@ -42,6 +44,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -1254,6 +1257,62 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       return e.Type == InventarType::weapons && e.Num == dropped;
     })) << "its slot is empty";
     EXPECT_NE(me->currentWeapon_, dropped);
+  });
+}
+
+// The held weapon's first-person model is drawn by the weapon camera in front
+// of the eye: the match's frame differs where it stands, below and right of the
+// centre, from the same frame drawn with the model hidden. The shots still
+// leave from the weapon object's frame, not from where the model is drawn.
+TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfTheCentre) {
+  PlayOwnCharacter("fpweapon", 0.3, {}, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
+    std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
+    ASSERT_NE(gfx, nullptr) << "no off-screen drawing";
+    WeaponScript* held = me.weaponGOScript.get();
+    ASSERT_TRUE(held != nullptr && held->firstPersonGO && held->shotPointTr);
+    frames(2);
+    int width = 0, height = 0;
+    const auto picture = [&] {
+      std::vector<uint8_t> rgb;
+      gfx->DrawFrame();
+      EXPECT_TRUE(gfx->device().ReadScreen(width, height, rgb));
+      return rgb;
+    };
+    const std::vector<uint8_t> shown = picture();
+    held->firstPersonGO->SetActive(false);
+    const std::vector<uint8_t> bare = picture();
+    held->firstPersonGO->SetActive(true);
+    ASSERT_EQ(shown.size(), bare.size());
+    ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 3);
+    int lowerRight = 0, elsewhere = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        const int apart =
+            std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]);
+        if (apart <= 24) continue;
+        (x >= width / 2 && y >= height / 2 ? lowerRight : elsewhere) += 1;
+      }
+    EXPECT_GT(lowerRight, width * height / 100) << "the weapon covers part of the lower right quarter";
+    EXPECT_GT(lowerRight, elsewhere) << "the weapon stands below and right of the centre";
+    if (::testing::Test::HasFailure()) {
+      const std::string taken = ::testing::TempDir() + "fpweapon-taken.png";
+      const std::vector<uint8_t> png = engine::ScreenCapture::EncodePng(width, height, shown);
+      std::ofstream(taken, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+      ADD_FAILURE() << "the picture taken is " << taken;
+    }
+
+    // The model hangs at the eye, far above the weapon object at the feet; the
+    // shots leave from where the shot point stands with the model in the weapon object's frame.
+    engine::Transform& weapon = held->transform();
+    EXPECT_GT(held->firstPersonGO->transform().position().y - weapon.position().y, 1.0f) << "the model is at the eye";
+    const engine::Vector3 atEye = held->ShotOrigin();
+    held->FollowEye(nullptr);
+    const engine::Vector3 inBody = held->shotPointTr->position();
+    held->FollowEye(me._cameraParentCached.get());
+    EXPECT_LT(engine::Vector3::Distance(atEye, inBody), 1e-4f);
+    EXPECT_LT(std::abs(atEye.y - weapon.position().y), 1.0f) << "shots leave from the body's frame";
   });
 }
 

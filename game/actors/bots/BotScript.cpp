@@ -472,8 +472,8 @@ bool BotScript::FireToTarget(Pawn* other) {
                     Vector3::Distance(muzzle, aim) <= weapon->fatalDistance && weapon->clips >= params->UsingBullets;
   if (shot) {
     engine::Transform* point = weapon->shotPointTr.get();
-    const Vector3 pointForward = point != nullptr ? point->forward() : forward;
-    const Vector3 origin = (point != nullptr ? point->position() : muzzle) + pointForward;
+    const Vector3 pointForward = point != nullptr ? weapon->ShotForward() : forward;
+    const Vector3 origin = (point != nullptr ? weapon->ShotOrigin() : muzzle) + pointForward;
     Vector3 direction = aim - origin;
     if (!(params->weaponGroup == WeaponGroup::tactical && Random::value() < 0.5f))
       direction = engine::Quaternion::Euler(Random::insideUnitSphere() * accuracy) * direction;
