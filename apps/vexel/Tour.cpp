@@ -283,6 +283,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"home_stocks", "Stocks"}, {"Stocks/case", "CaseMenuZR"}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
+      {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},
       // The market last, as buying there changes what the player owns: a row's
       // showcase and its filters, the listing bought from its sellers' rows, and
       // the bought skin's craft from the inventory page.

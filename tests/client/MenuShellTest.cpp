@@ -24,6 +24,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/GUIConsole.h"
@@ -322,6 +323,43 @@ TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
   ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
   EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
+}
+
+// The home shows the league icons of bomb and team blitz; the header's settings
+// button opens the settings, and in a tab the money counter leads to the shop,
+// from which the close button goes back; the side menu hides on a tap beside its
+// buttons, which reaches nothing under it.
+TEST_F(MenuShell, TheHeadersButtonsOpenTheirTabsAndTheSideMenuHidesOnATapBesideIt) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  for (const char* icon : {"bombLeague", "blitzLeague"}) {
+    ASSERT_TRUE(Shown(icon)) << icon;
+    const auto* texture = InUi(icon)->GetComponent<engine::ui::TextureWidget>();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return texture->mainTexture() != nullptr; }, 20)) << icon << " shows its league";
+  }
+
+  ASSERT_TRUE(Tap(InUi("header_options")));
+  ASSERT_TRUE(RunUntil([] { return Shown("OPTIONS_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("currency_shop")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Shop_menu_ZR2"); }, 5));
+  EXPECT_FALSE(Shown("OPTIONS_ZR"));
+  ASSERT_TRUE(Tap(InUi("close")));
+  ASSERT_TRUE(RunUntil([] { return Shown("OPTIONS_ZR"); }, 5)) << "back to the settings the shop was opened from";
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
+  ASSERT_TRUE(AtHome());
+
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  // Where the header's quit button lies, beside the side menu's column.
+  const auto beside = engine::ui::testing::ScreenPointOf(*InUi("quit"));
+  ASSERT_TRUE(beside);
+  ASSERT_TRUE(engine::ui::testing::HitsAt(*InUi("burger_outside"), *beside));
+  ClickAt(*beside);
+  EXPECT_TRUE(RunUntil([] { return !Shown("burger_popup"); }, 5));
+  EXPECT_FALSE(Shown("dialog_exit")) << "the tap stayed with the side menu";
+  EXPECT_TRUE(Shown("home"));
 }
 
 // The play menu's mission tab opens on the back end's first mission, playable,

@@ -44,6 +44,8 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"update", {"ui_btn_update", {}}},
       {"restart", {"ui_btn_restart", {}}},
       {"imhere", {"ui_btn_imhere", {}}},
+      {"social_public", {"ui_btn_community", {}}},
+      {"social_sn", {"ui_btn_socialnetwork", {}}},
       // The burger menu.
       {"burger_close", {"ui_close", {}}},
       {"burger_rating", {"ui_btn_rating", {}}},
@@ -56,6 +58,8 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"HomeButton", {"ui_btn_home", {}}},
       {"quit", {"ui_btn_quit", {}}},
       {"bank", {"ui_btn_bank", {}}},
+      {"header_options", {"ui_settings_title", {}}},
+      {"currency_shop", {"ui_shop_title", {}}},
       {"btn_PLAY_MENU_ZR", {"ui_btn_play", {}}},
       {"btn_ARSENAL_ZR", {"ui_btn_arsenal", {}}},
       {"btn_Shop_menu_ZR2", {"ui_shop_title", {}}},

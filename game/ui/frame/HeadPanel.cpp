@@ -37,6 +37,8 @@ void HeadPanel::Init() {
   if (isInit) return;
   const auto platform = VexelApp::detectPlatform();
   Show(quit, platform == VexelApp::PlatformType::Mobile || platform == VexelApp::PlatformType::PC);
+  // Only a desktop window or a browser page can leave full screen; a phone's app always fills it.
+  ShowOf(fullscreenToggle, platform != VexelApp::PlatformType::Mobile);
   for (auto& b : btn) {
     if (!b) continue;
     b->onChange.Add(engine::ui::Callback(this, "HeadPanel.onMenu", [this] { onMenu(); }));

@@ -130,8 +130,9 @@ void HomeMenu::LoadRanksTextures() {
   if (!gps) return;
   const std::vector<int> ratings = gps->playerRating();
   auto rating = [&](size_t gameType) { return gameType < ratings.size() ? ratings[gameType] : 0; };
-  _bombRatingTexture = Vexel::RM->ligaTexForRating(rating(8), 8);
-  _blitzRatingTexture = Vexel::RM->ligaTexForRating(rating(18), 18);
+  if (!Vexel::RM) return;
+  if (_bombRatingTexture) _bombRatingTexture->set_mainTexture(Vexel::RM->ligaTexForRating(rating(8), 8));
+  if (_blitzRatingTexture) _blitzRatingTexture->set_mainTexture(Vexel::RM->ligaTexForRating(rating(18), 18));
 }
 
 void HomeMenu::onClanProbe(const std::string& answer) {

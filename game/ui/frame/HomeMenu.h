@@ -19,6 +19,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "game/ui/frame/PositionController.h"
 
 namespace vexel {
@@ -61,7 +62,7 @@ class HomeMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Button> _openFreeCaseButton;
   engine::Ref<engine::ui::Label> _openFreeCaseLabel, _openFreeCaseTimerLabel;  // the first's parent is the group
   engine::Ref<engine::ui::Label> _caseCounterLabel;                            // its parent is the badge
-  std::shared_ptr<engine::Texture> _bombRatingTexture, _blitzRatingTexture;    // league icons of bomb and blitz
+  engine::Ref<engine::ui::TextureWidget> _bombRatingTexture, _blitzRatingTexture;  // league icons of bomb and blitz
   engine::Ref<engine::SceneObject> _newsObject;
   bool _hotMarked = false;
 

@@ -293,13 +293,18 @@ TEST_F(Home, TheLeagueIconsFollowEachModesOwnRating) {
   w.gps->_playerRating.assign(20, 0);
   w.gps->_playerRating[8] = 1500;
   w.gps->_playerRating[18] = 1500;
+  // The home screen shows both icons.
+  ASSERT_TRUE(home._bombRatingTexture);
+  ASSERT_TRUE(home._blitzRatingTexture);
+  EXPECT_TRUE(home._bombRatingTexture->gameObject().activeInHierarchy());
+  EXPECT_TRUE(home._blitzRatingTexture->gameObject().activeInHierarchy());
   home.LoadRanksTextures();
-  EXPECT_EQ(home._bombRatingTexture, rm.ligaTex[1]);
-  EXPECT_EQ(home._blitzRatingTexture, rm.ligaTex[0]);
+  EXPECT_EQ(home._bombRatingTexture->mainTexture(), rm.ligaTex[1]);
+  EXPECT_EQ(home._blitzRatingTexture->mainTexture(), rm.ligaTex[0]);
   // A profile without ratings reads them as 0.
   w.gps->_playerRating.clear();
   home.LoadRanksTextures();
-  EXPECT_EQ(home._bombRatingTexture, rm.ligaTex[0]);
+  EXPECT_EQ(home._bombRatingTexture->mainTexture(), rm.ligaTex[0]);
   rm.ligaTex = saved;
 }
 

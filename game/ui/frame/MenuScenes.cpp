@@ -7,16 +7,19 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "game/ui/frame/PlexLocalize.h"
-#include "game/ui/frame/ModalChild.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/app/IPlatform.h"
+#include "game/app/Vexel.h"
+#include "game/data/LoadParamsHost.h"
+#include "game/data/LoadParamsScript.h"
 #include "game/ui/frame/BurgerPopup.h"
 #include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/Empty.h"
@@ -25,14 +28,12 @@
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PlexLocalize.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
-#include "game/app/IPlatform.h"
-#include "game/app/Vexel.h"
-#include "game/data/LoadParamsHost.h"
-#include "game/data/LoadParamsScript.h"
 #include "game/world/MapScenes.h"
 
 namespace vexel {
@@ -127,6 +128,12 @@ void FillEmail(SceneObject& o) {
 void FillBurger(SceneObject& o) {
   auto& menu = o.AddComponent<BurgerPopup>();
   BurgerPopup* m = &menu;
+  // A tap anywhere beside the menu's buttons hides it; the area draws nothing.
+  auto& outside = Tools::AddWidget<engine::ui::Sprite>(o, "burger_outside", 0);
+  outside.SetDimensions(kFullScreen, kFullScreen);
+  Tools::AddWidgetCollider(outside.gameObject());
+  outside.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback("burger_outside", [m] { m->OnClick(); }));
   Button(o, "burger_close", 0, 240, [m] { m->onCloseClick(); });
   Button(o, "burger_rating", 0, 160, [m] { m->onRatingClick(); });
   Button(o, "burger_clans", 0, 80, [m] { m->onClansClick(); });
@@ -170,6 +177,15 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.rank.progressLabel = &Label(home, "rank_progress_label", -300, 130);
   MenuHooks::Call(MenuHooks::hooks().buildRankBadge, "buildRankBadge", *menu.rank.label, *menu.rank.progress,
                   *menu.rank.progressLabel);
+  // The league icons of bomb and team blitz, beside the level; the pictures come with the rank textures.
+  const auto leagueIcon = [&home](std::string name, float x) -> engine::ui::TextureWidget& {
+    auto& icon = Tools::AddWidget<engine::ui::TextureWidget>(home, std::move(name), 6);
+    icon.SetDimensions(48, 48);
+    icon.transform().set_localPosition(engine::Vector3(x, 180, 0));
+    return icon;
+  };
+  menu._bombRatingTexture = &leagueIcon("bombLeague", -140);
+  menu._blitzRatingTexture = &leagueIcon("blitzLeague", -80);
   menu.version = &Label(home, "version", 300, -280);
   // The pack and offer cells: a row at the top, between the money button and the shop, over nothing that takes taps.
   SceneObject& left = Child(home, "leftMenuButtons");
@@ -314,7 +330,14 @@ void BuildEmptyScene() {
   screen.updateButton->gameObject().SetActive(false);
   screen.restartButton = &Button(o, "restart", 0, -180, [e] { e->onRestartClick(); });
   screen.restartButton->gameObject().SetActive(false);
+  // The game's community page and its social-network page, for news while the servers are down.
   screen.SocialButtons = &Child(o, "social", false);
+  Button(*screen.SocialButtons, "social_public", -100, -100, [] {
+    if (Vexel::SN) Vexel::SN->openURL("ui_public_url");
+  });
+  Button(*screen.SocialButtons, "social_sn", 100, -100, [] {
+    if (Vexel::SN) Vexel::SN->openURL("ui_sn_url");
+  });
   // The keep-alive answer: back to the menu, or a restart when the last request failed.
   Button(o, "imhere", 0, -260, [e] { e->onImhere(std::string()); });
 }

@@ -10,9 +10,11 @@
 
 #include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
+#include "game/app/VexelScreen.h"
 #include "game/backend/DownloadInfo.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/ui/frame/Empty.h"
@@ -20,6 +22,8 @@
 #include "game/ui/frame/LoadingMenu.h"
 #include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/MenuTesting.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
 namespace {
@@ -182,6 +186,54 @@ TEST(ErrorScene, ShowsOneTemplatePerKindAndEscapeRestarts) {
   w.Key(engine::KeyCode::Escape);
   w.Frames(2);
   EXPECT_EQ(relogins, 1);
+}
+
+TEST(ErrorScene, TheMaintenanceLinksOpenTheCommunityAndTheSocialNetworkPages) {
+  MenuWorld w;
+  BlockingScreens::current()->ServerMaintenance();
+  w.Frames(3);
+  auto views = w.world.world().FindObjectsOfType<Empty>();
+  ASSERT_EQ(views.size(), 1u);
+  engine::SceneObject& screen = views.front()->gameObject();
+  w.platform->calls.clear();
+  EXPECT_TRUE(engine::ui::testing::Click(w.world, screen, "social_public"));
+  EXPECT_TRUE(engine::ui::testing::Click(w.world, screen, "social_sn"));
+  EXPECT_EQ(w.platform->calls, (std::vector<std::string>{"openURL(ui_public_url)", "openURL(ui_sn_url)"}));
+}
+
+// The header's switch follows the window and sets it; a phone's app has no window to leave.
+TEST(HeaderFullScreen, ShowsOnTheDesktopAndInTheBrowserAndSwitchesTheWindow) {
+  struct Case {
+    engine::RuntimePlatform platform;
+    bool shown;
+  };
+  for (const Case c :
+       {Case{engine::RuntimePlatform::Android, false}, Case{engine::RuntimePlatform::WindowsPlayer, true},
+        Case{engine::RuntimePlatform::WebGLPlayer, true}}) {
+    engine::Application::platform = c.platform;
+    VexelScreen::set_fullScreen(false);
+    {
+      MenuWorld w;
+      w.Load("MainMenu");
+      Plex2UI::CloseAllDialogs();  // the offers of the start
+      w.Frames(2);
+      EXPECT_EQ(w.Shown("fullscreen"), c.shown) << static_cast<int>(c.platform);
+      if (c.shown) {
+        ASSERT_TRUE(w.Click("fullscreen"));
+        EXPECT_TRUE(VexelScreen::fullScreen());
+        w.Frames(2);
+        ASSERT_TRUE(w.Click("fullscreen"));
+        EXPECT_FALSE(VexelScreen::fullScreen());
+        // The window changed elsewhere (a key): the switch shows it without switching back.
+        VexelScreen::set_fullScreen(true);
+        w.Frames(2);
+        EXPECT_TRUE(Plex2Menu::instance()->head->fullscreenToggle->value());
+        EXPECT_TRUE(VexelScreen::fullScreen());
+      }
+    }
+  }
+  engine::Application::platform = engine::RuntimePlatform::Android;
+  VexelScreen::set_fullScreen(false);
 }
 
 TEST(ExitDialog, WarnsOfACompetitiveMatchOnlyInsideOne) {

@@ -16,7 +16,7 @@ class Plex2Menu : public Plex2MenuBase {
  public:
   engine::Ref<HeadPanel> head;
   // The waiting indicator that cells copy under an icon whose picture is not there yet.
-  std::shared_ptr<engine::Template> loading;
+  std::shared_ptr<engine::Template> loadingPrefab;
   static engine::Ref<Plex2Menu> _instance;
   static Plex2Menu* instance();
 

@@ -1,5 +1,6 @@
 #include "game/ui/frame/UIRootBuilder.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Transform.h"
@@ -14,8 +15,8 @@
 #include "engine/ui/Widget.h"
 #include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/HeadPanel.h"
-#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/HeadTab.h"
+#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/LoadingMenu.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/ModalChild.h"
@@ -237,7 +238,8 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   head.quit = &MakeButton(header, "quit", 420, 190).gameObject();
   head.currency = {&Child(header, "currency_gold"), &Child(header, "currency_ruby")};
   head.Money = &Child(header, "Money");
-  head.fullscreenToggle = &Box(header, "fullscreen", 300, 260, 60, 60, 5).gameObject().AddComponent<engine::ui::Toggle>();
+  head.fullscreenToggle =
+      &Box(header, "fullscreen", 315, 260, 60, 60, 5).gameObject().AddComponent<engine::ui::Toggle>();
   HeadPanel* bar = &head;
   head.BurgerButton->onClick.Add(engine::ui::Callback(bar, "onBurgerClick", [bar] { bar->onBurgerClick(); }));
   head.HomeButton->onClick.Add(engine::ui::Callback(bar, "OnHomeClick", [bar] { bar->OnHomeClick(); }));
@@ -246,12 +248,20 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
       engine::ui::Callback(bar, "onQuit", [bar] { bar->onQuit(); }));
   // The home screen's money display opens the bank (in the tabs the currency bar stands there instead).
   MakeButton(*head.Money, "bank", -250, 250).onClick.Add(engine::ui::Callback(bar, "onBank", [bar] { bar->onBank(); }));
+  // The settings, from home's top corner.
+  MakeButton(*head.Money, "header_options", 440, 255).onClick.Add(engine::ui::Callback(bar, "onOptions", [bar] {
+    bar->onOptions();
+  }));
+  // In the tabs the money counters lead to the shop through its bar button.
+  const int shopButton = static_cast<int>(
+      std::find(TabNames().begin(), TabNames().begin() + kTabButtons, "Shop_menu_ZR2") - TabNames().begin());
+  MakeButton(*head.currency[0], "currency_shop", 0, 260)
+      .onClick.Add(engine::ui::Callback(bar, "onMenuNum", [bar, shopButton] { bar->onMenuNum(shopButton); }));
   head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
   Plex2Menu& menu = makeShell ? makeShell(shell) : shell.AddComponent<Plex2Menu>();
   menu.head = &head;
-  menu.loading = std::make_shared<engine::Template>("loading", [](SceneObject& o) {
-    o.AddComponent<engine::ui::Sprite>().set_spriteName("loading");
-  });
+  menu.loadingPrefab = std::make_shared<engine::Template>(
+      "loading", [](SceneObject& o) { o.AddComponent<engine::ui::Sprite>().set_spriteName("loading"); });
   for (std::string_view name : ShellDialogNames()) Fill(Dialog(shell, std::string(name)));
 
   // Dialogs above the menu, then the boxes of the root.

@@ -26,9 +26,9 @@ void Cells::RequireAssets() {
 
 engine::SceneObject* Cells::MakeLoading(engine::SceneObject& parent, bool shown) {
   Plex2Menu* shell = Plex2Menu::instance();
-  if (!shell || !shell->loading) return nullptr;
-  engine::SceneObject* copy =
-      engine::Instantiate(*shell->loading, engine::Vector3::zero, engine::Quaternion::identity, &parent.transform());
+  if (!shell || !shell->loadingPrefab) return nullptr;
+  engine::SceneObject* copy = engine::Instantiate(*shell->loadingPrefab, engine::Vector3::zero,
+                                                  engine::Quaternion::identity, &parent.transform());
   if (!copy) return nullptr;
   copy->transform().set_localScale(engine::Vector3(0.6f, 0.6f, 0.6f));
   copy->SetActive(shown);
