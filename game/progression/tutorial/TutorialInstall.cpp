@@ -85,11 +85,11 @@ void InstallTutorialLinks() {
     if (TutorialCalls* c = TutorialCalls::Current()) c->ShowPreviewFireZone();
   };
   // The tutorial map's scene holds the scenario; its battle scene is made here.
-  static const int listening = engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
+  // The listener belongs to the world being assembled, so each client's world gets its own.
+  (void)engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
     const Room* room = DizuvoNetwork::room();
     if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeMapController();
   });
-  (void)listening;
 }
 
 }  // namespace vexel
