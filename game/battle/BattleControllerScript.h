@@ -71,10 +71,9 @@ struct BattleLinks {
   std::function<std::string()> playerUID;
   // The adverts' record of the battle (map name, game type name).
   std::function<void(const std::string& map, const std::string& gameType)> setUpGameInfo;
-  // The tutorial: its analytics step, its start in a mission or the creating
-  // tutorial, a step to show, and whether its overlay is shown (none without one).
+  // The tutorial: its analytics step, a step to show, and whether its overlay
+  // is shown (none without one).
   std::function<void(const std::string& step)> tutorialAnalytics;
-  std::function<void(bool mission)> startTutorial;
   std::function<void(int step)> tutorialShowAll;
   std::function<std::optional<bool>()> tutorialUiActive;
   std::function<void(bool active)> setTutorialUiActive;
@@ -503,8 +502,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void DisconnectChannel();
   std::optional<std::string> channelName;
   bool pendingJoin = false;
+  // The built-in "TutorialGO" made and told "StartMissionTutor" in a mission,
+  // else "StartCreatingTutor"; kept in tutorialGO. Logged without the resource.
   void StartTutorial();
   void TutorialShowAll(int32_t step);
+  static constexpr const char* kTutorialTemplate = "TutorialGO";
+  // The running tutorial's object; null outside the tutorial.
+  engine::Ref<engine::SceneObject> tutorialGO;
   void OnEvent(uint8_t code, const engine::Value& content, int32_t senderId);
 
   // BattleWorldView.

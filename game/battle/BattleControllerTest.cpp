@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -715,6 +716,59 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   bcs.ps->facts.team = 1;
   bcs.JoinChannel();
   EXPECT_EQ(calls.size(), 3u);
+}
+
+// The built-in tutorial object as the battle makes it: what it is told.
+struct TutorialProbe : engine::Behaviour {
+  std::vector<std::string> heard;
+  void StartMissionTutor() { heard.push_back("StartMissionTutor"); }
+  void StartCreatingTutor() { heard.push_back("StartCreatingTutor"); }
+  ENGINE_MESSAGES_INLINE(TutorialProbe, StartMissionTutor, StartCreatingTutor)
+};
+
+void RegisterTutorialProbe() {
+  engine::Templates::Register(BattleControllerScript::kTutorialTemplate,
+                              [](engine::SceneObject& root) { root.AddComponent<TutorialProbe>(); });
+}
+
+// What the tutorial object heard; empty without one.
+std::vector<std::string> TutorialHeard(const BattleControllerScript& bcs) {
+  const TutorialProbe* probe = bcs.tutorialGO ? bcs.tutorialGO->GetComponent<TutorialProbe>() : nullptr;
+  return probe ? probe->heard : std::vector<std::string>{};
+}
+
+// Only the first mission's begin starts the tutorial, telling it that it runs in a mission.
+class TutorialMission : public Battle, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(TutorialMission, OnlyTheFirstMissionsBeginStartsTheMissionsTutorial) {
+  const int32_t missionId = GetParam();
+  SetUpRoom(5);
+  a->MakeCurrent();
+  RegisterTutorialProbe();
+  engine::SceneManager::RegisterScene("Arena", [](engine::Scene&) {});
+  auto& bcs = a->world.Spawn("BattleController").AddComponent<PingedController>();
+  bcs.roomChoice.mapName = "Arena";
+  bcs.roomChoice.missionId = missionId;
+  a->Step(2);
+  ASSERT_TRUE(bcs.hasBegun());
+  const std::vector<std::string> expected =
+      missionId == 1 ? std::vector<std::string>{"StartMissionTutor"} : std::vector<std::string>{};
+  EXPECT_EQ(TutorialHeard(bcs), expected);
+  EXPECT_EQ(static_cast<bool>(bcs.tutorialGO), missionId == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, TutorialMission, ::testing::Values(1, 2));
+
+// Outside a mission the start is the creating tutorial's; without the resource it is logged and nothing is kept.
+TEST_F(Battle, TheTutorialStartOutsideAMissionIsTheCreatingOneAndNeedsItsResource) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  bcs.StartTutorial();
+  EXPECT_TRUE(log.Contains("No \"TutorialGO\" resource: the battle has no tutorial"));
+  EXPECT_FALSE(bcs.tutorialGO);
+  RegisterTutorialProbe();
+  bcs.StartTutorial();
+  EXPECT_EQ(TutorialHeard(bcs), std::vector<std::string>{"StartCreatingTutor"});
 }
 
 // A load that fails or times out ends the battle while the listener is silent.

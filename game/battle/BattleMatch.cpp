@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/input/KeyCode.h"
 #include "engine/prefs/Prefs.h"
@@ -312,7 +313,14 @@ void BattleControllerScript::DisconnectChannel() {
 }
 
 void BattleControllerScript::StartTutorial() {
-  if (HasLink(links().startTutorial, "startTutorial")) links().startTutorial(gameType == GameType::mission);
+  const std::shared_ptr<engine::Template> prefab = engine::Templates::Find(kTutorialTemplate);
+  engine::SceneObject* tutorial = prefab ? engine::Instantiate(*prefab) : nullptr;
+  if (tutorial == nullptr) {
+    Log::Error("No \"TutorialGO\" resource: the battle has no tutorial");
+    return;
+  }
+  tutorial->SendMessage(gameType == GameType::mission ? "StartMissionTutor" : "StartCreatingTutor");
+  tutorialGO = tutorial;
 }
 
 void BattleControllerScript::TutorialShowAll(int32_t step) {

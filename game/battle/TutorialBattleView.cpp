@@ -1,6 +1,7 @@
 #include "game/battle/TutorialBattleView.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/player/PlayerScript.h"
@@ -20,6 +21,8 @@ class RunningBattle final : public TutorialBattleView {
   void GiveWeapon(int weaponId, int bullets) override {
     if (PlayerScript* ps = Vexel::BCS->ps.get()) ps->GetNewWeapon(weaponId, bullets, -1, std::nullopt, true, false, true);
   }
+  engine::SceneObject* tutorialObject() const override { return Vexel::BCS->tutorialGO.get(); }
+  void SetTutorialObject(engine::SceneObject& object) override { Vexel::BCS->tutorialGO = &object; }
 };
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
@@ -261,7 +262,9 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
       {"BattleLinks.tutorialAnalytics", kTutorial, bool(battle.tutorialAnalytics), ""},
-      {"BattleLinks.startTutorial", kTutorial, bool(battle.startTutorial), ""},
+      // The built-in resource the battle's tutorial start makes.
+      {"Templates.TutorialGO", kTutorial, engine::Templates::Find(BattleControllerScript::kTutorialTemplate) != nullptr,
+       ""},
       {"BattleLinks.tutorialShowAll", kTutorial, bool(battle.tutorialShowAll), ""},
       {"BattleLinks.tutorialUiActive", kTutorial, bool(battle.tutorialUiActive), ""},
       {"BattleLinks.setTutorialUiActive", kTutorial, bool(battle.setTutorialUiActive), ""},
@@ -601,6 +604,9 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_EQ(room->Name(), "i0sr_tutorial");
   // Its battle scene runs the scenario, which starts by storing "tutorial" 0.
   EXPECT_TRUE(RunUntil([&] { return TutorialController::instance && engine::Prefs::GetInt("tutorial", -2) == 0; }));
+  ASSERT_TRUE(Vexel::BCS && TutorialController::instance);
+  EXPECT_EQ(Vexel::BCS->tutorialGO.get(), &TutorialController::instance->gameObject())
+      << "the scenario is the battle's";
 
   // The level curve reads the profile's levels.
   EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);
@@ -857,6 +863,30 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   EXPECT_EQ(result.outcome, "win");
   EXPECT_GT(result.monsters, 0);
   EXPECT_TRUE(result.reportAnswered);
+}
+
+// The profile's first mission is the tutorial's: its battle makes the built-in
+// tutorial object at its begin and starts it as a mission's tutorial.
+TEST_F(AssembledClient, TheFirstMissionsBattleStartsTheMissionsTutorial) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+    if (row.gametype == GameType::mission) row.gameMaxTime = 10;  // a short wait
+  app::BattleOptions battle;
+  battle.mode = "mission";
+  battle.missionId = 1;
+  battle.autopilot = false;
+  bool tutorialObject = false;
+  std::optional<bool> missionTutor;
+  battle.inGame = [&](engine::World&) {
+    const TutorialController* c = TutorialController::instance.get();
+    tutorialObject = Vexel::BCS && c && Vexel::BCS->tutorialGO.get() == &c->gameObject();
+    if (c) missionTutor = c->missionTutor;
+  };
+  app::PlayOfflineBattle(world, battle);
+  EXPECT_TRUE(tutorialObject) << "the battle keeps its tutorial's object";
+  EXPECT_EQ(missionTutor, std::optional<bool>(true));
+  EXPECT_FALSE(log.Contains("has no receiver"));
 }
 
 // A bomb match is several rounds, each a round's length and a pause: the main

@@ -176,6 +176,8 @@ void TutorialController::Start() {
     zoom = wrap(C::zoom);
     jump = wrap(C::jump);
   }
+  if (TutorialBattleView* battle = TutorialBattleView::Current(); battle != nullptr && !battle->tutorialObject())
+    battle->SetTutorialObject(gameObject());
   if (ObjectsHolderScript* oh = Vexel::OH.get()) oh->shootButtonMode = 0;
   for (const auto& t : targetsZoom)
     if (t) t->gameObject().SetActive(false);
@@ -376,8 +378,8 @@ engine::Routine TutorialController::Closing() {
   if (TutorialBattleView* battle = TutorialBattleView::Current()) battle->EndGameWin();
 }
 
-ENGINE_MESSAGES_TABLE(TutorialController, ShowText, ClearText, ShowJump, HideFire, ShowFire, ShowWeaponShop,
-                      ShowPreviewFireZone, ShowFireZone, ShowZoom, ZoomActive, GetKillStreakBonus, GetKillStreakWeapon,
-                      ShowAll, onCompleted)
+ENGINE_MESSAGES_TABLE(TutorialController, StartMissionTutor, StartCreatingTutor, ShowText, ClearText, ShowJump,
+                      HideFire, ShowFire, ShowWeaponShop, ShowPreviewFireZone, ShowFireZone, ShowZoom, ZoomActive,
+                      GetKillStreakBonus, GetKillStreakWeapon, ShowAll, onCompleted)
 
 }  // namespace vexel

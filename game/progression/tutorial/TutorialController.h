@@ -73,10 +73,16 @@ class TutorialController : public engine::Behaviour, public TutorialCalls {
   engine::Vector3 _scaleFinger{0, 0, 0};
   std::vector<engine::Ref<engine::SceneObject>> showObjs;
   int _step = 0;
+  // How the battle started this tutorial object: true for a mission's tutorial,
+  // false for the creating one, none for the tutorial map's own controller.
+  // Either way the same steps run; the scene decides when.
+  std::optional<bool> missionTutor;
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void StartMissionTutor() { missionTutor = true; }
+  void StartCreatingTutor() { missionTutor = false; }
 
   void SendAnalitics(const std::string& step) override;
   void ShowText(const std::string& key);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Sprite.h"
@@ -39,6 +40,9 @@ struct FakeBattle : TutorialBattleView {
   std::vector<int> killStreak() const override { return thresholds; }
   void DisableAutoFire() override { autoFire = false; }
   void GiveWeapon(int weaponId, int bullets) override { given.emplace_back(weaponId, bullets); }
+  engine::SceneObject* object = nullptr;
+  engine::SceneObject* tutorialObject() const override { return object; }
+  void SetTutorialObject(engine::SceneObject& o) override { object = &o; }
 };
 
 // A HUD of plain objects under "HUD", the overlay's parent "UIRoot" above it.
@@ -326,6 +330,32 @@ TEST_F(Tutorial, TheBattleShopAndTheAimReachTheRunningScenario) {
   engine::Object::Destroy(&c->gameObject());
   world.Step();
   EXPECT_EQ(shop.tutorialWeaponNumShop(), -1) << "no scenario, no shop weapon";
+  BattleUiHooks::links() = {};
+  BattleControllerScript::links() = {};
+}
+
+// The battle's tutorial object is the first controller's; the built-in one the battle
+// makes hears whether it is a mission's tutorial.
+TEST_F(Tutorial, TheFirstControllerIsTheBattlesTutorialAndTheBuiltInOneHearsItsStart) {
+  EXPECT_EQ(battle.object, &c->gameObject());
+  EXPECT_FALSE(c->missionTutor.has_value()) << "the map's own controller had no start message";
+  InstallTutorialLinks();
+  TutorialHudView::source() = [this] { return &hud; };
+  const std::shared_ptr<engine::Template> prefab = engine::Templates::Find(BattleControllerScript::kTutorialTemplate);
+  ASSERT_TRUE(prefab);
+  for (const auto& [message, mission] :
+       {std::pair{"StartMissionTutor", true}, std::pair{"StartCreatingTutor", false}}) {
+    engine::SceneObject* made = engine::Instantiate(*prefab);
+    ASSERT_NE(made, nullptr);
+    auto* second = made->GetComponent<TutorialController>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(made->SendMessage(message));
+    EXPECT_EQ(second->missionTutor, std::optional<bool>(mission)) << message;
+    world.Step();
+    EXPECT_EQ(battle.object, &c->gameObject()) << "a later controller keeps the battle's object";
+    engine::Object::Destroy(made);
+    world.Step();
+  }
   BattleUiHooks::links() = {};
   BattleControllerScript::links() = {};
 }

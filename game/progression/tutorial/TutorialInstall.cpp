@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -19,12 +20,11 @@ namespace vexel {
 
 namespace {
 
-// The scenario of a tutorial battle scene, made once per scene; on the tutorial's
-// own map with the targets and triggers that drive its steps.
-void MakeController(bool tutorialMap) {
+// The scenario of the tutorial map's scene, made once per scene, with the
+// targets and triggers that drive its steps.
+void MakeMapController() {
   if (TutorialController::instance) return;
-  TutorialController& controller = engine::SceneObject::Create("Tutorial").AddComponent<TutorialController>();
-  if (tutorialMap) BuildTutorialScene(controller);
+  BuildTutorialScene(engine::SceneObject::Create("Tutorial").AddComponent<TutorialController>());
 }
 
 // The view of the UI root's HUD, remade when the HUD is.
@@ -47,7 +47,6 @@ void InstallTutorialLinks() {
   battle.tutorialAnalytics = [](const std::string& step) {
     if (TutorialCalls* c = TutorialCalls::Current()) c->SendAnalitics(step);
   };
-  battle.startTutorial = [](bool) { MakeController(false); };
   battle.tutorialShowAll = [](int step) {
     if (TutorialCalls* c = TutorialCalls::Current()) c->ShowAll(step);
   };
@@ -69,6 +68,10 @@ void InstallTutorialLinks() {
       c->tutorialUI->gameObject().SetActive(active);
   };
   TutorialHudView::source() = [] { return RootHud(); };
+  // The tutorial object a battle makes for its tutorial mission: the scenario's
+  // controller, on the mission's map without the tutorial map's targets.
+  engine::Templates::Register(BattleControllerScript::kTutorialTemplate,
+                              [](engine::SceneObject& root) { root.AddComponent<TutorialController>(); });
   // The tutorial's shop: its one weapon, the finger hint on its cell and close button, the fire zone after.
   BattleUiHooks& shop = BattleUiHooks::links();
   shop.tutorialWeaponNumShop = [] {
@@ -82,11 +85,11 @@ void InstallTutorialLinks() {
     if (TutorialCalls* c = TutorialCalls::Current()) c->ShowPreviewFireZone();
   };
   // The tutorial map's scene holds the scenario; its battle scene is made here.
-  static const int listening = engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
+  // The listener belongs to the world being assembled, so each client's world gets its own.
+  (void)engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
     const Room* room = DizuvoNetwork::room();
-    if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeController(true);
+    if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeMapController();
   });
-  (void)listening;
 }
 
 }  // namespace vexel
