@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/math/Vector2.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
@@ -66,6 +67,9 @@ struct Step {
   const char* opens;
   bool (*shown)() = nullptr;  // how to tell it opened, where its name shows nothing
   engine::SceneObject* (*control)() = nullptr;  // what to press, where its name is not known beforehand
+  // Not zero: `press` is dragged by these pixels instead, again until the
+  // control `opens` lies where a tap reaches it (a page scrolled to a cell).
+  engine::Vector2 drag{};
 };
 
 // The rating page shows the rank limits of its game type, ending in the top-100 mark.
@@ -280,7 +284,10 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"home_lobby", "lobby_menu"}},
       {{"home_adds", "dialog_openbox"}},
       {{"home_upgrade_params", "dialog_upgrade_params"}},
-      {{"home_stocks", "Stocks"}, {"Stocks/case", "CaseMenuZR"}},
+      // The stocks page opens at its first offer; the case stock lies further on.
+      {{"home_stocks", "Stocks"},
+       {.press = "Stocks/background", .opens = "Stocks/case", .drag = {-500, 0}},
+       {"Stocks/case", "CaseMenuZR"}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
       {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},
@@ -384,9 +391,11 @@ void DismissDialogs(const FrameRunner& frames);
 // A finger's tap on the named control, as a phone's player taps; false when
 // the control is not shown or something covers it. An offer the menu opens by
 // itself meanwhile is closed first, as a player would.
-// `find`, when given, names the control in place of `name`.
+// `find`, when given, names the control in place of `name`; `drag`, when not
+// zero, moves the finger that far over a few frames before it lifts, and then
+// what the drag set moving settles.
 bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = false,
-           engine::SceneObject* (*find)() = nullptr) {
+           engine::SceneObject* (*find)() = nullptr, engine::Vector2 drag = {}) {
   engine::SceneObject* control = find ? find() : FindInUi(name);
   const std::optional<engine::Vector2> at = control ? ScreenPointOf(*control) : std::nullopt;
   if (!at) return false;
@@ -399,7 +408,7 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
                        path.empty() ? "nothing" : path.c_str());
     if (!offerClosed && path.find("/dialogs/OffersPopup/") != std::string::npos) {
       DismissDialogs(frames);
-      return Click(frames, name, true, find);
+      return Click(frames, name, true, find, drag);
     }
   }
   constexpr int kFinger = 3;
@@ -407,11 +416,29 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
   const engine::Ref<engine::SceneObject> held(control);
   input.BeginTouch(kFinger, {at->x, at->y});
   frames(3);
+  const bool dragging = drag != engine::Vector2{};
+  constexpr int kMoves = 8;
+  for (int i = 1; dragging && i <= kMoves; ++i) {
+    input.MoveTouch(kFinger, *at + drag * (static_cast<float>(i) / kMoves));
+    frames(2);
+  }
   const bool kept = static_cast<bool>(held);
   input.EndTouch(kFinger);
-  frames(5);
+  frames(dragging ? 50 : 5);
   if (!kept) engine::Log::Print("vexel: tour: %s was made again before the finger lifted\n", std::string(name).c_str());
   return hit;
+}
+
+// The control lies where a tap reaches it: shown, on screen, not clipped or covered.
+bool InReach(engine::SceneObject* control) {
+  const std::optional<engine::Vector2> at = control ? ScreenPointOf(*control) : std::nullopt;
+  return at && engine::ui::EventCamera::Raycast(*at) == control;
+}
+
+// A finger laid on the named control, moved by `pixels` and lifted, as a
+// player drags a page; false when the control is not shown or covered.
+bool Drag(const FrameRunner& frames, std::string_view name, engine::Vector2 pixels) {
+  return Click(frames, name, false, nullptr, pixels);
 }
 
 // A key held for a few frames; `whileHeld` runs before it is released.
@@ -474,6 +501,13 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
       // A row a back-end answer brings (a clan of the list) comes a few frames after its screen.
       const auto ready = [&s] { return s.control ? s.control() != nullptr : ShownInUi(s.press); };
       for (int i = 0; i < 40 && !ready(); ++i) frames(1);
+      if (s.drag != engine::Vector2{}) {
+        bool dragged = true;
+        for (int i = 0; i < 4 && dragged && !InReach(FindInUi(s.opens)); ++i) dragged = Drag(frames, s.press, s.drag);
+        const std::string by = std::string("a drag of ") + s.press;
+        Report(result, by.c_str(), s.opens, dragged, InReach(FindInUi(s.opens)));
+        continue;
+      }
       const bool pressed = Click(frames, s.press, false, s.control);
       // What the back end answers first (a purchase, a friend list) may take a few more frames,
       // and a loaded machine's answers a few seconds on the wall's clock.

@@ -10,7 +10,6 @@
 #include "apps/vexel/BrowserRun.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/ScrollView.h"
 #include "game/platform/web/PlatformWeb.h"
 #include "sdk/social/PageBridge.h"
 #include "servers/backend/BackendServer.h"
@@ -73,13 +72,6 @@ TEST_F(BrowserPurchase, ABundleBoughtInTheNetworksOrderBoxReachesTheProfileOnThe
   ASSERT_TRUE(Tap(InUi("btn_Shop_menu_ZR2")) && RunUntil([] { return Shown("Shop_menu_ZR2"); }, 10));
   ASSERT_TRUE(Tap(InUi("toggleBundles")) && RunUntil([] { return Shown("Bundles"); }, 10));
   Wait(0.5);
-  // The page opens scrolled past its first cells, whose buy buttons lie
-  // outside its clip: brought into view as a drag of the page would.
-  engine::SceneObject* page = InUi("Bundles/scroll");
-  auto* view = page ? page->GetComponent<engine::ui::ScrollView>() : nullptr;
-  ASSERT_NE(view, nullptr);
-  view->MoveRelative({600, 0, 0});
-  Wait(0.2);
   ASSERT_TRUE(Tap(InUi("bundle61/btnBuy")));
   ASSERT_EQ(orders.size(), 1u) << "the buy button opens the network's order box";
   // Bundle 61 holds 5000 money, skin 3, weapon skin 19 and an avatar.

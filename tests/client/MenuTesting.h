@@ -137,6 +137,20 @@ class MenuClient : public ::testing::Test {
     input.ReleaseMouseButton(0);
     Wait(0.1);
   }
+  // A finger laid on `from`, moved by `pixels` over a few frames and lifted;
+  // then what it set moving settles.
+  void DragFrom(engine::Vector2 from, engine::Vector2 pixels) {
+    auto& input = engine::Input::System();
+    input.SetMousePosition(from);
+    input.PressMouseButton(0);
+    Wait(0.1);
+    for (int i = 1; i <= 8; ++i) {
+      input.SetMousePosition(from + pixels * (static_cast<float>(i) / 8.0f));
+      Wait(0.03);
+    }
+    input.ReleaseMouseButton(0);
+    Wait(1.0);
+  }
   void PressKey(engine::KeyCode key) {
     engine::Input::System().PressKey(key);
     Wait(0.1);

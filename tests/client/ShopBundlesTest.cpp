@@ -125,7 +125,20 @@ TEST_F(ShopBundles, ThePackOfferAndTheCaseStockSellOnTheStocksPage) {
   EXPECT_EQ(Text("offer2/oldPrice"), "100");
   EXPECT_EQ(Text("offer2/title"), Localize::T("ui_packshopitemtitleday"));
 
-  ASSERT_TRUE(Tap(At("Stocks/casesStock/case")));
+  // The page opens at its first offer; the case stock lies further on, a
+  // drag over the cells away.
+  const auto tappable = [](engine::SceneObject* o) {
+    const auto at = o ? engine::ui::testing::ScreenPointOf(*o) : std::nullopt;
+    return at && engine::ui::testing::HitsAt(*o, *at);
+  };
+  DismissDialogs();  // an offer the menu opened by itself
+  EXPECT_TRUE(tappable(At("offer2/btnKey")));
+  engine::SceneObject* stock = At("Stocks/casesStock/case");
+  ASSERT_NE(stock, nullptr);
+  const auto from = engine::ui::testing::ScreenPointOf(*At("offer2/btnKey"));
+  ASSERT_TRUE(from.has_value());
+  for (int i = 0; i < 4 && !tappable(stock); ++i) DragFrom(*from + engine::Vector2(0, 100), {-500, 0});
+  ASSERT_TRUE(Tap(stock));
   EXPECT_TRUE(RunUntil([] { return Shown("CaseMenuZR"); }, 10));
 }
 

@@ -20,7 +20,7 @@ namespace vexel {
 BigOfferShop& BigOfferShop::Build(engine::SceneObject& parent, std::string name, std::shared_ptr<Offer> offer) {
   using engine::ui::Tools;
   engine::SceneObject& cell = Tools::AddChild(parent, std::move(name));
-  market::Place(cell, "background", 0, 0, 440, 400, 1);
+  market::DragsPage(market::Place(cell, "background", 0, 0, 440, 400, 1));
   auto& c = cell.AddComponent<BigOfferShop>();
   BigOfferShop* self = &c;
   c.info = std::move(offer);

@@ -109,7 +109,11 @@ void LayOutCell(engine::SceneObject& cell, ShopBundleItem& c) {
   c._priceLabel = &market::Place<engine::ui::Label>(cell, "price", 0, -120, 200, 40, 5);
   c._saleLabel = &market::Place<engine::ui::Label>(cell, "sale", 0, -80, 200, 40, 5);
   engine::SceneObject& clip = Tools::AddChild(cell, "content");
-  clip.AddComponent<engine::ui::Panel>().baseClipRegion = {0, 60, 280, 120};
+  // Clipped: an unclipped panel's area is the whole screen, where the reset
+  // of its view would carry the contents out of their cell.
+  auto& contentPanel = clip.AddComponent<engine::ui::Panel>();
+  contentPanel.clipping = engine::ui::Clipping::SoftClip;
+  contentPanel.baseClipRegion = {0, 60, 280, 120};
   c._bundleItemsScroll = &clip.AddComponent<engine::ui::ScrollView>();
   c._contentPreviewGrid = &market::PlaceGrid(clip, "grid", -100, 60, 100, 0);
   market::PlaceButton(cell, "btnBuy", 0, -170, self, "OnBuyClick", [self] { self->OnBuyClick(); });
@@ -171,7 +175,7 @@ void ShopBundleItem::InitiailizePack(std::shared_ptr<PackInfo> pack) {
 }
 
 void ShopBundleItem::OnEnable() {
-  if (_bundleItemsScroll) _bundleItemsScroll->ResetPosition();
+  if (_bundleItemsScroll && market::HasContent(*_bundleItemsScroll)) _bundleItemsScroll->ResetPosition();
 }
 
 void ShopBundleItem::CheckValidity() {
@@ -294,7 +298,7 @@ void StartepackBundle::DeactivateItem() {
 UnlockGunsOffer& UnlockGunsOffer::Build(engine::SceneObject& parent) {
   engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "unlockGuns");
   cell.SetActive(false);
-  market::Place(cell, "background", 0, 0, 300, 400, 1);
+  market::DragsPage(market::Place(cell, "background", 0, 0, 300, 400, 1));
   auto& c = cell.AddComponent<UnlockGunsOffer>();
   UnlockGunsOffer* self = &c;
   c._priceLabel = &market::Place<engine::ui::Label>(cell, "price", 0, -120, 200, 40, 5);

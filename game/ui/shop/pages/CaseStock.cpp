@@ -44,7 +44,7 @@ T& CasesStockItem::Build(engine::SceneObject& parent) {
   auto& background = market::Place(cell, "background", 0, 0, 300, 400, 1);
   auto& c = cell.AddComponent<T>();
   CasesStockItem* self = &c;
-  engine::ui::Tools::AddWidgetCollider(background.gameObject());
+  market::DragsPage(background);
   background.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));
   const auto label = [&](const char* name, float y) { return &market::Place<engine::ui::Label>(cell, name, 0, y, 280, 40, 5); };

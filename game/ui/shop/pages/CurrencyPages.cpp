@@ -35,6 +35,8 @@ PageT& BuildPage(engine::SceneObject& parent, const char* name, float x, int pro
   PageT* self = &page;
   auto& free = market::Place(root, "freeCell", 0, 150, 200, 120, 3);
   page._advertisementItemCollider = &Tools::AddWidgetCollider(free.gameObject());
+  // A drag over the cells scrolls the page to the other currency.
+  market::DragsPage(free);
   auto& freeButton = free.gameObject().AddComponent<engine::ui::Button>();
   freeButton.onClick.Add(engine::ui::Callback(self, "OnAdvertisementItemClick", [self] { self->OnAdvertisementItemClick(); }));
   page._watchAdsButton = &market::PlaceButton(root, "btnWatch", 0, 80, self, "OnAdvertisementItemClick", [self] {
@@ -43,7 +45,7 @@ PageT& BuildPage(engine::SceneObject& parent, const char* name, float x, int pro
   page._timerLabel = &market::PlaceLabel(root, "timer", 0, 80);
   for (int i = 0; i < products; ++i) {
     auto& cell = market::Place(root, "product" + std::to_string(i), 0, -20 - 90 * static_cast<float>(i), 200, 80, 3);
-    Tools::AddWidgetCollider(cell.gameObject());
+    market::DragsPage(cell);
     auto& item = cell.gameObject().template AddComponent<CellT>();
     item.CountLabel = &market::PlaceLabel(cell.gameObject(), "count", -60, 0);
     item.PriceLabel = &market::PlaceLabel(cell.gameObject(), "price", 60, 0);

@@ -127,7 +127,10 @@ void EpicShopMenu::ResetScroll() {
   engine::ui::ScrollView* view = views.front();
   const auto* spring = view->gameObject().GetComponent<engine::ui::SpringPanel>();
   if (spring != nullptr && spring->enabled()) return;  // a scroll to one cell is running
-  view->ResetPosition();
+  // Cells placed this frame are laid out only when their table starts, next
+  // frame: laid out now, so that the start the view goes to is the final one.
+  RepositionTable(_currentPage);
+  if (market::HasContent(*view)) view->ResetPosition();
 }
 
 void EpicShopMenu::Update() { CheckCurrencyAdsMarkers(); }

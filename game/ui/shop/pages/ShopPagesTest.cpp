@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
 #include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/frame/HotMarker.h"
@@ -149,17 +150,28 @@ TEST_F(ShopPages, TheCurrencyAdvertMarkerIsSetElsewhereAndClearedByTheCurrencyPa
 }
 
 TEST_F(ShopPages, EachVisitPutsThePageScrollBackToItsStart) {
-  MainMenu::ShowBundles();
-  w.world.Step();
-  engine::SceneObject& clip = *Find("Bundles/scroll");
+  // The currency page, wider than its clip.
+  MainMenu::ShowGold();
+  w.world.Step(), w.world.Step();
+  engine::SceneObject& clip = *Find("Currency/scroll");
+  auto* view = clip.GetComponent<engine::ui::ScrollView>();
+  auto* panel = clip.GetComponent<engine::ui::Panel>();
+  const auto contentLeft = [&] { return view->bounds().min().x; };
+  const auto clipLeft = [&] {
+    const engine::Vector4 r = panel->finalClipRegion();
+    return r.x - r.z * 0.5f + panel->clipSoftness.x;
+  };
+  ASSERT_GT(view->bounds().size().x, panel->finalClipRegion().z) << "the page scrolls";
+  EXPECT_NEAR(contentLeft(), clipLeft(), 0.01f) << "the first show opens at the start";
   const float start = clip.transform().localPosition().x;
-  clip.GetComponent<engine::ui::ScrollView>()->MoveRelative({-300, 0, 0});
+  view->MoveRelative({-60, 0, 0});
   ASSERT_NE(clip.transform().localPosition().x, start);
   Plex2Menu::instance()->OpenTab("ARSENAL_ZR", false);
   w.world.Step();
-  MainMenu::ShowBundles();
+  MainMenu::ShowGold();
   w.world.Step();
   EXPECT_FLOAT_EQ(clip.transform().localPosition().x, start);
+  EXPECT_NEAR(contentLeft(), clipLeft(), 0.01f);
 }
 
 TEST_F(ShopPages, TheCasesPageKeyCounterOpensTheKeyShopAndItsPlusTheCurrencyPage) {

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DragScrollView.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
@@ -87,6 +88,19 @@ inline void ResetScroll(const engine::Ref<engine::ui::ScrollView>& view) {
 
 // Removes every child of `parent`: hidden at once, so that a layout run now
 // leaves them out, and destroyed at the frame's end.
+// A drag that starts on the widget scrolls the scroll view above it.
+inline void DragsPage(engine::ui::Widget& widget) {
+  engine::ui::Tools::AddWidgetCollider(widget.gameObject());
+  widget.gameObject().AddComponent<engine::ui::DragScrollView>();
+}
+
+// An empty view's bounds are a point at its own origin: a reset to them would
+// shift the cells that come later away from the view's start.
+inline bool HasContent(const engine::ui::ScrollView& view) {
+  const engine::Vector3 size = view.bounds().size();
+  return size.x > 0.0f || size.y > 0.0f;
+}
+
 inline void ClearChildren(engine::SceneObject& parent) {
   const std::vector<engine::Transform*> old = parent.transform().children();
   for (engine::Transform* child : old) {
