@@ -645,7 +645,8 @@ bool ReportAndLeave(MatchPlay& m) {
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
     PrintBackendTotals(m.options.backendDb, gps->playerId);
   }
-  if (m.options.atEnd) m.options.atEnd(m.world);
+  // A declined mission's battle is already gone: nothing of it is left to walk.
+  if (m.options.atEnd && m.bcs) m.options.atEnd(m.world);
   if (m.bcs) m.bcs->ExitGame();
   if (!m.stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
     engine::Log::Print("vexel: the battle did not leave its room\n");

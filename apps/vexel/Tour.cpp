@@ -816,11 +816,11 @@ void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, Tou
     const int id = mission->id;  // the profile's list may be redrawn by the match's report
     const BattleResult played = PlayOfflineBattle(world, battle);
     // Lost, the revive declined: the battle is left at once, its report answered after it.
-    const bool left = !played.ok && played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
+    const bool left = played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
     engine::Log::Print("vexel: tour: mission %d (kind %d) %s\n", id, static_cast<int>(kind),
-                       played.ok ? "played to its end"
-                       : left    ? "lost and left"
-                                 : "did NOT end");
+                       left        ? "lost and left"
+                       : played.ok ? "played to its end"
+                                   : "did NOT end");
     if (!played.ok && !left) result.failed.push_back("mission " + std::to_string(id));
   }
 }
