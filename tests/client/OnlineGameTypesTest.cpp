@@ -86,11 +86,11 @@ struct Case {
   int battles;
 };
 
-// Each type's match, a quarter of a minute long, played by two clients;
+// Each type's match, a quarter of a minute long unless `minutes` says otherwise, played by two clients;
 // `atOnce` types at a time, each run with its own back end and room server.
 // Both clients' tables and the two sides' scores agree, each report is stored
 // once, and no process logged an error but the deliberate ones.
-void PlayOnline(const std::vector<Case>& cases, size_t atOnce) {
+void PlayOnline(const std::vector<Case>& cases, size_t atOnce, const char* minutes = "0.25") {
   const fs::path root = fs::temp_directory_path() / ("vexel-online-types-" + std::to_string(::getpid()));
   for (size_t first = 0; first < cases.size(); first += atOnce) {
     std::vector<MainJobRun> runs;
@@ -99,10 +99,10 @@ void PlayOnline(const std::vector<Case>& cases, size_t atOnce) {
       r.type = cases[i].type;
       r.folder = root / r.type;
       fs::create_directories(r.folder);
-      r.pid = app::SpawnMainJob({VEXEL_MAIN_JOB, "--backend-db", (r.folder / "players.sqlite").string(), "--key-store",
-                                 (r.folder / "keys").string(), "--online", "2", "--battle", r.type, "--minutes",
-                                 "0.25", "--no-shots"},
-                                r.folder, r.folder / "out.log");
+      r.pid = app::SpawnMainJob(
+          {VEXEL_MAIN_JOB, "--backend-db", (r.folder / "players.sqlite").string(), "--key-store",
+           (r.folder / "keys").string(), "--online", "2", "--battle", r.type, "--minutes", minutes, "--no-shots"},
+          r.folder, r.folder / "out.log");
       runs.push_back(std::move(r));
     }
     Finish(runs, std::chrono::steady_clock::now() + std::chrono::seconds(420));
@@ -135,8 +135,14 @@ TEST(AssembledClientOnline, KnivesAndAMissionPlayToTheirEndWithAgreeingTables) {
   PlayOnline({{"knives", 2}, {"mission", 2}}, 2);
 }
 
-// Every type: duel, the range and the clan wars (two new players share one
-// clan, so the war finds no rival) do not play online yet, so this one runs
+// Both clan wars: each new player's clan is its own, so the war finds its
+// rival clan in the other client and the team choice enters the game. A
+// minute each: the war's warm-up waits for its teams before the match.
+TEST(AssembledClientOnline, BothClanWarsFindTheirRivalAndPlayToTheirEnd) {
+  PlayOnline({{"clanwarBomb", 2}, {"clanwarBlitz", 2}}, 2, "1");
+}
+
+// Every type: duel and the range do not play online yet, so this one runs
 // only when asked for.
 TEST(AssembledClientOnline, DISABLED_EveryGameTypePlaysToItsEndWithAgreeingTables) {
   const std::vector<Case> cases = {
