@@ -372,6 +372,7 @@ void BombController::SwapTeams() {
   bcs->set_ShopMoney(config->startBalance);
   SetBotsMoney(config->startBalance);
   _nextRoundToChangeTeam = 99;
+  _teamsSwapped = true;
   if (hud != nullptr) hud->ShowTeamChanged();
 }
 
@@ -432,6 +433,7 @@ void BombController::PlayerInstantiated(PlayerScript& character) {
     ValidatePlayerTeam(character);
     // The room has swapped already: this client's next restart must not swap again.
     _nextRoundToChangeTeam = 99;
+    _teamsSwapped = true;
   }
 }
 

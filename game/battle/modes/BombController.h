@@ -62,6 +62,8 @@ class BombController : public TeamShooterController {
   double _roundStartTime = 0;
   float _dist = 0;
   int32_t _nextRoundToChangeTeam = 0;
+  // The teams have changed sides: each team's score went with it.
+  bool _teamsSwapped = false;
   int32_t _bombFoundTeamFlag = 0;
   std::optional<FastInventory> _cachedInventory;
   std::vector<engine::Ref<engine::SceneObject>> _bombPlants;

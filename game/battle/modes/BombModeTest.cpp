@@ -348,6 +348,7 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
       EXPECT_EQ(characters[static_cast<size_t>(i)][static_cast<size_t>(p)]->facts.team, (p + 1) % 2) << i << p;
     EXPECT_EQ(bcs.ShopMoney(), 800) << "a fresh start after the swap";
     EXPECT_EQ(modes[static_cast<size_t>(i)]->_nextRoundToChangeTeam, 99);
+    EXPECT_TRUE(modes[static_cast<size_t>(i)]->_teamsSwapped);
     EXPECT_GE(clients[static_cast<size_t>(i)]->hud.teamChanged, 1);
     // Bot balancing holds while the sides change.
     EXPECT_GT(bcs._nextBotBalance, engine::Time::time() + 4);

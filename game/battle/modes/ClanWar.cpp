@@ -194,7 +194,9 @@ template <class Base>
 std::optional<std::string> ClanWar<Base>::GetTeamStats() {
   const BattleControllerScript* bcs = this->Controller();
   if (bcs == nullptr) return std::nullopt;
-  return engine::Format("{0};{1};{2};{3}", _clanIds[0], bcs->_teamScore[0], _clanIds[1], bcs->_teamScore[1]);
+  // Each clan with its own team's score: after the half-time swap team 0 is the clan of slot 1.
+  return engine::Format("{0};{1};{2};{3}", _clanIds[0], bcs->_teamScore[TeamOfSlot(0)], _clanIds[1],
+                        bcs->_teamScore[TeamOfSlot(1)]);
 }
 
 template <class Base>
@@ -204,7 +206,7 @@ EndGameStats ClanWar<Base>::CalcGameStats(EndGameStats stats) {
   const int32_t mine = Vexel::GPS ? Vexel::GPS->clanId() : 0;
   const size_t own = _clanIds[0] == mine ? 0 : 1;
   const size_t other = 1 - own;
-  const int32_t delta = bcs->_teamScore[own] - bcs->_teamScore[other];
+  const int32_t delta = bcs->_teamScore[TeamOfSlot(own)] - bcs->_teamScore[TeamOfSlot(other)];
   const int32_t rating = data::Clans::calcRating(static_cast<float>(_clanRating[own]), static_cast<float>(_clanRating[other]), delta);
   stats.customProps = std::vector<Value>{Value(rating), Value(rating - _clanRating[own])};
   return stats;

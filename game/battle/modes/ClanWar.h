@@ -42,12 +42,15 @@ class ClanWar : public Base {
   // Fewer than two clans after a minute of waiting.
   virtual void EndWithoutRival() = 0;
   bool SlotsFilled() const { return _clanIds[0] != 0 && _clanIds[1] != 0; }
+  // The team that the clan of a slot plays in now: the slot's own until the sides change.
+  virtual size_t TeamOfSlot(size_t slot) const { return slot; }
 };
 
 class GTClanWar : public ClanWar<BombController> {
  protected:
   GameType WarType() const override { return GameType::clanwarBomb; }
   void EndWithoutRival() override;
+  size_t TeamOfSlot(size_t slot) const override { return _teamsSwapped ? 1 - slot : slot; }
 };
 
 class ClanWarBlitz : public ClanWar<TeamBlitzController> {

@@ -134,19 +134,26 @@ TEST_F(ClanRoom, TeamStatisticsAndTheRatingBySignOfTheScoreDifference) {
   c.MakeCurrent();
   war._clanIds = {11, 22};
   war._clanRating = {1000, 1100};
+  // The scores of the own clan (slot 0) and of the other; after the half-time
+  // swap the own clan plays in team 1 and its score went with it.
   struct Case {
     int32_t own, other;
+    bool swapped;
     int32_t change;
     const char* stats;
   };
   const Case cases[] = {
-      {4, 3, data::Clans::calcRating(1000, 1100, 1) - 1000, "11;4;22;3"},
-      {6, 1, data::Clans::calcRating(1000, 1100, 1) - 1000, "11;6;22;1"},
-      {2, 2, data::Clans::calcRating(1000, 1100, 0) - 1000, "11;2;22;2"},
-      {1, 4, data::Clans::calcRating(1000, 1100, -1) - 1000, "11;1;22;4"},
+      {4, 3, false, data::Clans::calcRating(1000, 1100, 1) - 1000, "11;4;22;3"},
+      {6, 1, false, data::Clans::calcRating(1000, 1100, 1) - 1000, "11;6;22;1"},
+      {2, 2, false, data::Clans::calcRating(1000, 1100, 0) - 1000, "11;2;22;2"},
+      {1, 4, false, data::Clans::calcRating(1000, 1100, -1) - 1000, "11;1;22;4"},
+      {1, 4, true, data::Clans::calcRating(1000, 1100, -1) - 1000, "11;1;22;4"},
+      {4, 1, true, data::Clans::calcRating(1000, 1100, 1) - 1000, "11;4;22;1"},
   };
   for (const Case& k : cases) {
-    c.bcs->_teamScore = {k.own, k.other, 0, 0};
+    war._teamsSwapped = k.swapped;
+    c.bcs->_teamScore =
+        k.swapped ? std::array<int32_t, 4>{k.other, k.own, 0, 0} : std::array<int32_t, 4>{k.own, k.other, 0, 0};
     EXPECT_EQ(war.GetTeamStats(), std::optional<std::string>(k.stats));
     EndGameStats stats = war.CalcGameStats(EndGameStats{});
     ASSERT_TRUE(stats.customProps) << k.stats;
