@@ -73,6 +73,7 @@ struct BattleResult {
   int prizeMoney = 0;  // the money of the prize cards the back end granted with its answer
   bool reportAnswered = false;
   int monsters = 0;  // a mission's monsters in the scene at its end
+  int missionScore = 0;  // a won mission's score in the profile once its dialog was left; 0: none
   int playerId = 0;  // the local player's, at the back end
   AutopilotCounts you;  // what the autopilot did (all 0 for a standing player)
   std::string modeScore;  // the mode's own score, one line

@@ -568,12 +568,21 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
   bool card = ShownInUi("EndScreen");
   const bool menu = FramesUntil(frames, step, 10, [&] {
     card = card || ShownInUi("EndScreen");
-    return mission ? !Vexel::BCS : ShownInUi("EndBattleMenu_NEW");
+    return mission ? !Vexel::BCS || ShownInUi("dialog_end_mission") : ShownInUi("EndBattleMenu_NEW");
   });
   // The card may have played out during the wait for the report: the menu it opens shows it was there.
   if (!card && menu && !mission)
     engine::Log::Print("vexel: tour: EndScreen closed at its card's end before this step\n");
   Report(result, "the match's end", "EndScreen", true, card || (menu && !mission));
+  if (mission && Vexel::BCS && ShownInUi("dialog_end_mission")) {
+    // A won mission: its end dialog reports it, and its exit button leaves the battle.
+    Report(result, "the mission's win", "dialog_end_mission", true, true);
+    const bool pressed = Click(frames, "dialog_end_mission/exit");
+    const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
+    engine::Log::Print("vexel: tour: the won mission's battle %s by its dialog's exit\n", left ? "left" : "NOT left");
+    if (!pressed || !left) result.failed.push_back("dialog_end_mission/exit -> battle left");
+    return;
+  }
   if (mission) {
     engine::Log::Print("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
     if (!menu) result.failed.push_back("the mission's card -> battle left");
