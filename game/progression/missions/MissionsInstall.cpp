@@ -5,7 +5,9 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
 #include "game/progression/battlepass/DialogShell.h"
 #include "game/progression/missions/EndMissionDialog.h"
@@ -78,9 +80,15 @@ void InstallMissionScreens() {
   ISocialQuestPlatform::InstallPhone();
   // A won mission's end: its dialog over the battle's UI root, made on first use.
   BattleControllerScript::links().openMissionEnd = [](int32_t missionId, const EndGameStats& stats) {
-    // Only a mission of the profile reports (the tutorial's room is none).
+    // Only a playable mission of the profile reports (the tutorial's room is none; the back end
+    // refuses a locked one): first, after a scored one, or unlocked.
     const auto& listed = data::MissionBox::missions;
-    if (std::none_of(listed.begin(), listed.end(), [missionId](const auto& m) { return m.id == missionId; }))
+    const auto it =
+        std::find_if(listed.begin(), listed.end(), [missionId](const auto& m) { return m.id == missionId; });
+    if (it == listed.end()) return false;
+    const GameParamsScript* gps = Vexel::GPS.get();
+    if (!(it == listed.begin() || std::prev(it)->score > 0 ||
+          (gps != nullptr && gps->missionUnlock.count(missionId) != 0)))
       return false;
     if (!Plex2UI::instance) {
       engine::Log::Error("No UI root for the end-of-mission dialog");
