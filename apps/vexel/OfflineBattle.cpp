@@ -681,7 +681,8 @@ bool ReportAndLeave(MatchPlay& m) {
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
     PrintBackendTotals(m.options.backendDb, gps->playerId);
   }
-  if (m.options.atEnd) m.options.atEnd(m.world);
+  // A lost mission whose revive was declined has already left its battle: no end to walk.
+  if (m.options.atEnd && m.bcs) m.options.atEnd(m.world);
   if (m.bcs && m.bcs->missionEndOpen) {
     if (!LeaveMissionDialog(m)) return false;
   } else if (m.bcs) {

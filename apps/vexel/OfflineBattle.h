@@ -47,7 +47,8 @@ struct BattleOptions {
   // Runs after each frame of play, until the match ends (tests and the tour watch the characters there).
   std::function<void(BattleControllerScript&)> eachFrame;
   // Runs once the match has ended and its report is answered, before the
-  // battle is left; it may leave the battle itself.
+  // battle is left; it may leave the battle itself. Not run for a battle
+  // already left (a lost mission whose revive was declined).
   std::function<void(engine::World&)> atEnd;
 };
 

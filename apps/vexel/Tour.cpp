@@ -40,6 +40,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
+#include "game/progression/missions/MissionTab.h"
 #include "game/progression/tutorial/TutorialController.h"
 #include "game/social/chat/ChatNew.h"
 #include "game/social/clans/ClanWar.h"
@@ -790,13 +791,51 @@ void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, Tou
     const int id = mission->id;  // the profile's list may be redrawn by the match's report
     const BattleResult played = PlayOfflineBattle(world, battle);
     // Lost, the revive declined: the battle is left at once, its report answered after it.
-    const bool left = !played.ok && played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
+    const bool left = played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
     engine::Log::Print("vexel: tour: mission %d (kind %d) %s\n", id, static_cast<int>(kind),
-                       played.ok ? "played to its end"
-                       : left    ? "lost and left"
-                                 : "did NOT end");
+                       left        ? "lost and left"
+                       : played.ok ? "played to its end"
+                                   : "did NOT end");
     if (!played.ok && !left) result.failed.push_back("mission " + std::to_string(id));
   }
+}
+
+// The tower's mission, locked for a new player until the one before it scores, is
+// unlocked as a player does it: the play menu's missions tab turned to it, its lock's
+// button, then the unlock dialog's. Its win can then report and open its end dialog.
+void UnlockTowerMission(engine::World& world, float step, TourResult& result) {
+  const auto& listed = data::MissionBox::missions;
+  const auto tower = std::find_if(listed.begin(), listed.end(),
+                                  [](const data::MissionDesc& m) { return m.mapId == "sr_mission3" && m.id > 0; });
+  if (tower == listed.end()) {
+    result.failed.push_back("the tower's mission in the profile");
+    return;
+  }
+  const int id = tower->id;
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (tower == listed.begin() || std::prev(tower)->score > 0 || (gps && gps->missionUnlock.count(id) != 0)) return;
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  for (const Step& s : {Step{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}, Step{"PLAY_MENU_ZR/missions", "MissionTab"}}) {
+    const bool pressed = Click(frames, s.press);
+    Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
+  }
+  engine::SceneObject* tabObject = FindInUi("MissionTab");
+  MissionTab* tab = tabObject ? tabObject->GetComponent<MissionTab>() : nullptr;
+  for (size_t i = 0; tab && tab->mi.id != id && i < listed.size(); ++i) Click(frames, "MissionTab/right");
+  Report(result, "MissionTab/right", "the tower's mission", tab != nullptr, tab && tab->mi.id == id);
+  const bool lock = Click(frames, "MissionTab/unlock");
+  Report(result, "MissionTab/unlock", "dialog_unlock_mission", lock, lock && ShownInUi("dialog_unlock_mission"));
+  const bool pressed = Click(frames, "dialog_unlock_mission/unlock");
+  const bool unlocked = pressed && FramesUntilOnline(frames, step, 5, [id] {
+                          const GameParamsScript* p = Vexel::GPS.get();
+                          return p && p->missionUnlock.count(id) != 0;
+                        });
+  Report(result, "dialog_unlock_mission/unlock", "the tower's mission unlocked", pressed, unlocked);
 }
 
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
@@ -810,6 +849,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
   });
   MatchWatch watch;
   for (const BattleMode& mode : modes) {
+    if (mode.gameType == static_cast<int>(GameType::mission)) UnlockTowerMission(world, options.stepSeconds, result);
     BattleOptions battle;
     battle.mode = mode.name;
     battle.minutes = options.matchMinutes;
