@@ -17,7 +17,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/math/Random.h"
+#include "engine/ui/BoxCollider.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Tools.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -633,6 +637,38 @@ void PrintResult(const BattleResult& result, const BattleOptions& options, const
       result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
 }
 
+// A won mission's end-of-mission dialog left by a tap on its exit button, as a
+// player does; its report answered, the mission's score is read from the profile.
+bool LeaveMissionDialog(MatchPlay& m) {
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  const int missionId = oh != nullptr && oh->tempMap ? oh->tempMap->missionId : 0;
+  engine::SceneObject* dialog = Plex2UI::FindObject("dialog_end_mission");
+  engine::Transform* exit = dialog != nullptr ? dialog->transform().Find("exit") : nullptr;
+  const auto* col = exit ? exit->gameObject().GetComponent<engine::ui::BoxCollider>() : nullptr;
+  engine::ui::EventCamera* camera = col ? engine::ui::Tools::FindCameraForLayer(exit->gameObject().layer()) : nullptr;
+  if (camera == nullptr || !dialog->activeInHierarchy()) {
+    engine::Log::Print("vexel: the end-of-mission dialog shows no exit button\n");
+    return false;
+  }
+  m.stepper.Frames(2, 10);  // the report's request goes out
+  const engine::Vector3 at = camera->WorldToScreenPoint(col->transform().position());
+  constexpr int kFinger = 7;
+  engine::Input::System().BeginTouch(kFinger, {at.x, at.y});
+  m.stepper.Frames(2, 10);
+  engine::Input::System().EndTouch(kFinger);
+  m.stepper.Frames(2, 10);
+  const bool reported = m.stepper.Until(
+      [] {
+        const ServerScript* ss = Vexel::SS.get();
+        return ss != nullptr && !ss->waitingForAnswer && ss->queuedCount() == 0;
+      },
+      60, 30);
+  m.result.missionScore = data::MissionBox::FindMissionById(missionId).score;
+  engine::Log::Print("vexel: mission %d left from its end dialog, %s, score %d\n", missionId,
+                     reported ? "reported" : "report unanswered", m.result.missionScore);
+  return true;
+}
+
 // The report's answer and the back end's totals printed, then back to the
 // main menu: out of the room, the battle scene gone. False (printed) when
 // the report was not answered or the room not left.
@@ -645,9 +681,13 @@ bool ReportAndLeave(MatchPlay& m) {
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
     PrintBackendTotals(m.options.backendDb, gps->playerId);
   }
-  // A declined mission's battle is already gone: nothing of it is left to walk.
+  // A lost mission whose revive was declined has already left its battle: no end to walk.
   if (m.options.atEnd && m.bcs) m.options.atEnd(m.world);
-  if (m.bcs) m.bcs->ExitGame();
+  if (m.bcs && m.bcs->missionEndOpen) {
+    if (!LeaveMissionDialog(m)) return false;
+  } else if (m.bcs) {
+    m.bcs->ExitGame();
+  }
   if (!m.stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
     engine::Log::Print("vexel: the battle did not leave its room\n");
     return false;

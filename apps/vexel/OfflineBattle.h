@@ -47,7 +47,8 @@ struct BattleOptions {
   // Runs after each frame of play, until the match ends (tests and the tour watch the characters there).
   std::function<void(BattleControllerScript&)> eachFrame;
   // Runs once the match has ended and its report is answered, before the
-  // battle is left; it may leave the battle itself.
+  // battle is left; it may leave the battle itself. Not run for a battle
+  // already left (a lost mission whose revive was declined).
   std::function<void(engine::World&)> atEnd;
 };
 
@@ -73,6 +74,7 @@ struct BattleResult {
   int prizeMoney = 0;  // the money of the prize cards the back end granted with its answer
   bool reportAnswered = false;
   int monsters = 0;  // a mission's monsters in the scene at its end
+  int missionScore = 0;  // a won mission's score in the profile once its dialog was left; 0: none
   int playerId = 0;  // the local player's, at the back end
   AutopilotCounts you;  // what the autopilot did (all 0 for a standing player)
   std::string modeScore;  // the mode's own score, one line

@@ -41,6 +41,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
+#include "game/progression/missions/MissionTab.h"
 #include "game/progression/tutorial/TutorialController.h"
 #include "game/social/chat/ChatNew.h"
 #include "game/social/clans/ClanWar.h"
@@ -603,12 +604,21 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
   bool card = ShownInUi("EndScreen");
   const bool menu = FramesUntil(frames, step, 10, [&] {
     card = card || ShownInUi("EndScreen");
-    return mission ? !Vexel::BCS : ShownInUi("EndBattleMenu_NEW");
+    return mission ? !Vexel::BCS || ShownInUi("dialog_end_mission") : ShownInUi("EndBattleMenu_NEW");
   });
   // The card may have played out during the wait for the report: the menu it opens shows it was there.
   if (!card && menu && !mission)
     engine::Log::Print("vexel: tour: EndScreen closed at its card's end before this step\n");
   Report(result, "the match's end", "EndScreen", true, card || (menu && !mission));
+  if (mission && Vexel::BCS && ShownInUi("dialog_end_mission")) {
+    // A won mission: its end dialog reports it, and its exit button leaves the battle.
+    Report(result, "the mission's win", "dialog_end_mission", true, true);
+    const bool pressed = Click(frames, "dialog_end_mission/exit");
+    const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
+    engine::Log::Print("vexel: tour: the won mission's battle %s by its dialog's exit\n", left ? "left" : "NOT left");
+    if (!pressed || !left) result.failed.push_back("dialog_end_mission/exit -> battle left");
+    return;
+  }
   if (mission) {
     engine::Log::Print("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
     if (!menu) result.failed.push_back("the mission's card -> battle left");
@@ -825,6 +835,44 @@ void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, Tou
   }
 }
 
+// The tower's mission, locked for a new player until the one before it scores, is
+// unlocked as a player does it: the play menu's missions tab turned to it, its lock's
+// button, then the unlock dialog's. Its win can then report and open its end dialog.
+void UnlockTowerMission(engine::World& world, float step, TourResult& result) {
+  const auto& listed = data::MissionBox::missions;
+  const auto tower = std::find_if(listed.begin(), listed.end(),
+                                  [](const data::MissionDesc& m) { return m.mapId == "sr_mission3" && m.id > 0; });
+  if (tower == listed.end()) {
+    result.failed.push_back("the tower's mission in the profile");
+    return;
+  }
+  const int id = tower->id;
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (tower == listed.begin() || std::prev(tower)->score > 0 || (gps && gps->missionUnlock.count(id) != 0)) return;
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  for (const Step& s : {Step{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}, Step{"PLAY_MENU_ZR/missions", "MissionTab"}}) {
+    const bool pressed = Click(frames, s.press);
+    Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
+  }
+  engine::SceneObject* tabObject = FindInUi("MissionTab");
+  MissionTab* tab = tabObject ? tabObject->GetComponent<MissionTab>() : nullptr;
+  for (size_t i = 0; tab && tab->mi.id != id && i < listed.size(); ++i) Click(frames, "MissionTab/right");
+  Report(result, "MissionTab/right", "the tower's mission", tab != nullptr, tab && tab->mi.id == id);
+  const bool lock = Click(frames, "MissionTab/unlock");
+  Report(result, "MissionTab/unlock", "dialog_unlock_mission", lock, lock && ShownInUi("dialog_unlock_mission"));
+  const bool pressed = Click(frames, "dialog_unlock_mission/unlock");
+  const bool unlocked = pressed && FramesUntilOnline(frames, step, 5, [id] {
+                          const GameParamsScript* p = Vexel::GPS.get();
+                          return p && p->missionUnlock.count(id) != 0;
+                        });
+  Report(result, "dialog_unlock_mission/unlock", "the tower's mission unlocked", pressed, unlocked);
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -836,6 +884,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
   });
   MatchWatch watch;
   for (const BattleMode& mode : modes) {
+    if (mode.gameType == static_cast<int>(GameType::mission)) UnlockTowerMission(world, options.stepSeconds, result);
     BattleOptions battle;
     battle.mode = mode.name;
     battle.minutes = options.matchMinutes;

@@ -111,6 +111,8 @@ struct BattleLinks {
   std::function<void(const EndGameStats& stats, const std::string& caption)> disconnectShowScore;
   std::function<void()> disconnectShowReconnect;
   std::function<void(const EndGameStats& stats, int32_t endTime, const std::string& caption)> endBattleShowScore;
+  // A won mission's end-of-mission dialog (its report and rewards); true when it opened.
+  std::function<bool(int32_t missionId, const EndGameStats& stats)> openMissionEnd;
   // The mode controller of a game type added to the controller object; null
   // for a type whose mode is not built (it plays with the base rules).
   std::function<GameTypeControllerBase*(engine::SceneObject& host, GameType type, int32_t missionType)>
@@ -183,6 +185,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // the own character respawns.
   void Revive();
   std::optional<EndGameType> endedAs;
+  // The end-of-mission dialog is open: its buttons, not the end screen, leave the match.
+  bool missionEndOpen = false;
   bool _endGame = false;
   std::string endGameCapture;
   std::vector<FastInventarCnt> endGameGift;

@@ -96,6 +96,12 @@ void BattleControllerScript::ShowEndScreen(EndGameType endGameType, bool gameCom
   } else if (HasLink(links().endBattleShowScore, "endBattleShowScore")) {
     links().endBattleShowScore(stats, endGameTime, endGameCapture);
   }
+  if (gameType == GameType::mission && endGameType == EndGameType::win &&
+      HasLink(links().openMissionEnd, "openMissionEnd")) {
+    const ObjectsHolderScript* oh = Vexel::OH.get();
+    const int32_t missionId = oh != nullptr && oh->tempMap ? oh->tempMap->missionId : 0;
+    missionEndOpen = links().openMissionEnd(missionId, stats);
+  }
 }
 
 void BattleControllerScript::SendLevelFinish(EndGameType endGameType) {

@@ -114,6 +114,9 @@
 #include "game/social/friends/ProfileMenu.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/progression/tutorial/TutorialController.h"
+#include "game/data/MissionBox.h"
+#include "game/backend/ServerRequestCode.h"
+#include "game/progression/missions/UnlockMissionDialog.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
@@ -278,6 +281,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.disconnectShowScore", "vexel_ui_settings", bool(battle.disconnectShowScore), ""},
       {"BattleLinks.disconnectShowReconnect", "vexel_ui_settings", bool(battle.disconnectShowReconnect), ""},
       {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore), ""},
+      {"BattleLinks.openMissionEnd", "vexel_progression_missions", bool(battle.openMissionEnd), ""},
       {"CharacterRuleLinks.youKilledPlayerFull", kBattle, bool(characterRules.youKilledPlayerFull), ""},
       {"CharacterRuleLinks.dieOnServer", kBattle, bool(characterRules.dieOnServer), ""},
       {"CharacterRuleLinks.onDieEvent", kBattle, bool(characterRules.onDieEvent), ""},
@@ -854,6 +858,16 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   options.keyStore = (dir / "keys").string();
   const app::StartupResult started = app::RunStartupChain(world, options);  // keeps the back end running
   ASSERT_TRUE(started.ok);
+  // The tower is the third mission: unlocked with the unlock dialog's request, its win can score.
+  bool unlocked = false;
+  Vexel::GPS->Request(
+      ToInt(ServerRequestCode::Unlock), {{"itemCode", "m3"}, {"needLevel", "1000"}},
+      [&unlocked](const std::string& answer) {
+        UnlockMissionDialog::onUnlocked(answer, "m3", 1000);
+        unlocked = true;
+      },
+      false);
+  ASSERT_TRUE(RunUntil([&] { return unlocked; }));
   app::BattleOptions battle;
   battle.mode = "mission";
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
@@ -863,6 +877,18 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   EXPECT_EQ(result.outcome, "win");
   EXPECT_GT(result.monsters, 0);
   EXPECT_TRUE(result.reportAnswered);
+  // The win left through the end-of-mission dialog's exit: the back end's answer to its
+  // report holds the stored score, and the mission after it is open.
+  EXPECT_GT(result.missionScore, 0);
+  EXPECT_EQ(DizuvoNetwork::room(), nullptr);
+  EXPECT_FALSE(Vexel::BCS);
+  data::MissionBox::updateMissions();  // as the mission tab does when it opens
+  const auto& missions = data::MissionBox::missions;
+  for (size_t i = 0; i + 1 < missions.size(); ++i) {
+    if (missions[i].score > 0) {
+      EXPECT_TRUE(missions[i + 1].enabled) << "after mission " << missions[i].id;
+    }
+  }
 }
 
 // The profile's first mission is the tutorial's: its battle makes the built-in

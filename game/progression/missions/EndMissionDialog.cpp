@@ -2,21 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/SceneObject.h"
-#include "engine/ui/Panel.h"
-#include "engine/ui/Tools.h"
-#include "game/progression/battlepass/DialogShell.h"
-#include "game/app/ObjectsHolderScript.h"
-#include "game/app/Vexel.h"
-#include "game/data/GameParamsScript.h"
-#include "game/ui/frame/ModalChild.h"
-#include "game/ui/frame/VGUITools.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Tools.h"
 #include "game/app/IPlatform.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/progression/battlepass/DialogShell.h"
 #include "game/progression/missions/MissionsMenu.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/VGUITools.h"
 
 namespace vexel {
 
@@ -94,7 +95,11 @@ void EndMissionDialog::postAndExit() {
 
 void EndMissionDialog::exitDialog() {
   DizuvoNetwork::LeaveRoom(true);
-  engine::SceneManager::LoadScene("MainMenu");
+  // In a match the battle unloads its resources on the way to the menu.
+  if (BattleControllerScript* bcs = Vexel::BCS.get())
+    bcs->ExitGame();
+  else
+    engine::SceneManager::LoadScene("MainMenu");
 }
 
 }  // namespace vexel

@@ -1,15 +1,25 @@
 #include "game/progression/missions/MissionsInstall.h"
 
+#include <algorithm>
+
+#include "engine/base/Log.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/MissionBox.h"
 #include "game/progression/battlepass/DialogShell.h"
+#include "game/progression/missions/EndMissionDialog.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/MissionTab.h"
 #include "game/progression/missions/MissionsMenu.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/progression/missions/ViralDialog.h"
 #include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/play/OnlineMenu.h"
 
@@ -42,6 +52,16 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
   Button(tab.gameObject(), "missions_close", 250, -200).onClick.Add(engine::ui::Callback("closeMissionTab", [tabRef] {
     if (tabRef) tabRef->gameObject().SetActive(false);
   }));
+  // The social quest of a platform that has one (the browser networks'): its dialog from the play menu.
+  ISocialQuestPlatform* quest = ISocialQuestPlatform::current();
+  engine::ui::Button& viral = Button(playMenu, "viral_quest", 250, -150);
+  viral.onClick.Add(engine::ui::Callback("openViralDialog", [] {
+    if (engine::SceneObject* dialog = Plex2UI::FindObject(ViralDialog::kName))
+      dialog->SetActive(true);
+    else
+      engine::Log::Error("No social quest dialog \"dialog_viral\" under the UI root");
+  }));
+  viral.gameObject().SetActive(quest != nullptr && !quest->getMissions().empty());
   Button(list.gameObject(), "missions_back", 0, -250).onClick.Add(engine::ui::Callback("closeMissions", [listRef] {
     if (listRef) listRef->gameObject().SetActive(false);
   }));
@@ -49,6 +69,7 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
 
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
+  UIRootBuilder::Register(ViralDialog::kName, [](engine::SceneObject& o) { ViralDialog::Fill(o); });
   // The play menu's own content first, then its mission screens.
   UIRootBuilder::Register(OnlineMenu::kName, [](engine::SceneObject& o) {
     OnlineMenu::Build(o);
@@ -57,6 +78,30 @@ void InstallMissionScreens() {
   Missions::links().showBank = [] { MainMenu::ShowBank(); };
   Missions::links().selectRooms = [] { return OnlineMenu::selectRooms().value_or(std::vector<online::RoomsInfo>{}); };
   ISocialQuestPlatform::InstallPhone();
+  // A won mission's end: its dialog over the battle's UI root, made on first use.
+  BattleControllerScript::links().openMissionEnd = [](int32_t missionId, const EndGameStats& stats) {
+    // Only a playable mission of the profile reports (the tutorial's room is none; the back end
+    // refuses a locked one): first, after a scored one, or unlocked.
+    const auto& listed = data::MissionBox::missions;
+    const auto it =
+        std::find_if(listed.begin(), listed.end(), [missionId](const auto& m) { return m.id == missionId; });
+    if (it == listed.end()) return false;
+    const GameParamsScript* gps = Vexel::GPS.get();
+    if (!(it == listed.begin() || std::prev(it)->score > 0 ||
+          (gps != nullptr && gps->missionUnlock.count(missionId) != 0)))
+      return false;
+    if (!Plex2UI::instance) {
+      engine::Log::Error("No UI root for the end-of-mission dialog");
+      return false;
+    }
+    EndMissionDialog* dialog = Plex2UI::Find<EndMissionDialog>("dialog_end_mission");
+    if (dialog == nullptr) {
+      engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
+      dialog = &EndMissionDialog::Build(dialogs != nullptr ? *dialogs : Plex2UI::instance->gameObject());
+    }
+    dialog->Open(missionId, stats);
+    return true;
+  };
 }
 
 }  // namespace vexel

@@ -17,7 +17,10 @@ namespace vexel {
 using engine::ui::Tools;
 
 ViralDialog& ViralDialog::Build(engine::SceneObject& parent, int icons) {
-  engine::SceneObject& o = MakeProgressionDialog(parent, kName, 700, 420);
+  return Fill(MakeProgressionDialog(parent, kName, 700, 420), icons);
+}
+
+ViralDialog& ViralDialog::Fill(engine::SceneObject& o, int icons) {
   auto& d = o.AddComponent<ViralDialog>();
   for (int i = 0; i < kTasks; ++i) {
     engine::SceneObject& row = Tools::AddChild(o, "mission" + std::to_string(i));

@@ -26,6 +26,8 @@ class ViralDialog : public engine::Behaviour {
   std::vector<std::pair<int, int>> _items;
 
   static ViralDialog& Build(engine::SceneObject& parent, int icons = 3);
+  // The dialog's content in a dialog object the UI root made.
+  static ViralDialog& Fill(engine::SceneObject& o, int icons = 3);
 
   void Start() override;
   void OnEnable() override;

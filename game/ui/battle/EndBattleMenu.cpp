@@ -80,7 +80,8 @@ void EndBattleMenu::ShowScore(const EndGameStats& stats, int endTime, const std:
 
 void EndBattleMenu::ShowFinalScore(const EndGameStats& stats, int /*endTime*/, const std::string& /*caption*/) {
   if (stats.gameType == GameType::mission) {
-    if (BattleControllerScript* bcs = Vexel::BCS.get()) bcs->ExitGame();
+    // A won mission leaves through its end-of-mission dialog.
+    if (BattleControllerScript* bcs = Vexel::BCS.get(); bcs && !bcs->missionEndOpen) bcs->ExitGame();
     return;
   }
   EndBattleMenu* menu = Plex2UI::instance ? Plex2UI::Find<EndBattleMenu>(kName) : nullptr;

@@ -138,7 +138,7 @@ const std::vector<std::string_view>& UIRootBuilder::DialogNames() {
       "dialog_pack", "dialog_rateapp", "dialog_revarded", "dialog_sell_item", "dialog_skinItem",
       "dialog_squad_idZR", "dialog_squadZR", "dialog_starterpack", "dialog_storytasks", "dialog_task", "dialog_tasks",
       "dialog_unlock_mission", "dialog_upgrade_params", "dialog_upgradeclan", "dialog_video", "dialog_video2",
-      "dialog_weaponlvlup", "OffersPopup", "password_dialog"};
+      "dialog_viral", "dialog_weaponlvlup", "OffersPopup", "password_dialog"};
   return names;
 }
 
