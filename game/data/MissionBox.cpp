@@ -161,11 +161,17 @@ bool MissionBox::parse(const nlohmann::json& data) {
   return ok;
 }
 
-void MissionBox::updateMissions() {
+bool MissionBox::playableAt(size_t index) {
+  if (index >= missions.size()) return false;
   const GameParamsScript* gps = Vexel::GPS.get();
+  return index == 0 || missions[index - 1].score > 0 ||
+         (gps != nullptr && gps->missionUnlock.count(missions[index].id) != 0);
+}
+
+void MissionBox::updateMissions() {
   for (size_t i = 0; i < missions.size(); ++i) {
     MissionDesc& m = missions[i];
-    m.enabled = i == 0 || missions[i - 1].score > 0 || (gps != nullptr && gps->missionUnlock.count(m.id) != 0);
+    m.enabled = playableAt(i);
     // Cut once: the tab calls this every time it opens.
     if (m.score >= 1 && !m.rewardsReduced) {
       m.gold = 0;

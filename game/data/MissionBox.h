@@ -73,6 +73,9 @@ class MissionBox {
   // Unlocks along the list; a completed mission's rewards are cut to a tenth of
   // the money and no gold, once.
   static void updateMissions();
+  // Whether the mission at that place may be played: the first, one after a
+  // scored mission, or one the player unlocked.
+  static bool playableAt(size_t index);
   static void updateMission(int id, int value);
   static MissionDesc FindMissionById(int id);
   static bool isEnabled(int id) { return FindMissionById(id).enabled; }

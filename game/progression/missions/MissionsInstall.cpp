@@ -85,11 +85,7 @@ void InstallMissionScreens() {
     const auto& listed = data::MissionBox::missions;
     const auto it =
         std::find_if(listed.begin(), listed.end(), [missionId](const auto& m) { return m.id == missionId; });
-    if (it == listed.end()) return false;
-    const GameParamsScript* gps = Vexel::GPS.get();
-    if (!(it == listed.begin() || std::prev(it)->score > 0 ||
-          (gps != nullptr && gps->missionUnlock.count(missionId) != 0)))
-      return false;
+    if (it == listed.end() || !data::MissionBox::playableAt(static_cast<size_t>(it - listed.begin()))) return false;
     if (!Plex2UI::instance) {
       engine::Log::Error("No UI root for the end-of-mission dialog");
       return false;
