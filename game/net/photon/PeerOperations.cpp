@@ -132,6 +132,7 @@ bool NetworkingPeer::OpRaiseEvent(uint8_t eventCode, const Value& content, bool 
 }
 
 bool NetworkingPeer::OpSetPropertiesOfRoom(const Hashtable& newProps, const Hashtable* expected, bool webForward) {
+  if (leavingRoom_) return false;
   return loadBalancingPeer->OpSetPropertiesOfRoom(newProps, expected, webForward);
 }
 
@@ -141,6 +142,8 @@ void NetworkingPeer::OpSetPropertiesOfActor(int32_t actorID, const Hashtable& cu
   // Outside a room the local player has no actor number yet: its properties,
   // already kept on it, go out with the next join.
   if (actorID < 1 && LocalPlayer && actorID == LocalPlayer->ID()) return;
+  // Nor does a room being left take writes; the local player's go out with the next join.
+  if (leavingRoom_) return;
   loadBalancingPeer->OpSetPropertiesOfActor(actorID, customProps, customPropsToCheck, webForward);
 }
 

@@ -308,7 +308,7 @@ TEST_F(PhotonRoom, PropertiesWrittenBeforeARoomGoOutWithTheJoin) {
 }
 
 // Once the client asked to leave, the server has it out of the room: what the
-// leaving still raises is not sent, and no refusal comes back.
+// leaving still raises or writes is not sent, and no refusal comes back.
 TEST_F(PhotonRoom, NothingIsRaisedIntoARoomBeingLeft) {
   PhotonClient& a = Add("alice");
   PhotonClient& b = Add("bob");
@@ -319,6 +319,9 @@ TEST_F(PhotonRoom, NothingIsRaisedIntoARoomBeingLeft) {
   a.MakeCurrent();
   ASSERT_TRUE(a.photon().OpLeaveRoom(false));
   EXPECT_FALSE(a.photon().OpRaiseEvent(1, Value(int32_t{1}), true, RaiseEventOptions{}));
+  Hashtable team{{Value("t"), Value(int32_t{1})}};
+  DizuvoNetwork::SetPlayerCustomProperties(&team);
+  EXPECT_FALSE(a.photon().OpSetPropertiesOfRoom(team, nullptr, false));
   PumpFor(200);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "could not be executed"));
 }
