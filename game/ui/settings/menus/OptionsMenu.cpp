@@ -98,10 +98,23 @@ constexpr int kShootingModeRadio = 132;
 
 }  // namespace
 
+using settingsui::AddButton;
+using settingsui::SliderRow;
+using settingsui::ToggleRow;
+
 OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   settingsui::Inactive hidden(tab);
   auto& m = tab.AddComponent<OptionsMenu>();
-  OptionsMenu* self = &m;
+  m.BuildPageTabs(tab);
+  m.BuildGraphicsPage(*m.tabs[0]);
+  m.BuildControlsPage(*m.tabs[1]);
+  m.BuildSoundPage(*m.tabs[2]);
+  m.BuildOtherPage(*m.tabs[3]);
+  m.BuildCancelDialogue(tab);
+  return m;
+}
+
+void OptionsMenu::BuildPageTabs(engine::SceneObject& tab) {
   const char* pageNames[] = {"graphics", "controls", "sound", "other"};
   // The page tabs in one row, their 60-unit boxes 200 units apart.
   engine::SceneObject& bar = settingsui::Row(tab, "filters", 300);
@@ -114,39 +127,40 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
     // The open page's tab stands out by its size and its colour.
     filter.gameObject().AddComponent<UIToggleScale>();
     filter.gameObject().AddComponent<UIToggleTextColor>().target = filter.GetComponent<engine::ui::Sprite>();
-    m.filters.emplace_back(&filter);
+    filters.emplace_back(&filter);
     engine::SceneObject& page = Tools::AddChild(tab, pageNames[i]);
-    m.tabs.emplace_back(&page);
+    tabs.emplace_back(&page);
   }
-  using settingsui::AddButton;
-  using settingsui::SliderRow;
-  using settingsui::ToggleRow;
-  engine::SceneObject& graphics = *m.tabs[0];
-  m.qualitySlider = &SliderRow(graphics, "quality", 200,
-                               std::max(2, static_cast<int>(engine::QualitySettings::levels().size())));
-  m.resolutionSlider = &SliderRow(graphics, "resolution", 140, 2);
-  m.MaxFpsSlider = &SliderRow(graphics, "maxFps", 80, static_cast<int>(VexelScreen::AvailableFPSStates.size()));
-  m._fpsLockWarningLabel = &settingsui::AddLabel(graphics, "fpsLockWarning", 0, 40).gameObject();
-  m._fieldOfViewSlider = &SliderRow(graphics, "fieldOfView", 0, 2);
-  m.ShowFPSToggle = &ToggleRow(graphics, "showFps", -60);
-  m.ShowPingToggle = &ToggleRow(graphics, "showPing", -120);
-  m.screen = &ToggleRow(graphics, "emptyScreen", -180);
+}
 
-  engine::SceneObject& controls = *m.tabs[1];
-  m.mouse = &SliderRow(controls, "mouse", 220);
-  Percent<SliderValueMod>(*m.mouse);
-  m.lefthanded = &ToggleRow(controls, "lefthanded", 170);
-  m.fireOnUpShotgun = &ToggleRow(controls, "fireOnUpShotgun", 130);
-  m.fireOnUpSniper = &ToggleRow(controls, "fireOnUpSniper", 90);
-  m.EnableWeaponAutopickup = &ToggleRow(controls, "autopickup", 50);
-  m.changeWeaponButton = &ToggleRow(controls, "fastWeaponChange", 10);
-  m.lstickstaticmode = &ToggleRow(controls, "lstickStatic", -30);
-  m.holdAimButton = &ToggleRow(controls, "holdAim", -70);
-  m._holdCrouchToggle = &ToggleRow(controls, "holdCrouch", -110);
-  m.visibleShootButton = &ToggleRow(controls, "visibleShootButton", -150);
-  m.buttonModeToggleGroup = &Group(controls, "buttonMode", -190, 2, kButtonModeRadio);
-  m.shootingModeToggleGroup = &Group(controls, "shootingMode", -230, 2, kShootingModeRadio);
-  for (const auto& option : m.shootingModeToggleGroup->gameObject().GetComponentsInChildren<engine::ui::Toggle>(true)) {
+void OptionsMenu::BuildGraphicsPage(engine::SceneObject& graphics) {
+  qualitySlider =
+      &SliderRow(graphics, "quality", 200, std::max(2, static_cast<int>(engine::QualitySettings::levels().size())));
+  resolutionSlider = &SliderRow(graphics, "resolution", 140, 2);
+  MaxFpsSlider = &SliderRow(graphics, "maxFps", 80, static_cast<int>(VexelScreen::AvailableFPSStates.size()));
+  _fpsLockWarningLabel = &settingsui::AddLabel(graphics, "fpsLockWarning", 0, 40).gameObject();
+  _fieldOfViewSlider = &SliderRow(graphics, "fieldOfView", 0, 2);
+  ShowFPSToggle = &ToggleRow(graphics, "showFps", -60);
+  ShowPingToggle = &ToggleRow(graphics, "showPing", -120);
+  screen = &ToggleRow(graphics, "emptyScreen", -180);
+}
+
+void OptionsMenu::BuildControlsPage(engine::SceneObject& controls) {
+  OptionsMenu* self = this;
+  mouse = &SliderRow(controls, "mouse", 220);
+  Percent<SliderValueMod>(*mouse);
+  lefthanded = &ToggleRow(controls, "lefthanded", 170);
+  fireOnUpShotgun = &ToggleRow(controls, "fireOnUpShotgun", 130);
+  fireOnUpSniper = &ToggleRow(controls, "fireOnUpSniper", 90);
+  EnableWeaponAutopickup = &ToggleRow(controls, "autopickup", 50);
+  changeWeaponButton = &ToggleRow(controls, "fastWeaponChange", 10);
+  lstickstaticmode = &ToggleRow(controls, "lstickStatic", -30);
+  holdAimButton = &ToggleRow(controls, "holdAim", -70);
+  _holdCrouchToggle = &ToggleRow(controls, "holdCrouch", -110);
+  visibleShootButton = &ToggleRow(controls, "visibleShootButton", -150);
+  buttonModeToggleGroup = &Group(controls, "buttonMode", -190, 2, kButtonModeRadio);
+  shootingModeToggleGroup = &Group(controls, "shootingMode", -230, 2, kShootingModeRadio);
+  for (const auto& option : shootingModeToggleGroup->gameObject().GetComponentsInChildren<engine::ui::Toggle>(true)) {
     engine::Ref<engine::ui::Toggle> ref = option;
     engine::ui::EventListener::Get(option->gameObject()).onClick.Add([self, ref](engine::SceneObject*) {
       self->onSetupControlsDobleClick(ref.get());
@@ -154,21 +168,21 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   }
   AddButton(controls, "btnControls", 380, 200, self, "onSetupControls", [self] { self->onSetupControls(); });
   AddButton(controls, "btnSensitivity", 380, 140, self, "onSensivityClick", [self] { self->onSensivityClick(); });
-  m._gyroSettingsButton = &AddButton(controls, "btnGyroscope", 380, 80, self, "OnGyroscopeSettingsClick", [self] {
-                             self->OnGyroscopeSettingsClick();
-                           }).gameObject();
-  m._gyroUnavailableLabel = &settingsui::AddLabel(controls, "gyroUnavailable", 380, 80).gameObject();
+  _gyroSettingsButton = &AddButton(controls, "btnGyroscope", 380, 80, self, "OnGyroscopeSettingsClick", [self] {
+                           self->OnGyroscopeSettingsClick();
+                         }).gameObject();
+  _gyroUnavailableLabel = &settingsui::AddLabel(controls, "gyroUnavailable", 380, 80).gameObject();
   {
     // Exactly one of the two: the unavailable note (state 0) or the button (state 1).
     auto& gyroState = settingsui::Row(controls, "gyroState", 0).AddComponent<ToggleState>();
-    gyroState.objects = {m._gyroUnavailableLabel, m._gyroSettingsButton};
-    m._gyroState = &gyroState;
+    gyroState.objects = {_gyroUnavailableLabel, _gyroSettingsButton};
+    _gyroState = &gyroState;
     // The button's icon follows whether it can be pressed.
-    auto& icon = m._gyroSettingsButton->AddComponent<UIToggleIcon>();
-    auto& iconOn = Tools::AddWidget<engine::ui::Sprite>(*m._gyroSettingsButton, "iconEnabled", 7);
+    auto& icon = _gyroSettingsButton->AddComponent<UIToggleIcon>();
+    auto& iconOn = Tools::AddWidget<engine::ui::Sprite>(*_gyroSettingsButton, "iconEnabled", 7);
     iconOn.SetDimensions(40, 40);
     iconOn.transform().set_localPosition({-60, 0, 0});
-    auto& iconOff = Tools::AddWidget<engine::ui::Sprite>(*m._gyroSettingsButton, "iconDisabled", 7);
+    auto& iconOff = Tools::AddWidget<engine::ui::Sprite>(*_gyroSettingsButton, "iconDisabled", 7);
     iconOff.SetDimensions(40, 40);
     iconOff.transform().set_localPosition({-60, 0, 0});
     icon.enabledSprite = &iconOn.gameObject();
@@ -177,20 +191,24 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   AddButton(controls, "btnSight", 380, 20, self, "OnSightSettingsClick", [self] { self->OnSightSettingsClick(); });
   AddButton(controls, "btnDefaultControls", 380, -40, self, "ReturnDefaultControls",
             [self] { self->ReturnDefaultControls(); });
+}
 
-  engine::SceneObject& sound = *m.tabs[2];
-  m.sounds = &SliderRow(sound, "sounds", 200);
-  Percent<SliderValue>(*m.sounds);
-  m.sounds->onChange.Add(engine::ui::Callback(self, "onVolumeChange", [self] { self->onVolumeChange(); }));
-  m.music = &SliderRow(sound, "music", 140);
-  Percent<SliderValue>(*m.music);
-  m.music->onChange.Add(engine::ui::Callback(self, "onMusicChange", [self] { self->onMusicChange(); }));
-  m.voiceChat = &SliderRow(sound, "voiceChat", 80);
-  Percent<SliderValue>(*m.voiceChat);
-  m.micro = &SliderRow(sound, "micro", 20);
-  Percent<SliderValue>(*m.micro);
+void OptionsMenu::BuildSoundPage(engine::SceneObject& sound) {
+  OptionsMenu* self = this;
+  sounds = &SliderRow(sound, "sounds", 200);
+  Percent<SliderValue>(*sounds);
+  sounds->onChange.Add(engine::ui::Callback(self, "onVolumeChange", [self] { self->onVolumeChange(); }));
+  music = &SliderRow(sound, "music", 140);
+  Percent<SliderValue>(*music);
+  music->onChange.Add(engine::ui::Callback(self, "onMusicChange", [self] { self->onMusicChange(); }));
+  voiceChat = &SliderRow(sound, "voiceChat", 80);
+  Percent<SliderValue>(*voiceChat);
+  micro = &SliderRow(sound, "micro", 20);
+  Percent<SliderValue>(*micro);
+}
 
-  engine::SceneObject& other = *m.tabs[3];
+void OptionsMenu::BuildOtherPage(engine::SceneObject& other) {
+  OptionsMenu* self = this;
   engine::SceneObject& lang = settingsui::Row(other, "language", 200);
   auto& lr = lang.AddComponent<LRButton>();
   lr.label = &settingsui::AddLabel(lang, "label", 0, 0);
@@ -201,12 +219,12 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   lr.right = &AddButton(lang, "right", 220, 0, &lr, "onRight", [lrRef] {
     if (lrRef) lrRef->onRight();
   });
-  m.language = &lr;
-  m.UID = &settingsui::AddLabel(other, "uid", 0, 150);
-  m.snURL = &settingsui::AddLabel(other, "snURL", 0, 110);
-  m.onlyFriendsInvite = &ToggleRow(other, "onlyFriendsInvite", 60);
-  m.hideChat = &ToggleRow(other, "hideChat", 20);
-  m.autoaim = &ToggleRow(other, "autoaim", -20);
+  language = &lr;
+  UID = &settingsui::AddLabel(other, "uid", 0, 150);
+  snURL = &settingsui::AddLabel(other, "snURL", 0, 110);
+  onlyFriendsInvite = &ToggleRow(other, "onlyFriendsInvite", 60);
+  hideChat = &ToggleRow(other, "hideChat", 20);
+  autoaim = &ToggleRow(other, "autoaim", -20);
   AddButton(other, "btnAppGroup", -300, -200, self, "onAppGroup", [self] { self->onAppGroup(); });
   AddButton(other, "btnSNGroup", -100, -200, self, "onSNGroup", [self] { self->onSNGroup(); });
   AddButton(other, "btnPromo", -300, -80, self, "onPromoClick", [self] { self->onPromoClick(); });
@@ -214,14 +232,17 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   AddButton(other, "btnDeleteAccount", 100, -80, self, "OnDeleteAccount", [self] { self->OnDeleteAccount(); });
   AddButton(other, "btnPrivacy", 300, -80, self, "onPrivacyAndPolicyClick", [self] { self->onPrivacyAndPolicyClick(); });
   AddButton(other, "btnGdpr", 100, -140, self, "OnGDPRClick", [self] { self->OnGDPRClick(); });
-  m.CMRbtn = &AddButton(other, "btnCMP", 300, -140, self, "onCMPClick", [self] { self->onCMPClick(); }).gameObject();
-  m._restoreTransactionsButton = &AddButton(other, "btnRestore", -300, -140, self, "OnRestoreTransactions", [self] {
-                                    self->OnRestoreTransactions();
-                                  }).gameObject();
+  CMRbtn = &AddButton(other, "btnCMP", 300, -140, self, "onCMPClick", [self] { self->onCMPClick(); }).gameObject();
+  _restoreTransactionsButton = &AddButton(other, "btnRestore", -300, -140, self, "OnRestoreTransactions", [self] {
+                                  self->OnRestoreTransactions();
+                                }).gameObject();
+}
 
-  m.gdprCollider = &Tools::AddChild(tab, "gdprCollider");
-  m.gdprColliderBG = &Tools::AddChild(tab, "gdprColliderBG");
-  m.gdprColliderBG->SetActive(false);
+void OptionsMenu::BuildCancelDialogue(engine::SceneObject& tab) {
+  OptionsMenu* self = this;
+  gdprCollider = &Tools::AddChild(tab, "gdprCollider");
+  gdprColliderBG = &Tools::AddChild(tab, "gdprColliderBG");
+  gdprColliderBG->SetActive(false);
   engine::SceneObject& box = Tools::AddChild(tab, "cancelDialogue");
   settingsui::AddLabel(box, "label", 0, 40);
   engine::Ref<engine::SceneObject> boxRef = &box;
@@ -229,8 +250,7 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
     if (boxRef) boxRef->SetActive(false);
   });
   box.SetActive(false);
-  m.cancelDialogue = &box;
-  return m;
+  cancelDialogue = &box;
 }
 
 void OptionsMenu::Awake() {

@@ -98,6 +98,13 @@ class OptionsMenu : public engine::Behaviour {
   void OnDisable() override;
 
  private:
+  // The steps of `Build`: the page tabs, one page each, the cancel box.
+  void BuildPageTabs(engine::SceneObject& tab);
+  void BuildGraphicsPage(engine::SceneObject& graphics);
+  void BuildControlsPage(engine::SceneObject& controls);
+  void BuildSoundPage(engine::SceneObject& sound);
+  void BuildOtherPage(engine::SceneObject& other);
+  void BuildCancelDialogue(engine::SceneObject& tab);
   void SetUp();
   void OnQualityChange();
   void OnFpsChange();
