@@ -131,7 +131,7 @@ std::string ModeScore(BattleControllerScript& bcs) {
 std::string ModeWinner(BattleControllerScript& bcs, const std::vector<BattleRow>& table, const std::string& outcome) {
   if (const std::optional<ClanScores> war = ClanWarScores(bcs)) {
     if (war->score[0] == war->score[1]) return "draw";
-    return "clan " + ClanName(war->id[war->score[0] > war->score[1] ? 0 : 1]);
+    return ClanName(war->id[war->score[0] > war->score[1] ? 0 : 1]);
   }
   if (dynamic_cast<const ShootingRangeController*>(bcs.gameTypeController_)) return "nobody (practice)";
   if (bcs.gameMode() == GameMode::cooperative) return outcome == "win" ? "the players" : "nobody";
