@@ -79,6 +79,8 @@ std::vector<Flag> Flags(JobOptions& o) {
        [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
       {"--players", "N", "used by --online: the clients the back end pairs into one room", "0",
        [&](const char* v) { b.players = std::atoi(v); }},
+      {"--clan-side", "N", "used by --online: the clan war's side (0 or 1) whose made-up clan the client lends", "own",
+       [&](const char* v) { b.clanSide = std::atoi(v) == 1 ? 1 : 0; }},
       {"--window", "", "opens a window and lets a person play from the start-up on (keys and mouse)", "off",
        [&](const char*) { o.window = true; }},
       {"--help", "", "prints these flags", "", [&](const char*) { o.help = true; }},

@@ -156,14 +156,14 @@ void RankRows(BattleControllerScript& bcs, std::vector<BattleRow>& table) {
   for (size_t i = 0; i < table.size(); ++i) table[i].place = static_cast<int>(i) + 1;
 }
 
-OfflineClanWar::OfflineClanWar(int gameType, bool online)
+OfflineClanWar::OfflineClanWar(int gameType, bool online, int side)
     : war_(gameType == static_cast<int>(GameType::clanwarBomb) ||
            gameType == static_cast<int>(GameType::clanwarBlitz)) {
   GameParamsScript* gps = Vexel::GPS.get();
   if (!war_ || gps == nullptr || gps->clanId() != 0) return;
   auto clan = std::make_shared<data::ClanInfo>();
   // Two new players sharing one made-up clan would leave the war without a rival.
-  clan->id = online ? kOwnClan + gps->playerId : kOwnClan;
+  clan->id = !online ? kOwnClan : side >= 0 ? kSideClan + side : kOwnClan + gps->playerId;
   // Named as the rival client names it, so that the clients' summaries read alike.
   clan->name = online ? "clan " + std::to_string(clan->id) : "Foxes";
   gps->set_clan(std::move(clan));

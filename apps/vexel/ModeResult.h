@@ -38,11 +38,12 @@ void RankRows(BattleControllerScript& bcs, std::vector<BattleRow>& table);
 // An offline clan war between the player's clan (a made-up one when the
 // profile has none, given back at the end) and a made-up rival clan, which
 // takes its slot once the war's controller is up. Online the rival is another
-// client, so each player's made-up clan is its own (kOwnClan + player id).
+// client: the clients of one side share its made-up clan (kSideClan + side),
+// and a client without a side has its own (kOwnClan + player id).
 class OfflineClanWar {
  public:
-  static constexpr int kOwnClan = 9001, kRivalClan = 9002;
-  OfflineClanWar(int gameType, bool online);
+  static constexpr int kOwnClan = 9001, kRivalClan = 9002, kSideClan = 9101;
+  OfflineClanWar(int gameType, bool online, int side = -1);
   ~OfflineClanWar();
   OfflineClanWar(const OfflineClanWar&) = delete;
   OfflineClanWar& operator=(const OfflineClanWar&) = delete;

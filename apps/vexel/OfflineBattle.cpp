@@ -720,7 +720,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
   const double gameBegan = GameTimeNow();
-  OfflineClanWar clanWar(mode->gameType, online);
+  OfflineClanWar clanWar(mode->gameType, online, options.clanSide);
   std::optional<Autopilot> pilot;
   if (options.autopilot) pilot.emplace(options.seed);
   MatchPlay match{world, options, *mode, result, shots, stepper, clanWar, pilot, began, gameBegan, mapId, online,

@@ -34,6 +34,8 @@ struct BattleOptions {
   // Online: the players the back end pairs into one room, who fill a
   // competitive mode's lobby (its player cap); 0: the settings' cap.
   int players = 0;
+  // Online: the side (0 or 1) of a clan war whose made-up clan this client lends; -1: its own clan.
+  int clanSide = -1;
   // host:port of a room server's name server: the match is quick-played there,
   // in real time, with the other clients the back end pairs; empty: an offline room.
   std::string nameServer;

@@ -19,8 +19,11 @@
 
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
+#include "apps/vexel/OfflineBattle.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/chat/ChatEnetRunner.h"
@@ -90,6 +93,7 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--minutes", std::to_string(b.minutes),
                                    "--seed", std::to_string(b.seed),
                                    "--players", std::to_string(options.clients),
+                                   "--clan-side", std::to_string(index % 2),
                                    "--log-level", "info"};  // its kept log whole
   // clang-format on
   if (!b.autopilot) args.push_back("--idle");
@@ -294,6 +298,15 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   if (options.clients < 1 || options.clients > 8) {
     engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
     return out;
+  }
+  // A room admits the players its game type takes (a duel two): more clients would wait for ever.
+  const BattleMode* mode = FindBattleMode(options.battle.mode);
+  const int admits =
+      mode && Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(mode->gameType)).playersMax : 0;
+  if (admits > 0 && options.clients > admits) {
+    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n", mode->name, admits, admits,
+                       options.clients);
+    options.clients = admits;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;

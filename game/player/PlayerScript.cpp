@@ -548,7 +548,8 @@ void PlayerScript::RemoteMotion(float dt) {
   // The velocity the copy had before this frame, in its own axes.
   const Vector3 localVelocity = transform().InverseTransformDirection(getVelocity());
   _currentVelocity = (p - from) / dt;
-  const bool direct = d > config.farPhyDistance || sides || controller == nullptr;
+  // A copy in a vehicle seat rests its controller, so it follows the stream directly.
+  const bool direct = d > config.farPhyDistance || sides || controller == nullptr || !controller->enabled();
   const bool wasGrounded = grounded;
   if (direct) {
     if (!dead) transform().set_position(p);

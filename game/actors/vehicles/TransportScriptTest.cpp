@@ -8,14 +8,15 @@
 #include <tuple>
 
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/CharacterController.h"
 #include "game/actors/vehicles/TransportRespawnScript.h"
 #include "game/actors/vehicles/TransportScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
-#include "engine/core/Template.h"
 #include "game/battle/BattleTransports.h"
 #include "game/battle/modes/testing/TeamRoom.h"
 #include "game/net/PhotonView.h"
@@ -273,6 +274,23 @@ TEST_F(VehicleRoom, TheDriversOwnCameraSitsAtTheSeatsCameraPointAndComesBackWhen
   Run(0.2f);
   EXPECT_FALSE(characters[1][1]->isDriveTransport);
   EXPECT_LT(Vector3::Distance(camera(1, 1).localPosition(), eyeLocal), 1e-4f);
+}
+
+// A copy seated in a vehicle rests its character controller: the copy follows
+// the stream, and nothing moves the resting controller.
+TEST_F(VehicleRoom, ASeatedCopyFollowsTheStreamWithoutMovingItsRestingController) {
+  Use(0);
+  auto& controller = characters[0][1]->gameObject().AddComponent<engine::CharacterController>();
+  Run(0.2f);
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Run(0.2f);
+  ASSERT_TRUE(characters[0][1]->isDriveTransport);
+  EXPECT_FALSE(controller.enabled());
+  Use(1);
+  Place(1, {5, 0, 20});
+  Run(1.0f);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "inactive controller"));
 }
 
 TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {
