@@ -489,9 +489,14 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
     if (bcs && m.options.eachFrame) m.options.eachFrame(*bcs);
     if (m.pilot) m.pilot->Frame();
     if (m.range && bcs && !bcs->endedAs && GameTimeNow() >= leaveRange) bcs->EndGame(EndGameType::exit);
+    // Online a kill mission ends by the room's clock, so that every client
+    // decides it within the whole seconds of that clock, not each at its own
+    // join plus the minutes.
+    const double capAt =
+        killMissionCapped && m.online && bcs && bcs->gameEndTime() > 0 ? bcs->gameEndTime() : leaveRange;
     // Once: a lost mission stays open while its revive offer is.
     if ((gunGameCapped || killMissionCapped) && !capped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
-        GameTimeNow() >= leaveRange) {
+        GameTimeNow() >= capAt) {
       capped = true;
       bcs->gameTypeController_->EndGame(false, EndGameType::lose);
     }

@@ -184,6 +184,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // A lost mission goes on after the revive advert: the match runs again and
   // the own character respawns.
   void Revive();
+  // A lost mission waits on its revive offer: decided here but not yet over.
+  // Other clients may already have read their tables, so no hit counts here
+  // until a revive puts the match back into play.
+  bool missionDecided() const { return gameType == GameType::mission && _gameProcess == GameProcess::end && !_endGame; }
   std::optional<EndGameType> endedAs;
   // The end-of-mission dialog is open: its buttons, not the end screen, leave the match.
   bool missionEndOpen = false;

@@ -108,6 +108,7 @@ class CombatViewAdapter : public PlayerBattleView {
     if (const BotPtr bot = bcs_.BotOf(character.owner().get())) bcs_.SyncBot(bot);
   }
   bool inRestartState() const override { return bcs_.process() == GameProcess::restart; }
+  bool missionDecided() const override { return bcs_.missionDecided(); }
   bool bombMode() const override {
     return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->isBombMode();
   }

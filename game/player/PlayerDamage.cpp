@@ -604,6 +604,8 @@ void PlayerScript::AccurateApplyDamage(int32_t killerId, int16_t weaponType, int
 void PlayerScript::_RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t weaponType, int16_t damage,
                                     const Vector3& fromPos, const Vector3& damagePos, const PhotonMessageInfo& info) {
   if (dead) return;
+  // A death now would reach only the tables not yet read.
+  if (PlayerBattleView* view = PlayerBattleView::current; view != nullptr && view->missionDecided()) return;
   // An own bot's brain keeps its health: its count decides the death.
   if (isOwnBot() && localBot != nullptr) NoteDamage(attackerId, damage, health - damage < 1);
   if (isOwnBot() && localBot != nullptr && localBot->RealApplyDamage(attacker, weaponType, damage, fromPos, damagePos, info))

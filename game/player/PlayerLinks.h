@@ -35,6 +35,9 @@ class PlayerBattleView : public CombatBattleView {
   virtual PlayerPtr FindBot(const std::string& botIndex) const = 0;
   // gameProcess is restart (between the rounds of the bomb modes).
   virtual bool inRestartState() const { return false; }
+  // A lost mission waits on its revive offer (BattleControllerScript.missionDecided):
+  // this client takes no more hits on characters.
+  virtual bool missionDecided() const { return false; }
   // _rejoin: rejoining a running battle.
   virtual bool rejoin() const { return false; }
   virtual float damegeDelay() const { return 0.0f; }

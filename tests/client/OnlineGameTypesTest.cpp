@@ -35,9 +35,10 @@ struct MainJobRun {
 // Error lines a sound run may print: of the clients racing to start the
 // warm-up or draw a round by compare-and-set on the room's shared state, all
 // but one lose, and the peer logs it; and a machine loaded with many clients
-// at once may stall a client's frame (a map's load) for seconds.
-constexpr const char* kDeliberate[] = {"(CAS failed: key ", "Application Not Responding", "while ANR was handled",
-                                       "when the ANR was handled"};
+// at once may stall a client's frame (a map's load) for seconds, whose report
+// then logs its console's dump too.
+constexpr const char* kDeliberate[] = {"(CAS failed: key ", "Application Not Responding", "Watchdog ANR",
+                                       "while ANR was handled", "when the ANR was handled"};
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -133,10 +134,8 @@ TEST(AssembledClientOnline, DISABLED_TheTeamLobbyAndLadderModesPlayToTheirEnd) {
 TEST(AssembledClientOnline, KnivesPlayToTheirEndWithAgreeingTables) { PlayOnline({{"knives", 2}}, 2); }
 
 // A mission, which no built-in map serves and whose lost end leaves the room
-// through the declined revive offer. Under the whole suite's load a monster
-// may kill a player while the offer stays open for the table to settle, and
-// that death reaches one table only, so this one runs only when asked for.
-TEST(AssembledClientOnline, DISABLED_AMissionPlaysToItsEndWithAgreeingTables) { PlayOnline({{"mission", 2}}, 2); }
+// through the declined revive offer, which stays open for the table to settle.
+TEST(AssembledClientOnline, AMissionPlaysToItsEndWithAgreeingTables) { PlayOnline({{"mission", 2}}, 2); }
 
 // Both clan wars: each new player's clan is its own, so the war finds its
 // rival clan in the other client and the team choice enters the game. A

@@ -404,6 +404,8 @@ void MonsterScript::AE_Attack() {
 void MonsterScript::RealHit() {
   Pawn* target = targetPlayer.get();
   if (dead || target == nullptr) return;
+  // A decided mission's monsters strike no more: the other tables may be read.
+  if (const BattleControllerScript* bcs = Vexel::BCS.get(); bcs != nullptr && bcs->missionDecided()) return;
   if (DistanceToTarget(*target) > distToHit) return;
   DamageMessage dm;
   dm.team = 99;
@@ -559,6 +561,8 @@ void MonsterScript::_ApplyDamage(int16_t damage, int32_t idKiller, int32_t, int1
     if (weaponType == kMelee && rh != nullptr) Ragdoll();
     return;
   }
+  // Its death now would reach only the tables not yet read.
+  if (const BattleControllerScript* bcs = Vexel::BCS.get(); bcs != nullptr && bcs->missionDecided()) return;
   health -= d;
   if (health < 1) {
     const int r = Random::Range(0, 2);
