@@ -63,6 +63,18 @@ void KillingZone::OnTriggerEnter(engine::Collider& other) {
 
 // Only the character this client drives takes the weapon here; every other
 // client hands it to its own characters.
+WeaponStandLinks& WeaponStand::links() {
+  static WeaponStandLinks links;
+  return links;
+}
+
+void WeaponStand::Start() {
+  if (links().showWeapon)
+    links().showWeapon(transform(), WeaponId);
+  else
+    engine::Log::MissingHook("WeaponStand", "showWeapon");
+}
+
 void WeaponStand::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   auto* ps = RootOf(other).GetComponentInChildren<MapCharacter>();
