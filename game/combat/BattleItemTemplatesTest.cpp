@@ -1,8 +1,7 @@
 // The battle items' templates and the weapon drop in the built-in packs, read
 // as the client reads a downloaded pack and found through the catalogue's paths.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "engine/assets/AssetPack.h"
 #include "engine/audio/AudioSource.h"
@@ -24,8 +23,8 @@
 #include "game/combat/AreaDamage.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletTrace.h"
-#include "game/combat/CombatLinks.h"
 #include "game/combat/ExplosionScript.h"
+#include "game/combat/CombatLinks.h"
 #include "game/combat/HitLayers.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"

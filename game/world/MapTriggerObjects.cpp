@@ -61,8 +61,6 @@ void KillingZone::OnTriggerEnter(engine::Collider& other) {
   ps->ApplyDamage(damage);
 }
 
-// Only the character this client drives takes the weapon here; every other
-// client hands it to its own characters.
 WeaponStandLinks& WeaponStand::links() {
   static WeaponStandLinks links;
   return links;
@@ -75,6 +73,8 @@ void WeaponStand::Start() {
     engine::Log::MissingHook("WeaponStand", "showWeapon");
 }
 
+// Only the character this client drives takes the weapon here; every other
+// client hands it to its own characters.
 void WeaponStand::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   auto* ps = RootOf(other).GetComponentInChildren<MapCharacter>();

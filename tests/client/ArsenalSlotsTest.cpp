@@ -124,7 +124,8 @@ TEST_F(ArsenalSlots, GlovesChosenOnTheCharacterScreenShowOnTheRoomsHands) {
   engine::SceneObject* character = InUi("CUSTOMIZECHAR_ZR");
   ASSERT_TRUE(character && character->activeInHierarchy());
   ASSERT_TRUE(Tap(FirstOf(*character, "filter1")));  // the hands
-  for (int gloves : {3, 2}) {                        // the fingerless pair, then the pair that hides the fingers
+  // The fingerless pair, then the pair that hides the fingers.
+  for (int gloves : {3, 2}) {
     SCOPED_TRACE(gloves);
     engine::SceneObject* cell = FindShown(*character, "c" + std::to_string(gloves));
     ASSERT_NE(cell, nullptr) << "the gloves are listed";

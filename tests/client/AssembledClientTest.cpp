@@ -3,18 +3,18 @@
 // app root's requests. Every hook whose owner library the assembly links must
 // be installed; a hook that the running client reports missing fails, named.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,140 +27,141 @@
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
-#include "engine/anim/Animator.h"
 #include "engine/assets/PackCache.h"
 #include "engine/assets/Record.h"
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioOutput.h"
-#include "engine/audio/WavDecoder.h"
 #include "engine/base/Log.h"
-#include "engine/core/Template.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/gfx/Device.h"
 #include "engine/gfx/Gfx.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/WavDecoder.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
-#include "game/actors/monsters/MonsterScript.h"
-#include "game/app/CachedObject.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "game/player/SmoothFollow.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/app/GUIConsole.h"
-#include "game/app/IPlatform.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
-#include "game/app/pawn/DamageMessage.h"
 #include "game/app/pawn/Pawn.h"
-#include "game/backend/ServerMapBytes.h"
-#include "game/backend/ServerRequestCode.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/actors/monsters/MonsterScript.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
-#include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
+#include "game/world/MapScenes.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/modes/GunGameController.h"
-#include "game/combat/AreaDamage.h"
-#include "game/combat/BulletExplosiveScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/player/PlayerScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletHoleDecal.h"
 #include "game/combat/BulletTrace.h"
+#include "game/combat/ExplosionScript.h"
 #include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
-#include "game/combat/ExplosionScript.h"
-#include "game/combat/HitLayers.h"
 #include "game/combat/Mines.h"
-#include "game/combat/NetGrenadeScript.h"
-#include "game/combat/RocketScript.h"
-#include "game/combat/ShotgunBulletScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
 #include "game/combat/WeaponWorld.h"
-#include "game/data/BombConfigObj.h"
-#include "game/data/DataTesting.h"
+#include "game/combat/RocketScript.h"
+#include "game/combat/ShotgunBulletScript.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/BulletExplosiveScript.h"
+#include "game/combat/HitLayers.h"
 #include "game/data/FastInventar.h"
+#include "game/data/DataTesting.h"
+#include "game/app/pawn/DamageMessage.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GunGameConfigObj.h"
 #include "game/data/InventoryScript.h"
-#include "game/data/MissionBox.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
-#include "game/data/WeaponParamsObj.h"
+#include "game/progression/tasks/TaskBase.h"
+#include "game/progression/tasks/TaskKinds.h"
+#include "game/progression/tasks/TaskTexts.h"
+#include "game/progression/tasks/screens/TaskClaim.h"
+#include "game/ui/battle/HUDTasks.h"
+#include "game/ui/battle/HUDValue.h"
+#include "game/ui/battle/HudTasksView.h"
+#include "game/ui/battle/HUDGrenadeButton.h"
+#include "game/ui/battle/TabRow.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/social/friends/ProfileMenu.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/progression/tutorial/TutorialController.h"
+#include "game/data/MissionBox.h"
+#include "game/backend/ServerRequestCode.h"
+#include "game/progression/missions/UnlockMissionDialog.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
-#include "game/platform/PlatformLinks.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/PlayerMoveLinks.h"
-#include "game/player/PlayerScript.h"
-#include "game/player/RagdollHeadHelper.h"
-#include "game/player/SmoothFollow.h"
-#include "game/progression/battlepass/BattlePassLinks.h"
-#include "game/progression/missions/MissionLinks.h"
-#include "game/progression/missions/SocialQuestPlatform.h"
-#include "game/progression/missions/UnlockMissionDialog.h"
-#include "game/progression/tasks/TaskBase.h"
-#include "game/progression/tasks/TaskKinds.h"
-#include "game/progression/tasks/TaskTexts.h"
-#include "game/progression/tasks/screens/TaskClaim.h"
-#include "game/progression/tutorial/TutorialController.h"
-#include "game/social/chat/ChatManager.h"
-#include "game/social/chat/ChatWindowLinks.h"
 #include "game/social/clans/ClanLinks.h"
-#include "game/social/friends/ProfileMenu.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
-#include "game/ui/arsenal/dressing/DressScript.h"
-#include "game/ui/arsenal/hub/MenuRoomLinks.h"
-#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
-#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
-#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/arsenal/view/WSkinsMenu.h"
-#include "game/ui/battle/BattleShop.h"
-#include "game/ui/battle/BattleUiHooks.h"
-#include "game/ui/battle/EndBattleMenu.h"
-#include "game/ui/battle/EndScreens.h"
-#include "game/ui/battle/HUDGrenadeButton.h"
-#include "game/ui/battle/HUDTasks.h"
-#include "game/ui/battle/HUDTouch.h"
-#include "game/ui/battle/HUDValue.h"
-#include "game/ui/battle/HudTasksView.h"
-#include "game/ui/battle/ShopProducts.h"
-#include "game/ui/battle/TabRow.h"
-#include "game/ui/battle/TutorialHudView.h"
-#include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/ui/play/PlayChat.h"
+#include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
+#include "game/app/IPlatform.h"
+#include "game/platform/PlatformLinks.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
+#include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/ShopProducts.h"
+#include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDTouch.h"
+#include "game/ui/battle/UIHUD.h"
 #include "game/ui/slots/FastInventarPanel.h"
-#include "game/world/MapScenes.h"
-#include "game/world/MapTriggerObjects.h"
+#include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/SocialQuestPlatform.h"
+#include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
-#include "game/world/SceneMarkers.h"
-#include "game/world/TriggerScript.h"
 #include "game/world/WorldHitAssets.h"
+#include "game/app/CachedObject.h"
+#include "game/world/TriggerScript.h"
+#include "game/backend/ServerMapBytes.h"
+#include "game/world/MapTriggerObjects.h"
+#include "game/world/SceneMarkers.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/TaskStore.h"
 
@@ -416,8 +417,7 @@ std::vector<Hook> EveryHook() {
       {"UIHUD.killBanner", kUiBattle, !Vexel::BCS || (BattleHud() && BattleHud()->killBanner), ""},
       {"EndBattleCells.drawCardPrize", "vexel_ui_shop_cases", bool(EndBattleCells::links().drawCardPrize), ""},
       {"EndBattleCells.rotateCard", "vexel_ui_shop_cases", bool(EndBattleCells::links().rotateCard), ""},
-      {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup),
-       "UIPopupUser.Show (social issue)"},
+      {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
       {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
       {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
@@ -494,8 +494,8 @@ std::vector<Hook> EveryHook() {
       {"MarketDialogLinks.showBundle", "vexel_ui_shop_pages", bool(marketDialogs.showBundle), ""},
       {"MarketDialogLinks.itemReverted", "vexel_ui_shop_market", bool(marketDialogs.itemReverted), ""},
       {"MarketDialogLinks.repositionInventory", "vexel_ui_shop_market", bool(marketDialogs.repositionInventory), ""},
-      {"MarketDialogLinks.showHighlightedSkinCases", "vexel_ui_shop_pages",
-       bool(marketDialogs.showHighlightedSkinCases), ""},
+      {"MarketDialogLinks.showHighlightedSkinCases", "vexel_ui_shop_pages", bool(marketDialogs.showHighlightedSkinCases),
+       ""},
       {"MenuHooks.setTilePack", "vexel_ui_shop_pages", bool(menu.setTilePack), ""},
       {"MenuHooks.validateTile", "vexel_ui_shop_pages", bool(menu.validateTile), ""},
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
@@ -518,8 +518,7 @@ std::vector<Hook> EveryHook() {
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), ""},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
-      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera),
-       ""},
+      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera), ""},
       {"BattlePassLinks.previewRoom", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewRoom), ""},
       {"BattlePassLinks.openCase", "vexel_progression_battlepass", bool(BattlePassLinks::links().openCase), ""},
   };

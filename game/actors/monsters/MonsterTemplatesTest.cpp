@@ -5,21 +5,21 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetPack.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/NavAgentMoveScript.h"
-#include "game/actors/monsters/ControllerMoveScript.h"
 #include "game/actors/monsters/GhostScript.h"
 #include "game/actors/monsters/KamikazeScript.h"
 #include "game/actors/monsters/MonsterLinks.h"
 #include "game/actors/monsters/MonsterPerk.h"
 #include "game/actors/monsters/MonsterWeaponScript.h"
 #include "game/actors/monsters/ShootMonsterScript.h"
+#include "game/actors/monsters/ControllerMoveScript.h"
 #include "game/actors/monsters/SummonMonsterScript.h"
+#include "engine/physics/CharacterController.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
@@ -99,7 +99,7 @@ TEST_F(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsF
 }
 
 // A monster's blow knocks the packed zombie over as a ragdoll; it gets up
-// through its animator's get-up flags and walks on.
+// through its animator's get-up flags and is free to move again.
 TEST_F(MonsterTemplates, AMonstersBlowKnocksTheZombieDownAndItGetsUpAgain) {
   auto zombieTemplate = pack->LoadAsset<engine::Template>("Zombie");
   ASSERT_TRUE(zombieTemplate);

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "engine/assets/AssetPack.h"
 #include "engine/base/Log.h"
 #include "engine/physics/LayerMask.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/VexelTask.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/app/BuiltInPackTesting.h"
-#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
-#include "game/app/VexelTask.h"
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/WSkinMeshResources.h"
@@ -22,7 +23,6 @@
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/dressing/DressItemsScript.h"
 #include "game/ui/arsenal/rooms/RoomTesting.h"
-#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/world/WeaponModelParts.h"
 
 namespace vexel {
