@@ -34,6 +34,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
+#include "game/combat/HandsSMRHolder.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
@@ -48,6 +49,7 @@
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/RatingTab.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/ReloginMenu.h"
@@ -161,6 +163,13 @@ bool FriendInvitable() {
         item->title->text().find(kRequestingPlayer) != std::string::npos)
       return true;
   return false;
+}
+
+// A gloves cell of the character screen shows those gloves on the room's hands model.
+bool GlovesOnHands() {
+  const WeaponsRoom* room = WeaponsRoom::Instance.get();
+  const engine::SceneObject* shown = room ? room->Shown(WeaponsRoom::ItemPreviewType::dress) : nullptr;
+  return shown && shown->activeSelf() && shown->GetComponent<HandsSMRHolder>() != nullptr;
 }
 
 bool ChatOpened() {
@@ -279,6 +288,9 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"drag_area", "customizechar_menu"}},
       {{"home_arsenal", "ARSENAL_ZR"}},
       {{"home_character", "CUSTOMIZECHAR_ZR"}},
+      {{"home_character", "CUSTOMIZECHAR_ZR"},
+       {"CUSTOMIZECHAR_ZR/filter1", "CUSTOMIZECHAR_ZR/c3"},
+       {"CUSTOMIZECHAR_ZR/c3", "the gloves on the hands", GlovesOnHands}},
       {{"home_inventory", "INVENTORY_MENU_ZR"}},
       {{"home_marketplace", "marketplace_menu"}},
       {{"home_market", "MARKET_ZR"}},

@@ -1,5 +1,6 @@
 // The battle items' templates and the weapon drop in the built-in packs, read
 // as the client reads a downloaded pack and found through the catalogue's paths.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetPack.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/CachedObject.h"
@@ -28,6 +30,7 @@
 #include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/data/DataLinks.h"
 #include "game/data/InventoryScript.h"
@@ -35,6 +38,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
 #include "game/net/ServerSettings.h"
+#include "game/world/MapTriggerObjects.h"
 
 namespace vexel {
 namespace {
@@ -309,6 +313,36 @@ TEST_F(BattleItemTemplates, TheKillStreakLauncherShowsItsLoadedRocket) {
   world.StepSeconds(0.2f);
   EXPECT_TRUE(launcher->rocket->activeSelf());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// A weapon stand shows the weapon it hands out: the battle model's meshes alone
+// (nothing to shoot, touch or run) bob about half a unit above it and turn.
+TEST_F(BattleItemTemplates, AWeaponStandShowsItsWeaponFloatingAndTurningAboveIt) {
+  ASSERT_TRUE(weapons);
+  engine::SceneObject& stand = world.Spawn("stand");
+  stand.transform().set_position({3, 0, 3});
+  stand.AddComponent<WeaponStand>().WeaponId = 0;
+  world.Step();
+  engine::Transform* shown = stand.transform().Find("WeaponOnTheMap");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->gameObject().GetComponent<WeaponOnTheMapScript>(), nullptr);
+  EXPECT_FALSE(shown->gameObject().GetComponentsInChildren<engine::MeshRenderer>().empty());
+  EXPECT_NE(shown->Find("Model/Body"), nullptr) << "the third-person model's parts";
+  EXPECT_TRUE(shown->gameObject().GetComponentsInChildren<engine::Collider>().empty());
+  EXPECT_TRUE(shown->gameObject().GetComponentsInChildren<WeaponScript>().empty());
+
+  const engine::Quaternion before = shown->rotation();
+  float low = 10, high = -10;
+  for (int i = 0; i < 100; ++i) {  // one period
+    world.Step();
+    low = std::min(low, shown->localPosition().y);
+    high = std::max(high, shown->localPosition().y);
+    EXPECT_NEAR(shown->localPosition().x, 0, 1e-4f);
+  }
+  EXPECT_NEAR(high, 0.7f, 0.01f);
+  EXPECT_NEAR(low, 0.3f, 0.01f);
+  EXPECT_NEAR(engine::Quaternion::Angle(before, shown->rotation()), 3, 0.2f);  // 1.5 degrees a second
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "WeaponStand"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
@@ -43,6 +44,10 @@
 #include "game/combat/WeaponParts.h"
 #include "game/data/InventoryScript.h"
 #include "engine/core/Template.h"
+#include "engine/render/Renderer.h"
+#include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponScript.h"
+#include "game/world/MapTriggerObjects.h"
 
 namespace vexel {
 
@@ -118,10 +123,42 @@ void InstallLootModels() {
   };
 }
 
+// A copy of the model's meshes alone: the display needs no weapon code, sound or collider.
+void CopyMeshes(const engine::Transform& from, engine::Transform& parent, int layer) {
+  engine::SceneObject& copy = engine::SceneObject::Create(from.gameObject().name(), &parent);
+  copy.set_layer(layer);
+  copy.transform().set_localPosition(from.localPosition());
+  copy.transform().set_localRotation(from.localRotation());
+  copy.transform().set_localScale(from.localScale());
+  if (const auto* filter = from.gameObject().GetComponent<engine::MeshFilter>())
+    copy.AddComponent<engine::MeshFilter>().sharedMesh = filter->sharedMesh;
+  if (const auto* renderer = from.gameObject().GetComponent<engine::MeshRenderer>())
+    copy.AddComponent<engine::MeshRenderer>().set_sharedMaterials(renderer->sharedMaterials());
+  for (const engine::Transform* child : from.children()) CopyMeshes(*child, copy.transform(), layer);
+}
+
+// The stand's weapon floats and turns above it as the weapon's battle model.
+void InstallStandDisplay() {
+  WeaponStand::links().showWeapon = [](engine::Transform& stand, int32_t weapon) {
+    engine::SceneObject& display = engine::SceneObject::Create("WeaponOnTheMap", &stand);
+    display.set_layer(stand.gameObject().layer());
+    display.AddComponent<WeaponOnTheMapScript>();
+    const std::shared_ptr<engine::Template> entry = Vexel::RM ? Vexel::RM->charWeaponsGO[weapon] : nullptr;
+    const auto* script = entry ? entry->Prototype().GetComponent<WeaponScript>() : nullptr;
+    const engine::SceneObject* model = script ? script->thirdPersonGO.get() : nullptr;
+    if (model == nullptr) {
+      engine::Log::Error(engine::Format("WeaponStand: weapon {0} has no battle model to show", weapon));
+      return;
+    }
+    CopyMeshes(model->transform(), display.transform(), display.layer());
+  };
+}
+
 }  // namespace
 
 void InstallCombatLinks() {
   InstallLootModels();
+  InstallStandDisplay();
   static AppHitAssets hitAssets;
   WorldHitAssets::current = &hitAssets;
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");

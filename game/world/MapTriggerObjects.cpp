@@ -61,6 +61,18 @@ void KillingZone::OnTriggerEnter(engine::Collider& other) {
   ps->ApplyDamage(damage);
 }
 
+WeaponStandLinks& WeaponStand::links() {
+  static WeaponStandLinks links;
+  return links;
+}
+
+void WeaponStand::Start() {
+  if (links().showWeapon)
+    links().showWeapon(transform(), WeaponId);
+  else
+    engine::Log::MissingHook("WeaponStand", "showWeapon");
+}
+
 // Only the character this client drives takes the weapon here; every other
 // client hands it to its own characters.
 void WeaponStand::OnTriggerEnter(engine::Collider& other) {

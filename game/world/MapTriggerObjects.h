@@ -4,6 +4,7 @@
 // pad, killing zone, weapon stand, camera shake, explosion push, and the
 // bomb spawn point and item-respawn table, which mostly carry data.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,9 +71,17 @@ class KillingZone : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 };
 
+// Builds the floating display of the stand's weapon above the stand; the
+// combat library, which knows the weapons' models, installs it.
+struct WeaponStandLinks {
+  std::function<void(engine::Transform& stand, int32_t weaponId)> showWeapon;
+};
+
 class WeaponStand : public engine::Behaviour {
  public:
   int32_t WeaponId = 0;  // catalogue weapon handed out
+  static WeaponStandLinks& links();
+  void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
 };
 

@@ -2,23 +2,27 @@
 // info panel of the assembled client, as a player reaches them through the UI
 // camera: the main-weapon filter shows the weapon the set holds and follows an
 // equip, a rented weapon's cell shows its days left, and an armour piece chosen
-// on the character screen shows its set's panel.
+// on the character screen shows its set's panel; gloves show on the room's
+// hands model.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
+#include "game/combat/HandsSMRHolder.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/ui/arsenal/cells/WeaponSlotBtn.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/frame/MainMenu.h"
 #include "tests/client/MenuTesting.h"
 
@@ -108,6 +112,35 @@ TEST_F(ArsenalSlots, TheMainSlotShowsItsWeaponARentedCellItsDaysAndAnArmourPiece
   }
   ASSERT_TRUE(Tap(piece));
   EXPECT_TRUE(info->activeInHierarchy()) << "the armour's set panel";
+}
+
+TEST_F(ArsenalSlots, GlovesChosenOnTheCharacterScreenShowOnTheRoomsHands) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(RunUntil([] { return MainMenu::meinMenu() != nullptr; }, 10));
+  ASSERT_TRUE(AtHome());
+  engine::LogCapture log;
+  ASSERT_TRUE(Tap(InUi("home_character")));
+  engine::SceneObject* character = InUi("CUSTOMIZECHAR_ZR");
+  ASSERT_TRUE(character && character->activeInHierarchy());
+  ASSERT_TRUE(Tap(FirstOf(*character, "filter1")));  // the hands
+  // The fingerless pair, then the pair that hides the fingers.
+  for (int gloves : {3, 2}) {
+    SCOPED_TRACE(gloves);
+    engine::SceneObject* cell = FindShown(*character, "c" + std::to_string(gloves));
+    ASSERT_NE(cell, nullptr) << "the gloves are listed";
+    ASSERT_TRUE(Tap(cell));
+    WeaponsRoom* room = WeaponsRoom::Instance.get();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return room->Shown(WeaponsRoom::ItemPreviewType::dress) != nullptr; }, 5));
+    engine::SceneObject* shown = room->Shown(WeaponsRoom::ItemPreviewType::dress);
+    EXPECT_TRUE(shown->activeSelf());
+    auto* hands = shown->GetComponent<HandsSMRHolder>();
+    ASSERT_NE(hands, nullptr);
+    ASSERT_TRUE(hands->FingersMeshRenderer);
+    EXPECT_EQ(hands->FingersMeshRenderer->enabled, gloves == 3);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

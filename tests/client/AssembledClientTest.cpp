@@ -160,6 +160,7 @@
 #include "game/app/CachedObject.h"
 #include "game/world/TriggerScript.h"
 #include "game/backend/ServerMapBytes.h"
+#include "game/world/MapTriggerObjects.h"
 #include "game/world/SceneMarkers.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/TaskStore.h"
@@ -346,6 +347,7 @@ std::vector<Hook> EveryHook() {
       {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), ""},
+      {"WeaponStand.showWeapon", kCombat, bool(WeaponStand::links().showWeapon), ""},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
       {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},

@@ -24,6 +24,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/combat/CombatLinks.h"
+#include "game/combat/RagdollHelper.h"
 #include "game/combat/WeaponParts.h"
 #include "game/player/ShakeSource.h"
 
@@ -95,6 +96,34 @@ TEST_F(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsF
   EXPECT_EQ(shooter->shootPointTransform[0]->gameObject().name(), "Mouth");
   EXPECT_TRUE(shooter->bulletPrefab);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack"));
+}
+
+// A monster's blow knocks the packed zombie over as a ragdoll; it gets up
+// through its animator's get-up flags and is free to move again.
+TEST_F(MonsterTemplates, AMonstersBlowKnocksTheZombieDownAndItGetsUpAgain) {
+  auto zombieTemplate = pack->LoadAsset<engine::Template>("Zombie");
+  ASSERT_TRUE(zombieTemplate);
+  engine::SceneObject* o = engine::Instantiate(*zombieTemplate, {0, 0, 0});
+  ASSERT_NE(o, nullptr);
+  auto* zombie = o->GetComponent<ZombieScript>();
+  auto* body = o->GetComponent<RagdollHelper>();
+  ASSERT_TRUE(zombie && body);
+  world.Step();
+  DamageMessage dm;
+  dm.damage = 10;
+  dm.weaponType = -2;
+  dm.damagePos = o->transform().position() + Vector3{0, 1, 1};
+  zombie->ApplyDamage(dm);
+  EXPECT_EQ(body->state, RagdollHelper::RagdollState::ragdolled);
+  EXPECT_TRUE(zombie->freezed);
+  EXPECT_TRUE(zombie->isOnGround());
+  EXPECT_GT(zombie->health, 0);  // a blow that leaves it standing
+  world.StepSeconds(2.1f);
+  EXPECT_EQ(body->state, RagdollHelper::RagdollState::blendToAnim);
+  world.StepSeconds(4.1f);  // the blend, then 3.5 s getting up
+  EXPECT_EQ(body->state, RagdollHelper::RagdollState::animated);
+  EXPECT_FALSE(zombie->freezed);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Animator"));
 }
 
 // The other kinds as packed: their sounds, the ghost's mover that can jump and

@@ -1,13 +1,17 @@
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/base/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/VexelTask.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/app/BuiltInPackTesting.h"
+#include "game/app/PackPrefab.h"
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/WSkinMeshResources.h"
@@ -17,6 +21,7 @@
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
+#include "game/ui/arsenal/dressing/DressItemsScript.h"
 #include "game/ui/arsenal/rooms/RoomTesting.h"
 #include "game/world/WeaponModelParts.h"
 
@@ -319,6 +324,38 @@ TEST_F(Room, GlovesShowTheFingersOnlyWhenTheDressLeavesThem) {
   ASSERT_NE(Cached(Kind::dress, id), nullptr);
   EXPECT_NE(std::find(logs.begin(), logs.end(), "There is no HandsSMRHolder script on " + std::to_string(id) + " shopGO prefab"),
             logs.end());
+}
+
+// The built-in gloves bring their hands model, which the preview dresses without a complaint.
+TEST_F(Room, TheBuiltInGlovesComeWithTheirHandsModel) {
+  PackPrefab::Install();
+  InstallWeaponParts();
+  PackPrefab::RegisterType<DressItemsScript>("DressItemsScript");  // the player library's in the client
+  auto pack = testing::BuiltInPack("Assets5");
+  ASSERT_TRUE(pack);
+  int id = 20;
+  for (const char* name : {"clothes/TacGloves", "clothes/FingerlessGloves"}) {
+    SCOPED_TRACE(name);
+    auto dress = pack->LoadAsset<engine::Template>(name);
+    ASSERT_TRUE(dress);
+    w.AddDress(id, DressGroup::hand, {}, false);
+    Vexel::RM->playerDress.Preset(id, dress);
+    room->OnSelectDress(id);
+    w.world.StepFrames(3);
+    engine::SceneObject* shown = Cached(Kind::dress, id);
+    ASSERT_NE(shown, nullptr);
+    auto* hands = shown->GetComponent<HandsSMRHolder>();
+    ASSERT_NE(hands, nullptr);
+    EXPECT_TRUE(hands->FingersMeshRenderer && hands->GlovesMeshRenderer);
+    EXPECT_NE(hands->FingersMeshRenderer.get(), hands->GlovesMeshRenderer.get());
+    ++id;
+  }
+  EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                          [](const std::string& m) {
+                            return m.find("HandsSMRHolder") != std::string::npos ||
+                                   m.find("ShopGo") != std::string::npos;
+                          }),
+            0);
 }
 
 }  // namespace
