@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/math/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,13 +24,15 @@
 #include "game/combat/AreaDamage.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletTrace.h"
-#include "game/combat/ExplosionScript.h"
 #include "game/combat/CombatLinks.h"
+#include "game/combat/ExplosionScript.h"
+#include "game/combat/FireUpScript.h"
 #include "game/combat/HitLayers.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponParts.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/data/DataLinks.h"
@@ -201,6 +204,35 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
+// The molotov's burst drops to the ground and spreads its flames over it as
+// separate pieces, on pauses drawn from a generator of its own.
+TEST_F(BattleItemTemplates, TheMolotovsFireFallsAndSpreadsOverTheGround) {
+  ASSERT_TRUE(effects && weapons);
+  auto& ground = world.Spawn("ground");
+  ground.transform().set_position({0, -0.5f, 0});
+  ground.AddComponent<engine::BoxCollider>().set_size({20, 1, 20});
+  auto* magic = Item("Molotov")->GetComponent<MagicGrenade>();
+  ASSERT_TRUE(magic && magic->grenadeGO);
+  auto explosion = magic->grenadeGO->Prototype().GetComponent<NetGrenadeScript>()->explosion;
+  ASSERT_TRUE(explosion);
+  const engine::Random::State before = engine::Random::state();
+  engine::SceneObject* fire = game::CachedObject::Instantiate(*explosion, {0, 3, 0}, engine::Quaternion::identity);
+  ASSERT_NE(fire, nullptr);
+  auto* spread = fire->GetComponent<FireUpScript>();
+  ASSERT_NE(spread, nullptr) << "the burst carries the spreading fire";
+  world.StepSeconds(8);
+  EXPECT_TRUE(fire->activeSelf());
+  EXPECT_NEAR(fire->transform().position().y, 0.3f, 1e-3f) << "fallen to the ground";
+  ASSERT_GE(spread->area.size(), 5u) << "the first piece and its four neighbours";
+  for (size_t k = 1; k < spread->area.size(); ++k) {
+    EXPECT_NEAR(spread->area[k].y, 0.2f, 1e-3f);
+    EXPECT_LT(engine::Vector3::Distance(spread->area[k], fire->transform().position()), 5.0f);
+  }
+  EXPECT_EQ(engine::Random::state(), before) << "the shared generator was not drawn";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  engine::Object::Destroy(fire);
+}
+
 // A bullet draws its shot with the tracers under it (one per pellet for the
 // shotgun); a blast throws its debris on a generator of its own, leaving the
 // shared sequence that play draws from where it was.
@@ -290,6 +322,21 @@ TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
   engine::SceneObject& model = copy->transform().GetChild(1)->gameObject();
   EXPECT_NE(model.transform().Find("ShootPoint"), nullptr) << "the weapon's third-person model";
   EXPECT_EQ(pickup->TryGetIndex(), 0);
+  auto* parts = model.GetComponent<ThirdPersonWeaponObjectsHolder>();
+  ASSERT_NE(parts, nullptr) << "the third-person model lists its parts";
+  ASSERT_EQ(parts->Renderers.size(), 1u);
+  ASSERT_TRUE(parts->Renderers[0]);
+  EXPECT_EQ(&parts->Renderers[0]->gameObject(), &model.transform().Find("Body")->gameObject());
+
+  // A skinned drop dresses the model's main renderer in the skin (skin 0, the P9's own).
+  pickup->currentSetup = {0};
+  pickup->DropWeapon(0);
+  world.Step();
+  ASSERT_EQ(copy->transform().childCount(), 2);
+  auto* body = copy->transform().GetChild(1)->Find("Body")->gameObject().GetComponent<engine::Renderer>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->sharedMaterial());
+  EXPECT_EQ(body->sharedMaterial(), Vexel::RM->weaponSkins[0]);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack "));
 }
 

@@ -21,6 +21,7 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/FireUpScript.h"
 #include "game/combat/AutoCanon.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
@@ -189,6 +190,7 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
   PackPrefab::RegisterType<ItemPropsScript>("ItemPropsScript");
   PackPrefab::RegisterType<GasDamageScript>("GasDamageScript");  // a molotov's fire
+  PackPrefab::RegisterType<FireUpScript>("FireUpScript");        // the molotov's flames spreading on the ground
   PackPrefab::RegisterType<AutoDestroyScript>("AutoDestroyScript");  // the effects' timed removal
   PackPrefab::RegisterType<BulletHoleDecal>("BulletHoleDecal");  // the blood decals of hits
   PackPrefab::RegisterType<UVBulletHoleDecal>("UVBulletHoleDecal");

@@ -7,7 +7,6 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/math/Random.h"
 #include "engine/physics/Physics.h"
 #include "game/app/CachedObject.h"
 #include "game/app/pawn/Pawn.h"
@@ -72,7 +71,8 @@ engine::Routine FireUpScript::Spread() {
     for (const engine::Vector3& s : sides) {
       // The attempts are counted in all, not per piece: at most maxWeight of them.
       if (maxWeight < 1) break;
-      co_await engine::WaitForSeconds(engine::Random::Range(min, max));
+      co_await engine::WaitForSeconds(
+          std::uniform_real_distribution<float>(std::min(min, max), std::max(min, max))(pauses_));
       ++attempts_;
       const engine::Vector3 from = area[i];
       const engine::Vector3 candidate = from + s * sizePrefab;

@@ -3,6 +3,7 @@
 // nearby ground, step by step with random pauses; never through walls or over
 // drops deeper than 5.
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -31,6 +32,20 @@ class FireUpScript : public engine::Behaviour {
   engine::Vector3 startPos, endPos;
   float fallProgress = 0;
 
+  template <class F>
+  void Fields(F& f) {
+    f("maxWeight", maxWeight);
+    f("weight", weight);
+    f("maxDist", maxDist);
+    f("sides", sides);
+    f("sizePrefab", sizePrefab);
+    f("speedFall", speedFall);
+    f("audio", audio);
+    f("fire", fire);
+    f("min", min);
+    f("max", max);
+  }
+
   void Start() override;
   void Update() override;
   void OnDisable() override;
@@ -47,6 +62,8 @@ class FireUpScript : public engine::Behaviour {
   engine::RoutineHandle _spreadRoutine;
   engine::Ref<Pawn> _owner;
   int attempts_ = 0;
+  // The pauses draw from a generator of the fire's own, not the shared one.
+  std::minstd_rand pauses_{0x46495245u};
 
   ENGINE_MESSAGES(FireUpScript)
 };
