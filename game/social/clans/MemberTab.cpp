@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
@@ -89,7 +90,16 @@ void MemberTab::OnUpdatedFriendList() {
 
 void MemberTab::OnEnable() {
   online::OnlineManager::FindFriends();
+  // The rows' widgets wake after this page: the scroll view goes back to its
+  // start once they count (LateUpdate).
+  scrollToStart_ = true;
   internalEnable();
+}
+
+void MemberTab::LateUpdate() {
+  if (!scrollToStart_) return;
+  scrollToStart_ = false;
+  if (auto* view = gameObject().GetComponentInChildren<engine::ui::ScrollView>(true)) view->ResetPosition();
 }
 
 template <class List>
