@@ -98,8 +98,16 @@ void MemberTab::OnEnable() {
 
 void MemberTab::LateUpdate() {
   if (!scrollToStart_) return;
+  auto* view = gameObject().GetComponentInChildren<engine::ui::ScrollView>(true);
+  if (view == nullptr) {
+    scrollToStart_ = false;
+    return;
+  }
+  // An empty page has no start yet: its rows come with the back end's answer.
+  const engine::Vector3 size = view->bounds().size();
+  if (size.x <= 0 && size.y <= 0) return;
   scrollToStart_ = false;
-  if (auto* view = gameObject().GetComponentInChildren<engine::ui::ScrollView>(true)) view->ResetPosition();
+  view->ResetPosition();
 }
 
 template <class List>
