@@ -289,6 +289,9 @@ void BuildFirstScene() {
   // The editor-made clan rules (the upgrade prices by clan level); the login's prices go over them.
   if (!engine::Records::Load("config/ClanConfig.json", profile.clanConfig))
     engine::Log::Error("No clan rules record: clans keep their built-in rules and no upgrade prices");
+  // The editor-made clan-war rules (team sizes, warm-up, war window); the login's "cw" patches a copy.
+  if (!engine::Records::Load("config/ClanWarConfig.json", profile.clanWarConfig))
+    engine::Log::Error("No clan-war rules record: clan wars keep their built-in rules");
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

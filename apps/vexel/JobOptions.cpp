@@ -57,6 +57,8 @@ std::vector<Flag> Flags(JobOptions& o) {
        [&](const char* v) { o.startup.keyStore = v; }},
       {"--chat-server", "HOST:PORT", "the chat server of the menu's chat", "one in-process",
        [&](const char* v) { o.startup.chatServer = v; }},
+      {"--smartfox-chat", "", "the in-process back end picks the SmartFox chat, on a SmartFox server in-process",
+       "the start answer's chat", [&](const char*) { o.startup.smartfoxChat = true; }},
       {"--build-map", "FILE", "the map of assets/maps loaded, lit and meshed at the end", "terrain.map",
        [&](const char* v) { o.map = v; }},
       {"--frames", "N", "frames of the first scene before the start-up", "10",

@@ -1,11 +1,19 @@
 #include "apps/vexel/LocalChat.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 
 #include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/social/chat/ChatSettings.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
+#include "servers/room/AuthProvider.h"
+#include "servers/smartfox/SmartFoxServer.h"
+#include "servers/smartfox/TokenLoginCheck.h"
 
 namespace vexel::app {
 
@@ -31,6 +39,43 @@ void UseChatServer(const std::string& address) {
   chat::ChatSettings settings = chat::ChatSettings::Get();
   settings.address = address;
   chat::ChatSettings::Override(settings);
+}
+
+std::unique_ptr<servers::smartfox::SmartFoxServer> StartLocalSmartfoxChat(const std::string& backendUrl) {
+  if (backendUrl.empty()) {
+    engine::Log::Print("vexel: no back end to check the SmartFox chat's logins against\n");
+    return nullptr;
+  }
+  // The server asks on its own thread and waits: the back end answers at once,
+  // and a login it leaves unanswered is refused after the time-out.
+  std::shared_ptr<servers::room::AuthProvider> provider = servers::room::MakeUrlProvider(TokenCheckUrl(backendUrl), 2);
+  auto ask = [provider](const std::string& query) -> std::optional<std::string> {
+    auto answer = std::make_shared<std::promise<servers::room::AuthResult>>();
+    std::future<servers::room::AuthResult> result = answer->get_future();
+    servers::room::AuthRequest request;
+    request.getParameters = query;
+    provider->Authenticate(request, [answer](servers::room::AuthResult r) { answer->set_value(std::move(r)); });
+    if (result.wait_for(std::chrono::seconds(6)) != std::future_status::ready) return std::nullopt;
+    servers::room::AuthResult r = result.get();
+    if (!r.ok) return std::nullopt;
+    return r.userId;
+  };
+  auto server = std::make_unique<servers::smartfox::SmartFoxServer>();
+  server->SetLoginCheck(servers::smartfox::MakeTokenLoginCheck(ask));
+  if (server->Start(0)) return server;
+  engine::Log::Print("vexel: the SmartFox chat server did not start\n");
+  return nullptr;
+}
+
+bool UseSmartfoxChatServer(int port) {
+  if (!Vexel::OH) {
+    engine::Log::Print("vexel: no app root to hold the SmartFox chat's address\n");
+    return false;
+  }
+  SFSChatConnectionParams& info = Vexel::OH->SFSChatConnectionInfo;
+  info.Address = "127.0.0.1";
+  info.Port = port;
+  return true;
 }
 
 }  // namespace vexel::app

@@ -8,6 +8,9 @@
 namespace servers::chat {
 class ChatEnetRunner;
 }
+namespace servers::smartfox {
+class SmartFoxServer;
+}
 
 namespace vexel::app {
 
@@ -22,5 +25,14 @@ std::unique_ptr<servers::chat::ChatEnetRunner> StartLocalChatServer(const std::s
 
 // The client's chat service talks to the chat server at `address` (host:port).
 void UseChatServer(const std::string& address);
+
+// A SmartFox server on 127.0.0.1 on a port the system picks, whose chat zone
+// takes a login only with a token the back end confirms; null (printed) when
+// it did not start.
+std::unique_ptr<servers::smartfox::SmartFoxServer> StartLocalSmartfoxChat(const std::string& backendUrl);
+
+// The client's SmartFox chat talks to the SmartFox server on 127.0.0.1:`port`;
+// false (printed) without an app root to hold the address.
+bool UseSmartfoxChatServer(int port);
 
 }  // namespace vexel::app

@@ -197,6 +197,7 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
     config.signingSeed = ss.signingSeed;
     config.dbPath = options.backendDb;
     if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
+    if (options.smartfoxChat) config.chatMode = 3;
     // Its match-length checks see the stepped matches' game time, not the wall's.
     config.clock = SteppedUnixSeconds;
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));
@@ -222,6 +223,15 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
                        MillisecondsSince(began));
   } else {
     UseChatServer(options.chatServer);
+  }
+  if (options.smartfoxChat) {
+    if (!options.backendUrl.empty())
+      engine::Log::Print("vexel: the back end at %s picks the chat itself\n", ss.phpServer.c_str());
+    began = Clock::now();
+    result.localSmartfox = StartLocalSmartfoxChat(ss.phpServer);
+    if (!result.localSmartfox || !UseSmartfoxChatServer(result.localSmartfox->Port())) return false;
+    engine::Log::Print("vexel: SmartFox chat server 127.0.0.1:%d in-process (%.1f ms)\n",
+                       int(result.localSmartfox->Port()), MillisecondsSince(began));
   }
 
   sdk::keystore::KeyStore::Open(options.keyStore);

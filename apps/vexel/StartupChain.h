@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/chat/ChatEnetRunner.h"
+#include "servers/smartfox/SmartFoxServer.h"
 
 namespace engine {
 class World;
@@ -37,6 +38,9 @@ struct StartupOptions {
   // The local back end shares a new store with other players and their clans
   // (its fixture "community.json"), so that the clan screens have rows.
   bool community = false;
+  // The in-process back end's start answer picks the SmartFox chat, served by
+  // a SmartFox server started in-process beside the chat server.
+  bool smartfoxChat = false;
 };
 
 struct StartupResult {
@@ -45,6 +49,8 @@ struct StartupResult {
   std::unique_ptr<servers::backend::BackendServer> localBackend;
   // The chat server started in-process, kept for the rest of the run.
   std::unique_ptr<servers::chat::ChatEnetRunner> localChat;
+  // The SmartFox chat's server started in-process (smartfoxChat), kept for the rest of the run.
+  std::unique_ptr<servers::smartfox::SmartFoxServer> localSmartfox;
 };
 
 // The chain begun: what a frame of it does until the first scene.

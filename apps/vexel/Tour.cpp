@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/SteppedFrames.h"
@@ -44,7 +45,9 @@
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/progression/missions/MissionTab.h"
 #include "game/progression/tutorial/TutorialController.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/SFSChatManager.h"
 #include "game/social/clans/ClanWar.h"
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/UIFriendsItem.h"
@@ -59,6 +62,7 @@
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
+#include "servers/smartfox/SmartFoxServer.h"
 
 namespace vexel::app {
 
@@ -684,6 +688,28 @@ void WalkErrorScreen(engine::World& world, const TourOptions& options, TourResul
   }
 }
 
+// The back end switched to the SmartFox chat, which a SmartFox server
+// in-process serves: the next load of the player's parameters (the error
+// screen's restart) puts the SmartFox backend on the chat object, and it logs in.
+void WalkSmartfoxChat(engine::World& world, const TourOptions& options, TourResult& result) {
+  if (!options.backend || !Vexel::SS) return;
+  std::unique_ptr<servers::smartfox::SmartFoxServer> server = StartLocalSmartfoxChat(Vexel::SS->phpServer);
+  if (!server || !UseSmartfoxChatServer(server->Port())) {
+    result.failed.push_back("the SmartFox chat server");
+    return;
+  }
+  result.smartfoxChat = std::move(server);
+  options.backend->SetChatMode(3);
+  WalkErrorScreen(world, options, result);
+  options.backend->SetChatMode(std::nullopt);
+  const float step = options.stepSeconds;
+  const bool loggedIn = FramesUntilOnline(MenuFrames(world, step), step, 30, [] {
+    auto* sfs = dynamic_cast<chat::SFSChatManager*>(chat::ChatManager::ChatInstance());
+    return sfs && sfs->client() && sfs->client()->CanChat() && sfs->client()->connection()->MySelf() != nullptr;
+  });
+  Report(result, "the relogin", "the SmartFox chat", true, loggedIn);
+}
+
 // The competitive play card: the matchmaking answer opens the lobby, whose
 // cancel button closes it and ends the search.
 void WalkCompetitiveLobby(engine::World& world, float step, TourResult& result) {
@@ -999,6 +1025,7 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   WalkMenu(world, options.stepSeconds, result);
   WalkErrorScreen(world, options, result);
   WalkOnline(world, options.stepSeconds, result);
+  WalkSmartfoxChat(world, options, result);
 
   const std::vector<std::string> created = CreatedGameTypes();
   const std::set<std::string> made(created.begin(), created.end());

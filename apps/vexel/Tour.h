@@ -3,6 +3,7 @@
 // as a player would, pressing buttons through the UI camera, plays a short
 // match of each game type, comes back to the menu and says which types of the
 // reach table (tests/client/ReachTable.txt) the run never created.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class World;
 }
 namespace servers::backend {
 class BackendServer;
+}
+namespace servers::smartfox {
+class SmartFoxServer;
 }
 
 namespace vexel::app {
@@ -52,6 +56,8 @@ struct TourResult {
   bool ok = false;                     // every step opened its screen and every match ended
   std::vector<std::string> failed;     // steps that did not
   std::vector<ReachRow> neverCreated;  // rows of the table the run never created
+  // The SmartFox chat's server the last walk started, kept while the chat may use it.
+  std::shared_ptr<servers::smartfox::SmartFoxServer> smartfoxChat;
 };
 
 // Runs after the start-up chain; prints one line per screen and match.

@@ -376,7 +376,7 @@ struct BackendServer::Impl {
   std::unique_ptr<RequestGate> gate;  // the public port, in front of `http`
   int port = 0;
   std::mutex mutex;
-  std::mutex forcedMutex;  // guards `forced` alone, so the switch never waits for a request
+  std::mutex forcedMutex;  // guards `forced` and `config.chatMode` alone, so the switches never wait for a request
   std::optional<ForcedAnswer> forced;
   Limits limits;
   PackShelf packs;
@@ -676,6 +676,11 @@ void BackendServer::ForceAnswer(std::optional<ForcedAnswer> answer) {
   impl_->forced = std::move(answer);
 }
 
+void BackendServer::SetChatMode(std::optional<int> mode) {
+  std::lock_guard lock(impl_->forcedMutex);
+  impl_->config.chatMode = mode;
+}
+
 int64_t BackendServer::OfferListing(const std::string& sellerUid, const std::string& sellerName,
                                     const std::string& skin, const std::string& price) {
   Impl& s = *impl_;
@@ -918,6 +923,7 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   json prices = {{"tz", 0}, {"price", fixture["price"]}};
   prices["price"]["nextBP"] = DateText(SeasonEnd());
   json player = fixture.value("service", json::object());
+  if (std::lock_guard lock(forcedMutex); config.chatMode) player["mchat"] = *config.chatMode;
   json& bundles = player["bundles"];
   if (!bundles.is_object()) bundles = json::object();
   for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);

@@ -37,6 +37,9 @@ struct BackendConfig {
   // The other players and their clans a new store starts with (see fixtures/community.json);
   // empty: none.
   std::string communityPath;
+  // The chat the start answer picks ("mchat": 2 the realtime service's, 3 the
+  // SmartFox chat); unset: the fixture's.
+  std::optional<int> chatMode;
   // The key the store signs its purchase receipts with (see StoreReceipt.h).
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).
@@ -86,6 +89,9 @@ class BackendServer {
     std::string body;
   };
   void ForceAnswer(std::optional<ForcedAnswer> answer);
+  // The chat later start answers pick (BackendConfig::chatMode), as a
+  // deployment switches it while players stay; nullopt: the fixture's.
+  void SetChatMode(std::optional<int> mode);
   // A test switch: another player of this store (made with the new profile
   // when its uid is new) puts one copy of a catalogue skin on sale at `price`
   // gold ("1.50"), as that player's sale request would. The listing's id, or 0

@@ -96,6 +96,16 @@ TEST(BackendServer, AnswersTheStartConfigurationAndTheLogin) {
   EXPECT_EQ(params["ratingConfig2"], json::array({0, 1000, 1500, 2000, 2500}));
 }
 
+TEST(BackendServer, TheChatSwitchPicksTheChatOfLaterLogins) {
+  TestBackend backend;
+  ASSERT_TRUE(backend.started());
+  EXPECT_EQ(Login(backend).params["mchat"], 2);  // the fixture's
+  backend.server().SetChatMode(3);
+  EXPECT_EQ(Login(backend).params["mchat"], 3);
+  backend.server().SetChatMode(std::nullopt);
+  EXPECT_EQ(Login(backend).params["mchat"], 2);
+}
+
 TEST(BackendServer, SquadsAreHeldByCodeAndTheViralStateByPlayer) {
   TestBackend backend;
   Session s = Login(backend);

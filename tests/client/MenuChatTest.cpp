@@ -12,16 +12,53 @@
 #include "engine/ui/UITesting.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/chat/ChatClient.h"
+#include "game/social/chat/ChatEnvironment.h"
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatNew.h"
 #include "game/social/chat/FriendsChatTab.h"
+#include "game/social/chat/IChatClientListener.h"
+#include "game/social/chat/SFSChatManager.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "servers/smartfox/SmartFoxServer.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
 namespace {
+
+// The other player of the SmartFox chat: the game's own chat client under
+// that player's id and session, keeping the private lines it gets.
+struct SmartfoxPlayer : chat::IChatClientListener {
+  chat::ChatEnvironment env = chat::ChatEnvironment::Default();
+  std::unique_ptr<chat::ChatClient> client;
+  std::vector<engine::StringArray> privates;
+
+  SmartfoxPlayer(int id, std::string token, std::string uid) {
+    env.ownId = [id] { return id; };
+    env.nick = [] { return std::string("Friend"); };
+    env.token = [token] { return std::optional<std::string>(token); };
+    env.platformUid = [uid] { return uid; };
+    env.friends = [] { return static_cast<std::vector<FriendRecord>*>(nullptr); };
+    env.clan = [] { return static_cast<data::ClanInfo*>(nullptr); };
+    client = std::make_unique<chat::ChatClient>(*this, env);
+  }
+  void DebugReturn(int, const std::string&) override {}
+  void OnDisconnected() override {}
+  void OnConnected() override {}
+  void OnChatStateChange(chat::ChatState) override {}
+  void OnGetMessages(const std::string&, const std::vector<std::string>&, const std::vector<engine::Value>&) override {}
+  void OnPrivateMessage(const std::string&, const engine::Value& message, const std::string&) override {
+    if (const auto* parts = message.TryGet<engine::StringArray>()) privates.push_back(*parts);
+  }
+  void OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&) override {}
+  void OnUnsubscribed(const std::vector<std::string>&) override {}
+  void OnStatusUpdate(const std::string&, int, bool, const engine::Value&) override {}
+  void OnUserSubscribed(const std::string&, const std::string&) override {}
+  void OnUserUnsubscribed(const std::string&, const std::string&) override {}
+  bool LoggedIn() { return client->CanChat() && client->connection() && client->connection()->MySelf() != nullptr; }
+};
 
 class MenuChat : public testing::MenuClient {
  protected:
@@ -85,6 +122,57 @@ TEST_F(MenuChat, AFriendsPrivateLinesTravelBothWaysThroughTheInProcessChatServer
   ASSERT_EQ(answer()->size(), 2u);
   EXPECT_EQ((*answer())[1], "hi, friend");
   EXPECT_EQ(rows(), (std::vector<std::string>{"hello there", "hi, friend"}));
+}
+
+TEST_F(MenuChat, OnTheSmartfoxChatAFriendsPrivateLinesTravelBothWaysThroughTheInProcessServer) {
+  ASSERT_TRUE(StartUp(false, true));
+  ASSERT_TRUE(EnterMenu());
+  // The start answer chose the SmartFox chat; its backend logs in by itself.
+  EXPECT_EQ(chat::ChatManager::chatMode, 3);
+  const auto sfs = [] { return dynamic_cast<chat::SFSChatManager*>(chat::ChatManager::ChatInstance()); };
+  ASSERT_TRUE(RunUntil(
+      [&] { return sfs() && sfs()->client() && sfs()->client()->CanChat() && sfs()->client()->connection()->MySelf(); },
+      30));
+
+  const int me = Vexel::GPS->playerId;
+  const std::string uid = "mob@" + std::string(32, 'e');
+  const auto [friendId, friendToken] = BefriendThroughBackEnd(uid, "Friend");
+  ASSERT_GT(friendId, 0);
+  SmartfoxPlayer friendChat(friendId, friendToken, uid);
+  const SFSChatConnectionParams server{"127.0.0.1", started.localSmartfox->Port(), "ShardChat", false};
+  friendChat.client->Connect(server);
+  const auto serviced = [&](const std::function<bool()>& done) {
+    return [&friendChat, done] {
+      friendChat.client->Service();
+      return done();
+    };
+  };
+  ASSERT_TRUE(RunUntil(serviced([&] { return friendChat.LoggedIn(); }), 20));
+
+  // The friend's line arrives while the window is closed: cached and counted.
+  engine::SceneObject* shell = Plex2UI::FindObject("ChatNew");
+  window = shell ? shell->GetComponent<chat::ChatNew>() : nullptr;
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(friendChat.client->SendPrivateMessage(std::to_string(me),
+                                                    engine::Value(engine::StringArray{"Friend", "over smartfox"})));
+  ASSERT_TRUE(RunUntil(serviced([&] { return window->UnreadedMessages() == 1; }), 20));
+
+  // The player answers in the friend's conversation; the friend's client gets it.
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InWindow("open")));
+  ASSERT_TRUE(Tap(InWindow("friendsToggle")));
+  auto* page = dynamic_cast<chat::FriendsChatTab*>(window->currentTab());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(RunUntil(serviced([&] { return page->chatMembers().count(friendId) == 1; }), 5));
+  ASSERT_TRUE(Tap(&page->chatMembers().at(friendId)->gameObject()));
+  ASSERT_TRUE(RunUntil(serviced([&] { return InWindow("send") && InWindow("send")->activeInHierarchy(); }), 5));
+  ASSERT_TRUE(Tap(InWindow("send")));
+  ASSERT_TRUE(engine::Input::System().keyboard());
+  engine::Input::System().TypeOnKeyboard("back over smartfox");
+  engine::Input::System().SubmitKeyboard();
+  ASSERT_TRUE(RunUntil(serviced([&] { return !friendChat.privates.empty(); }), 20));
+  ASSERT_EQ(friendChat.privates.front().size(), 2u);
+  EXPECT_EQ(friendChat.privates.front()[1], "back over smartfox");
 }
 
 }  // namespace

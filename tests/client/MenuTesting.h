@@ -196,13 +196,14 @@ class MenuClient : public ::testing::Test {
   }
 
   // The new player's start-up; the back end and chat server stay up.
-  bool StartUp(bool community = false) {
+  bool StartUp(bool community = false, bool smartfoxChat = false) {
     app::StartupOptions options;
     options.backendDb = (dir / "players.sqlite").string();
     options.keyStore = (dir / "keys").string();
     options.community = community;
+    options.smartfoxChat = smartfoxChat;
     started = app::RunStartupChain(world, options);
-    return started.ok && started.localBackend && started.localChat;
+    return started.ok && started.localBackend && started.localChat && (!smartfoxChat || started.localSmartfox);
   }
   // The new player leaves the tutorial's room for the main menu, as the main job's shell does.
   bool EnterMenu() {
@@ -232,21 +233,8 @@ class MenuClient : public ::testing::Test {
 // its chat logged in to the in-process chat server;
   // its id (0 when a step failed).
   int BefriendOtherPlayer(const std::string& uid, const std::string& name = "Friend") {
-    const int me = Vexel::GPS->playerId;
-    const std::string myToken = Vexel::SS->secret_token.value_or("");
-    const auto [friendId, friendToken] = servers::backend::testing::LoginPlayer(*this, uid, name);
+    const auto [friendId, friendToken] = BefriendThroughBackEnd(uid, name);
     if (friendId <= 0) return 0;
-    if (Ask(friendId, friendToken, "907", {{"oid", std::to_string(me)}}) != "1" ||
-        Ask(me, myToken, "907", {{"oid", std::to_string(friendId)}, {"type", "1"}}) != "1")
-      return 0;
-    Vexel::OH->UpdateFriendList();  // as the friends screen does when it opens
-    const auto befriended = [id = friendId] {
-      if (!Vexel::OH->friends) return false;
-      for (const FriendRecord& f : *Vexel::OH->friends)
-        if (f.id == id && f.friendType == 1) return true;
-      return false;
-    };
-    if (!RunUntil(befriended, 20)) return 0;
     other = std::make_unique<OtherPlayer>();
     other->token = friendToken;
     other->client.NameServerAddress = started.localChat->Address();
@@ -258,6 +246,26 @@ class MenuClient : public ::testing::Test {
     auth.AddAuthParameter("v", "2.7.0");
     if (!other->client.Connect("00000000-0000-0000-0000-000000000000", "2.7.0", auth)) return 0;
     return RunUntil([&] { return other->client.CanChat(); }, 20) ? friendId : 0;
+  }
+  // The same player made a friend through the back end alone: its id and
+  // session token (id 0 when a step failed).
+  std::pair<int, std::string> BefriendThroughBackEnd(const std::string& uid, const std::string& name) {
+    const int me = Vexel::GPS->playerId;
+    const std::string myToken = Vexel::SS->secret_token.value_or("");
+    const auto [friendId, friendToken] = servers::backend::testing::LoginPlayer(*this, uid, name);
+    if (friendId <= 0) return {0, ""};
+    if (Ask(friendId, friendToken, "907", {{"oid", std::to_string(me)}}) != "1" ||
+        Ask(me, myToken, "907", {{"oid", std::to_string(friendId)}, {"type", "1"}}) != "1")
+      return {0, ""};
+    Vexel::OH->UpdateFriendList();  // as the friends screen does when it opens
+    const auto befriended = [id = friendId] {
+      if (!Vexel::OH->friends) return false;
+      for (const FriendRecord& f : *Vexel::OH->friends)
+        if (f.id == id && f.friendType == 1) return true;
+      return false;
+    };
+    if (!RunUntil(befriended, 20)) return {0, ""};
+    return {friendId, friendToken};
   }
 };
 

@@ -13,6 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextureWidget.h"
@@ -532,7 +534,13 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
     else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
     if (list != nullptr) {
-      list->container = &Tools::AddChild(o, "container");
+      // The rows scroll in a clipped view below the page toggles.
+      engine::SceneObject& scroll = Tools::AddChild(o, "scroll");
+      auto& panel = scroll.AddComponent<engine::ui::Panel>();
+      panel.clipping = engine::ui::Clipping::SoftClip;
+      panel.baseClipRegion = {0, -75, 800, 460};
+      scroll.AddComponent<engine::ui::ScrollView>().movement = engine::ui::ScrollView::Movement::Vertical;
+      list->container = &Tools::AddChild(scroll, "container");
       list->container->transform().set_localPosition(engine::Vector3(0, 120.0f, 0));
       auto& grid = list->container->AddComponent<engine::ui::Grid>();
       grid.arrangement = engine::ui::Grid::Arrangement::Vertical;

@@ -8,6 +8,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
@@ -391,6 +393,26 @@ TEST(MemberTab, RowsFollowTheFriendsOnlineStateWhileShown) {
   EXPECT_EQ(online::OnlineManager::OnFriendRebuildEvent.size(), listening - 1);
 }
 
+TEST(MemberTab, TheMembersScrollBackToTheirStartWhenThePageShowsAgain) {
+  vexel::testing::Profile p;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  p.world.Step();
+  std::vector<std::shared_ptr<data::ClanMember>> members;
+  for (int id = 1; id <= 20; ++id) members.push_back(Member(id, ClanRole::def));
+  screen.PopulateTab(0, members);
+  auto* view = screen.tabs[0]->GetComponentInChildren<engine::ui::ScrollView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->contentFits());  // twenty rows do not fit the page
+  view->ResetPosition();
+  const engine::Vector2 start = view->panel()->clipOffset;
+  view->MoveRelative(engine::Vector3(0, 300, 0));
+  ASSERT_NE(view->panel()->clipOffset, start);
+  screen.tabs[0]->SetActive(false);
+  screen.tabs[0]->SetActive(true);
+  p.world.Step();
+  EXPECT_EQ(view->panel()->clipOffset, start);
+}
+
 TEST(ClanMenu, APagePastThePagesIsLoggedAndFillsNothing) {
   vexel::testing::Profile p;
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
@@ -435,8 +457,10 @@ TEST(MyClanMenu, LeavingDropsTheClanOnlyOnTheBackEndsYes) {
   p.gps->set_clan(clan);
   auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
   for (const char* answer : {"0", "", "error:token"}) {
+    engine::LogCapture log;
     screen.onLeaveAns(answer);
     EXPECT_EQ(p.gps->clan(), clan) << answer;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused to let the player leave clan 3")) << answer;
   }
   screen.onLeaveAns("1");
   EXPECT_EQ(p.gps->clan(), nullptr);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
@@ -89,7 +90,24 @@ void MemberTab::OnUpdatedFriendList() {
 
 void MemberTab::OnEnable() {
   online::OnlineManager::FindFriends();
+  // The rows' widgets wake after this page: the scroll view goes back to its
+  // start once they count (LateUpdate).
+  scrollToStart_ = true;
   internalEnable();
+}
+
+void MemberTab::LateUpdate() {
+  if (!scrollToStart_) return;
+  auto* view = gameObject().GetComponentInChildren<engine::ui::ScrollView>(true);
+  if (view == nullptr) {
+    scrollToStart_ = false;
+    return;
+  }
+  // An empty page has no start yet: its rows come with the back end's answer.
+  const engine::Vector3 size = view->bounds().size();
+  if (size.x <= 0 && size.y <= 0) return;
+  scrollToStart_ = false;
+  view->ResetPosition();
 }
 
 template <class List>

@@ -57,8 +57,11 @@ class MemberTab : public engine::Behaviour {
   virtual void Invalidate();
   // Broadcast after a role change or a clan upgrade: the rows redraw.
   void BuyNewMapDone() { Invalidate(); }
-  // The online state of friends and clan mates is asked again.
+  // The online state of friends and clan mates is asked again, and the
+  // scroll view returns to its start.
   void OnEnable() override;
+  // The scroll view back to its start after the page became active.
+  void LateUpdate() override;
   // The grid takes the list's order; the network's callbacks reach the list.
   void Start() override;
   void OnDestroy() override;
@@ -79,6 +82,7 @@ class MemberTab : public engine::Behaviour {
   // The container's grid, set to the list's custom order.
   engine::ui::Grid* SortedGrid();
   std::vector<engine::Ref<engine::SceneObject>> _order;
+  bool scrollToStart_ = false;
 
   ENGINE_MESSAGES(MemberTab)
 };

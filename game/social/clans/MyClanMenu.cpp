@@ -68,9 +68,12 @@ void MyClanMenu::OnFindClanClick() {
 }
 
 void MyClanMenu::onLeaveAns(const std::string& answer) {
-  // Anything but "1" leaves the player in the clan, as the back end keeps it.
+  // Anything but "1" means the back end still counts the player a member: the
+  // screen keeps the clan rather than show a state the server does not hold.
   if (answer != "1") {
-    engine::Log::Warning("clans: leaving the clan was refused: " + answer.substr(0, 64));
+    const int clanId = Vexel::GPS && Vexel::GPS->clan() ? Vexel::GPS->clan()->id : 0;
+    engine::Log::Warning("clans: the back end refused to let the player leave clan " + std::to_string(clanId) +
+                         " (answer \"" + answer.substr(0, 64) + "\"); the player stays a member");
     return;
   }
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->set_clan(nullptr);

@@ -291,11 +291,12 @@ void FriendsMenu::Invalidate() {
       engine::Log::Info("Empty name on " + std::to_string(f.id));
       continue;
     }
-    UIFriendsItem& row = UIFriendsItem::Create(g->gameObject(), f);
-    row.onClick = [self](UIFriendsItem& clicked) {
+    UIFriendsItem* row = itemTemplate ? UIFriendsItem::Create(*itemTemplate, g->gameObject(), f) : nullptr;
+    if (row == nullptr) continue;
+    row->onClick = [self](UIFriendsItem& clicked) {
       if (FriendsMenu* m = self.get()) m->OnFriendClick(clicked);
     };
-    rows_.emplace_back(&row.gameObject());
+    rows_.emplace_back(&row->gameObject());
     (f.friendType == FriendRecord::requester ? requests : friends) += 1;
   }
   const std::string caption = Localize::T("ui_friendsinvite");
@@ -369,6 +370,7 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   grid.onReposition = [view = menu._scrollView] {
     if (view && view->gameObject().activeInHierarchy()) view->ResetPosition();
   };
+  menu.itemTemplate = UIFriendsItem::RowTemplate();
   menu.emtyFriendsListTextObj = &Tools::AddChild(tab, "emptyFriends");
   menu.emtyRequesListTextObj = &Tools::AddChild(tab, "emptyRequests");
   menu.myLabel = &Tools::AddWidget<engine::ui::Label>(tab, "myCode", 30);

@@ -4,6 +4,7 @@
 // code, and the friend commands that arrive through the chat. Kinds: 0 an
 // incoming request, 1 a friend, 2 removed or declined.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 namespace engine {
 class SceneObject;
+class Template;
 }
 namespace engine::ui {
 class Grid;
@@ -52,6 +54,7 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
 
   int _current = 0;  // 0 friends, 1 requests
   engine::Ref<engine::ui::ScrollView> _scrollView;
+  std::shared_ptr<engine::Template> itemTemplate;  // the row of a friend or a request
   engine::Ref<engine::SceneObject> emtyFriendsListTextObj, emtyRequesListTextObj;
   engine::Ref<engine::ui::Label> myLabel, _requestsLabel;
   engine::Ref<engine::ui::Input> otherLabel;

@@ -1,9 +1,10 @@
 #include "game/social/friends/UIFriendsItem.h"
 
-#include "game/social/friends/ClickButton.h"
 #include <charconv>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
 #include "engine/ui/Label.h"
@@ -51,21 +52,40 @@ void UIFriendsItem::Bind(const FriendRecord& f) {
     titulLabel->set_text(gps->GetTitul(titul, f.level + 1));
 }
 
-UIFriendsItem& UIFriendsItem::Create(engine::SceneObject& grid, const FriendRecord& f) {
-  using engine::ui::Tools;
-  engine::SceneObject& row = AddClickButton(grid, "friend" + std::to_string(f.id), 30, 400, 60, {}).gameObject();
-  row.SetActive(false);  // listens for its state only once bound
-  auto& item = row.AddComponent<UIFriendsItem>();
-  item._nameLabel = &Tools::AddWidget<engine::ui::Label>(row, "name", 31);
-  item.titulLabel = &Tools::AddWidget<engine::ui::Label>(row, "titul", 31);
-  item._onlineLabel = &Tools::AddWidget<engine::ui::Label>(row, "status", 31);
-  item._avatarSprite = &Tools::AddWidget<engine::ui::Sprite>(row, "ava", 31);
-  engine::Ref<UIFriendsItem> self(&item);
-  row.GetComponent<engine::ui::Button>()->onClick.Add(engine::ui::Callback(&item, "UIFriendsItem.OnClick", [self] {
-    if (UIFriendsItem* r = self.get(); r != nullptr && r->onClick) r->onClick(*r);
-  }));
-  item.Bind(f);
-  row.SetActive(true);
+std::shared_ptr<engine::Template> UIFriendsItem::RowTemplate() {
+  return std::make_shared<engine::Template>("friendRow", [](engine::SceneObject& row) {
+    using engine::ui::Tools;
+    row.SetActive(false);  // listens for its state only once bound
+    auto& box = row.AddComponent<engine::ui::Widget>();
+    box.set_depth(30);
+    box.SetDimensions(400, 60);
+    Tools::AddWidgetCollider(row);
+    auto& button = row.AddComponent<engine::ui::Button>();
+    auto& item = row.AddComponent<UIFriendsItem>();
+    item._nameLabel = &Tools::AddWidget<engine::ui::Label>(row, "name", 31);
+    item.titulLabel = &Tools::AddWidget<engine::ui::Label>(row, "titul", 31);
+    item._onlineLabel = &Tools::AddWidget<engine::ui::Label>(row, "status", 31);
+    item._avatarSprite = &Tools::AddWidget<engine::ui::Sprite>(row, "ava", 31);
+    engine::Ref<UIFriendsItem> self(&item);
+    button.onClick.Add(engine::ui::Callback(&item, "UIFriendsItem.OnClick", [self] {
+      if (UIFriendsItem* r = self.get(); r != nullptr && r->onClick) r->onClick(*r);
+    }));
+  });
+}
+
+UIFriendsItem* UIFriendsItem::Create(const engine::Template& rowTemplate, engine::SceneObject& grid,
+                                     const FriendRecord& f) {
+  engine::SceneObject* row =
+      engine::Instantiate(rowTemplate, engine::Vector3::zero, engine::Quaternion::identity, &grid.transform());
+  UIFriendsItem* item = row != nullptr ? row->GetComponent<UIFriendsItem>() : nullptr;
+  if (item == nullptr) {
+    engine::Log::Error("friends: the row template \"" + rowTemplate.name() + "\" makes no friend row");
+    if (row != nullptr) engine::Object::Destroy(row);
+    return nullptr;
+  }
+  row->set_name("friend" + std::to_string(f.id));
+  item->Bind(f);
+  row->SetActive(true);
   return item;
 }
 
