@@ -3,6 +3,7 @@
 // defaults and the hooks the match controller, characters, bots, the hub and
 // the HUD call. A mode overrides only the hooks it needs; a game type whose
 // mode is not built yet plays with this base.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -214,6 +215,10 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
  protected:
   virtual void EndWarmUp();
   void ResetKDA();
+  // A team score counted while this client's warm-up still runs, for a kill made
+  // after the room's warm-up end: kept through the reset that ends the warm-up,
+  // so that a client whose clock lags agrees with the others.
+  void KeepPastWarmup(int32_t team, int32_t score, double time);
   // A living local character's death by its own hand for a team change; the
   // team follows when that death arrives, or at once when `atDeath` is false.
   void DieForTeam(PlayerScript& character, int32_t newTeam, bool atDeath);
@@ -235,6 +240,7 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
        _canCustomizeSetsAndLoadouts = true, _isWeaponsAutodestroyEnabled = true, _isRagdollAutodestroyEnabled = true,
        _canSpendInventarItems = true, _warmup = false;
   int32_t _weaponDropLimit = -1;
+  std::array<int32_t, 4> _teamScorePastWarmup{};
   std::vector<engine::Ref<engine::SceneObject>> _respawns;
   bool respawnsFound_ = false;
   float _shoppingTime = 0;

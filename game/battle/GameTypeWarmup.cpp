@@ -154,10 +154,18 @@ void GameTypeControllerBase::EndWarmUp() {
   PostWarmUp();
 }
 
+void GameTypeControllerBase::KeepPastWarmup(int32_t team, int32_t score, double time) {
+  if (!_warmup || team < 0 || static_cast<size_t>(team) >= _teamScorePastWarmup.size()) return;
+  const double end = RoomDouble("wrmu");
+  if (end != 0 && SafeServerTimeDiff(time, end) > 0) _teamScorePastWarmup[static_cast<size_t>(team)] += score;
+}
+
 void GameTypeControllerBase::ResetKDA() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
-  bcs->_teamScore.fill(0);
+  for (size_t t = 0; t < bcs->_teamScore.size(); ++t)
+    bcs->_teamScore[t] = t < _teamScorePastWarmup.size() ? _teamScorePastWarmup[t] : 0;
+  _teamScorePastWarmup.fill(0);
   for (PlayerInfo* row : bcs->playersInfo) {
     PlayerScript* c = row->ps.get();
     if (c != nullptr) c->facts.deadTimes = c->facts.kills = c->facts.frags = 0;

@@ -89,6 +89,30 @@ TEST_F(TeamRoom, SquadsAlternateInJoinOrderLonePlayersJoinTheSmallerTeamAPresetI
   EXPECT_TRUE(log.Contains("Team detected like expected 1"));
 }
 
+// A client whose warm-up lags the room's: a kill made after the room's warm-up
+// end still counts once its own warm-up ends; a kill of the warm-up does not.
+struct LaggingWarmup : TeamShooterController {
+  using TeamShooterController::_warmup;
+  using TeamShooterController::EndWarmUp;
+};
+
+TEST_F(TeamRoom, AKillPastTheRoomsWarmupEndOutlivesTheResetOfALaggingClient) {
+  Join(1);
+  ModeClient& c = *clients[0];
+  auto& mode = c.Mode<LaggingWarmup>(GameType::teams);
+  c.Character("me", 0, true);
+  c.MakeCurrent();
+  engine::Hashtable end{{Value("wrmu"), Value(100.0)}};
+  DizuvoNetwork::room()->SetCustomProperties(&end);
+  PumpAll();
+  mode._warmup = true;
+  mode.TeamKillOther(0, 1, 99.5);
+  mode.TeamKillOther(1, 1, 100.5);
+  mode.EndWarmUp();
+  EXPECT_EQ(c.bcs->_teamScore[0], 0);
+  EXPECT_EQ(c.bcs->_teamScore[1], 1);
+}
+
 TEST_F(TeamRoom, BotRoomsTakeTheTeamFromTheRoomNameAndShortNamesTeamZero) {
   Join(1);
   ModeClient& c = *clients[0];

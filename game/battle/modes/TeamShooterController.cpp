@@ -107,6 +107,7 @@ void TeamShooterController::TeamKillOther(int32_t team, int32_t score, double ti
   // Kills of the warm-up do not count.
   if (!(SafeServerTimeDiff(time, _warmupTimeEnd) > 0)) return;
   bcs->_teamScore[static_cast<size_t>(team)] += score;
+  KeepPastWarmup(team, score, time);
 }
 
 void TeamShooterController::UpdateHUD() {
