@@ -282,6 +282,40 @@ TEST_F(WeaponModelPartsTest, BuiltInFirstPersonModelsCarryTheirParts) {
   }
 }
 
+// The shipped charms hang from the built-in models as modifications: hidden
+// until fitted, and once shown the trinket lags behind a move of the weapon and
+// stays on its joint instead of falling away.
+TEST_F(WeaponModelPartsTest, BuiltInModelsCarryCharmsThatSwingAndStayOn) {
+  PackPrefab::Install();
+  InstallWeaponModelParts();
+  auto pack = testing::BuiltInPack("Assets6");
+  ASSERT_TRUE(pack);
+  for (const char* name : {"weapons/AR7/First", "weapons/P9/First", "weapons/AR7/Shop", "weapons/P9/Shop"}) {
+    auto model = pack->LoadAsset<engine::Template>(name);
+    ASSERT_TRUE(model) << name;
+    engine::SceneObject& root = *engine::Instantiate(*model);
+    const auto charms = root.GetComponentsInChildren<BreloqueFix>(true);
+    ASSERT_EQ(charms.size(), 3u) << name;
+    BreloqueFix& fix = *charms.front();
+    engine::SceneObject& fitted = fix.transform().parent()->gameObject();
+    EXPECT_FALSE(fitted.activeSelf()) << name << ": a charm shows only when fitted";
+    fitted.SetActive(true);
+    auto* body = fix.gameObject().GetComponentInChildren<engine::Rigidbody>(true);
+    ASSERT_NE(body, nullptr) << name;
+    ASSERT_FALSE(body->isKinematic()) << name << ": the first body is the swinging one";
+    world.StepSeconds(1.0f);
+    const engine::Vector3 rest = body->transform().position() - fix.transform().position();
+    root.transform().set_position({0.3f, 0, 0});
+    world.StepSeconds(0.02f);
+    EXPECT_LT(body->velocity().x, 0.0f) << name << ": the trinket lags behind the weapon";
+    world.StepSeconds(2.0f);
+    const engine::Vector3 hanging = body->transform().position() - fix.transform().position();
+    EXPECT_LT((hanging - rest).magnitude(), 0.05f) << name << ": the trinket stays on its joint";
+    engine::Object::Destroy(&root);
+    world.Step();
+  }
+}
+
 // The jacket piece the default character wears takes its wearer's team material.
 TEST_F(WeaponModelPartsTest, BuiltInJacketTakesItsTeamsMaterial) {
   PackPrefab::Install();

@@ -3,6 +3,7 @@
 // the contents each in a cell that opens its view when tapped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/UIBlackMarketItem.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
@@ -140,6 +143,29 @@ TEST_F(ShopBundles, ThePackOfferAndTheCaseStockSellOnTheStocksPage) {
   for (int i = 0; i < 4 && !tappable(stock); ++i) DragFrom(*from + engine::Vector2(0, 100), {-500, 0});
   ASSERT_TRUE(Tap(stock));
   EXPECT_TRUE(RunUntil([] { return Shown("CaseMenuZR"); }, 10));
+}
+
+// The stocks page's carousel shows two skins of today's black-market case,
+// each tile with its name.
+TEST_F(ShopBundles, TheStocksCarouselShowsTodaysBlackMarketSkins) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("home_stocks")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  Wait(0.5);
+  DismissDialogs();
+  const auto today = BlackMarketCasePage::TodaysSkins();
+  ASSERT_TRUE(today && today->size() >= 2) << "the back end sells a black-market case of the day";
+  for (const char* name : {"blackMarket0", "blackMarket1"}) {
+    engine::SceneObject* tile = At(std::string("Stocks/presentation/") + name);
+    ASSERT_NE(tile, nullptr) << name;
+    auto* item = tile->GetComponent<UIBlackMarketItem>();
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_NE(std::find(today->begin(), today->end(), item->skin), today->end()) << name << " shows a skin of the case";
+    EXPECT_NE(Text(std::string("Stocks/presentation/") + name + "/name").find('"'), std::string::npos) << name;
+  }
+  EXPECT_EQ(At("Stocks/presentation/blackMarket2"), nullptr) << "two skins at most";
 }
 
 }  // namespace
