@@ -35,12 +35,16 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
+#include "game/combat/AutoCanon.h"
 #include "game/combat/HandsSMRHolder.h"
+#include "game/combat/Mines.h"
+#include "game/combat/PlacedObjects.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/progression/missions/MissionTab.h"
@@ -53,6 +57,7 @@
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/RatingTab.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/ReloginMenu.h"
@@ -60,6 +65,7 @@
 #include "game/ui/shop/market/FiltersMarketMenu.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
+#include "game/ui/slots/FastInventarPanel.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
 #include "servers/smartfox/SmartFoxServer.h"
@@ -592,6 +598,79 @@ void BuyMine(const FrameRunner& frames, TourResult& result) {
   Report(result, "BattleShop/loadout4, the mine, shopClose", "the mine in the item slot", pressed, carried);
 }
 
+// A finger on the part of the HUD item bar's cell holding `item` that no other
+// button covers; false when the bar shows no such cell in reach.
+bool TapItemCell(const FrameRunner& frames, const FastInventar& item) {
+  auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+  auto* bar = hud ? hud->gameObject().GetComponentInChildren<FastItemPanel>() : nullptr;
+  if (bar == nullptr) return false;
+  for (const auto& cell : bar->slots) {
+    if (!cell || !cell->gameObject().activeInHierarchy() || cell->invItem() != item) continue;
+    engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(cell->gameObject().layer());
+    if (camera == nullptr) return false;
+    for (engine::Vector2 spot : {engine::Vector2(0, 30), engine::Vector2(0, 0), engine::Vector2(-30, 0),
+                                 engine::Vector2(30, 0), engine::Vector2(0, -30)}) {
+      const engine::Vector3 p = camera->WorldToScreenPoint(cell->transform().TransformPoint({spot.x, spot.y, 0}));
+      const engine::Vector2 at(p.x, p.y);
+      const engine::SceneObject* top = engine::ui::EventCamera::Raycast(at);
+      if (top == nullptr || (top != &cell->gameObject() && !top->transform().IsChildOf(cell->transform()))) continue;
+      constexpr int kFinger = 3;
+      engine::Input::System().BeginTouch(kFinger, at);
+      frames(3);
+      engine::Input::System().EndTouch(kFinger);
+      frames(2);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The range's free shop puts each item that is set down in the tactical slot in
+// turn, and a tap on its cell of the HUD's item bar sets it in front of the
+// player; the placed object carries its kind's component. The TNT goes off
+// under the shield set after it, which frees the spot for the next items.
+void PlaceRangeItems(const FrameRunner& frames, TourResult& result) {
+  using Check = bool (*)(engine::SceneObject&);
+  struct Placeable {
+    const char* item;
+    Check placed;
+  };
+  static const Placeable placeables[] = {
+      {"HealZone", [](engine::SceneObject& o) { return o.GetComponent<HealZone>() != nullptr; }},
+      {"Trap", [](engine::SceneObject& o) { return o.GetComponent<TrapScript>() != nullptr; }},
+      {"BarbedWire", [](engine::SceneObject& o) { return o.GetComponent<Barbedwire>() != nullptr; }},
+      {"TNT", [](engine::SceneObject& o) { return o.GetComponent<TNTScript>() != nullptr; }},
+      {"Shield", [](engine::SceneObject& o) { return o.GetComponent<ShieldScript>() != nullptr; }},
+      {"LaserMine", [](engine::SceneObject& o) { return o.GetComponent<LaserMine>() != nullptr; }},
+      {"AutoCanon", [](engine::SceneObject& o) { return o.GetComponent<AutoCanon>() != nullptr; }},
+  };
+  const InventoryScript* catalogue = Vexel::IS.get();
+  for (const Placeable& p : placeables) {
+    int id = -1;
+    for (size_t i = 0; catalogue && i < catalogue->itemDesc.size(); ++i)
+      if (catalogue->itemDesc[i] && catalogue->itemDesc[i]->name == p.item) id = static_cast<int>(i);
+    const std::string product = "BattleShop/i" + std::to_string(id);
+    const bool pressed = id >= 0 && Click(frames, "weaponShopBtn") && Click(frames, "BattleShop/loadout4") &&
+                         Click(frames, product) && Click(frames, "BattleShop/shopClose");
+    auto placed = [&] {
+      for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
+        if (o && o->activeInHierarchy() && p.placed(*o)) return true;
+      return false;
+    };
+    // A spot still taken by the last item refuses the tap: the next one comes a second later.
+    bool set = false;
+    for (int tap = 0; pressed && tap < 15 && !set; ++tap) {
+      TapItemCell(frames, FastInventar(InventarType::items, id));
+      for (int i = 0; i < 50 && !set; ++i) {
+        frames(1);
+        set = placed();
+      }
+    }
+    const std::string what = std::string("the ") + p.item + " set from the item bar";
+    Report(result, "the item in the tactical slot, its cell of the item bar", what.c_str(), pressed, set);
+  }
+}
+
 // In the match: the scores while Tab is held, the in-battle shop by its HUD
 // button (a mode without a shop hides it), the pause menu, and in a bomb match
 // the death and the spectator.
@@ -608,6 +687,10 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
     const bool pressed = Click(frames, "weaponShopBtn");
     Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
     if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::bomb) BuyMine(frames, result);
+    if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::shootingRange) {
+      Click(frames, "BattleShop/shopClose");
+      PlaceRangeItems(frames, result);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
@@ -22,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/AutoCanon.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletTrace.h"
 #include "game/combat/CombatLinks.h"
@@ -30,7 +32,9 @@
 #include "game/combat/HitLayers.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
+#include "game/combat/Mines.h"
 #include "game/combat/NetGrenadeScript.h"
+#include "game/combat/PlacedObjects.h"
 #include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponParts.h"
 #include "game/combat/WeaponScript.h"
@@ -231,6 +235,52 @@ TEST_F(BattleItemTemplates, TheMolotovsFireFallsAndSpreadsOverTheGround) {
   EXPECT_EQ(engine::Random::state(), before) << "the shared generator was not drawn";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   engine::Object::Destroy(fire);
+}
+
+// Each item that is set down is its own networked template, placed on the floor
+// in front of the player, and carries the object it becomes: the turret with
+// its head, muzzle and a bullet that hits, the laser mine with its beam.
+TEST_F(BattleItemTemplates, EachPlacedItemIsItsOwnNetworkedTemplateWithItsObject) {
+  ASSERT_TRUE(effects && weapons);
+  AssetsScript3* holder = Holder();
+  ASSERT_NE(holder, nullptr);
+  using Kind = bool (*)(engine::SceneObject&);
+  struct Row {
+    const char* item;
+    Kind kind;
+  };
+  for (const Row& row :
+       {Row{"HealZone", [](engine::SceneObject& o) { return o.GetComponent<HealZone>() != nullptr; }},
+        Row{"Shield", [](engine::SceneObject& o) { return o.GetComponent<ShieldScript>() != nullptr; }},
+        Row{"BarbedWire",
+            [](engine::SceneObject& o) {
+              return o.GetComponent<Barbedwire>() != nullptr && o.GetComponent<GasDamageScript>() != nullptr;
+            }},
+        Row{"TNT", [](engine::SceneObject& o) { return o.GetComponent<TNTScript>() != nullptr; }},
+        Row{"Trap", [](engine::SceneObject& o) { return o.GetComponent<TrapScript>() != nullptr; }},
+        Row{"LaserMine", [](engine::SceneObject& o) { return o.GetComponent<LaserMine>() != nullptr; }},
+        Row{"AutoCanon", [](engine::SceneObject& o) { return o.GetComponent<AutoCanon>() != nullptr; }}}) {
+    SCOPED_TRACE(row.item);
+    engine::SceneObject* item = Item(row.item);
+    ASSERT_NE(item, nullptr);
+    auto* props = item->GetComponent<ItemPropsScript>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_TRUE(props->magicItem);
+    EXPECT_EQ(props->placeType, ItemPlaceType::onFloor);
+    EXPECT_NE(item->GetComponent<MagicThis>(), nullptr) << "it places a copy of itself";
+    EXPECT_TRUE(row.kind(*item));
+    const bool networked = std::any_of(holder->photonObjects.begin(), holder->photonObjects.end(),
+                                       [&](const auto& t) { return t && t->name() == item->name(); });
+    EXPECT_TRUE(networked) << item->name() << " is not made over the network";
+    EXPECT_NE(item->GetComponent<PhotonView>(), nullptr);
+  }
+  auto* turret = Item("AutoCanon")->GetComponent<AutoCanon>();
+  ASSERT_NE(turret, nullptr);
+  ASSERT_TRUE(turret->head && turret->shotPoint && turret->bulletGO);
+  EXPECT_TRUE(turret->shotPoint->transform().IsChildOf(turret->head->transform())) << "the muzzle turns with the head";
+  EXPECT_NE(turret->bulletGO->Prototype().GetComponent<BulletScript>(), nullptr) << "its shots hit what they aim at";
+  EXPECT_NE(Item("LaserMine")->GetComponentInChildren<engine::LineRenderer>(true), nullptr) << "the beam";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 // A bullet draws its shot with the tracers under it (one per pellet for the

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/AreaDamage.h"
 #include "game/combat/BulletExplosiveScript.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/CombatTesting.h"
+#include "game/combat/PlacedObjects.h"
 #include "game/combat/ShotgunBulletScript.h"
+#include "game/net/PhotonView.h"
 
 namespace vexel {
 namespace {
@@ -60,6 +63,35 @@ TEST_F(Bullets, HitScanDamageFallsOffPastTheFatalDistanceAndStopsAtTheAimedPoint
   target.hits.clear();
   Fire({22, 1.5f, 16});  // aimed 19.5 short of the target: its square would reach far past it
   EXPECT_TRUE(target.hits.empty());
+}
+
+// A shield set across the line of fire takes the bullets meant for whoever
+// stands behind it, and once broken lets them through.
+TEST_F(Bullets, AShieldTakesTheShotsAtWhatStandsBehindItUntilItBreaks) {
+  ShieldScript::ResetRC();
+  HitPawn& target = w.Pawn("target", {20, 0, 16}, 2001);
+  w.Build();
+  auto& o = w.client.world.Spawn("shield");
+  o.transform().set_position({10, 0, 16});
+  o.transform().set_rotation(engine::Quaternion::Euler(0, 90, 0));  // its face toward the shooter
+  o.AddComponent<PhotonView>().set_viewID(1500);
+  o.AddComponent<engine::Rigidbody>().set_isKinematic(true);
+  auto& box = o.AddComponent<engine::BoxCollider>();
+  box.set_center({0, 1, 0});
+  box.set_size({1.4f, 2, 0.2f});
+  auto& shield = o.AddComponent<ShieldScript>();
+  shield.health = 50;
+  const engine::Ref<ShieldScript> standing(&shield);
+
+  Fire({30, 1.5f, 16});
+  EXPECT_TRUE(target.hits.empty()) << "the shield is in the way";
+  EXPECT_FLOAT_EQ(shield.health, 20);
+  Fire({30, 1.5f, 16});
+  EXPECT_TRUE(target.hits.empty());
+  w.client.world.Step();
+  EXPECT_FALSE(standing) << "broken by the second shot";
+  Fire({30, 1.5f, 16});
+  EXPECT_EQ(target.hits.size(), 1u) << "nothing in the way any more";
 }
 
 TEST_F(Bullets, TheAimedPointIsStruckWithinAQuarterUnitWhenTheShortRayMisses) {

@@ -84,6 +84,9 @@
 #include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
 #include "game/combat/Mines.h"
+#include "game/combat/AutoCanon.h"
+#include "game/combat/PlacedItem.h"
+#include "game/combat/PlacedObjects.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
 #include "game/combat/WeaponWorld.h"
@@ -2056,6 +2059,107 @@ TEST(AssembledClientAutopilot, SetsTheMineItBoughtInTheBombShopFromTheItemBar) {
   EXPECT_TRUE(shown) << "the mine on the item bar";
   EXPECT_GT(result.you.itemsPlaced, 0) << "set from the item bar";
   EXPECT_TRUE(placed) << "the local player's mine in the map";
+}
+
+// The range's free shop puts each item that is set down in the tactical slot, as
+// a player taps it, and a tap on its cell of the HUD's item bar sets it: the
+// placed object is the local player's, of the item's kind. The TNT goes off
+// under the shield set after it, which frees the spot for the next item.
+TEST(AssembledClientCharacter, SetsEachPlacedItemOfTheRangeShopFromTheItemBar) {
+  using Kind = bool (*)(engine::SceneObject&);
+  struct Row {
+    const char* item;
+    Kind kind;
+    bool placed = false;
+  };
+  std::vector<Row> rows{
+      {"HealZone", [](engine::SceneObject& o) { return o.GetComponent<HealZone>() != nullptr; }},
+      {"Trap", [](engine::SceneObject& o) { return o.GetComponent<TrapScript>() != nullptr; }},
+      {"BarbedWire", [](engine::SceneObject& o) { return o.GetComponent<Barbedwire>() != nullptr; }},
+      {"TNT", [](engine::SceneObject& o) { return o.GetComponent<TNTScript>() != nullptr; }},
+      {"Shield", [](engine::SceneObject& o) { return o.GetComponent<ShieldScript>() != nullptr; }},
+      {"LaserMine", [](engine::SceneObject& o) { return o.GetComponent<LaserMine>() != nullptr; }},
+      {"AutoCanon", [](engine::SceneObject& o) { return o.GetComponent<AutoCanon>() != nullptr; }},
+  };
+  auto ownedBy = [](engine::SceneObject& o, PlayerScript* me) {
+    if (auto* placed = o.GetComponent<PlacedItem>(); placed != nullptr && placed->_owner.get() == me) return true;
+    auto* turret = o.GetComponent<AutoCanon>();
+    return turret != nullptr && turret->_owner.get() == me;
+  };
+  bool shieldBroke = false, seen = false;
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-rangeitems-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "shootingRange";
+  battle.minutes = 3;
+  battle.autopilot = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    ASSERT_TRUE(Vexel::BCS && Vexel::BCS->ps);
+    PlayerScript& me = *Vexel::BCS->ps;
+    frames(60);
+    seen = true;
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->weaponShopBtn && hud->BattleShop);
+    BattleShopMenu& shop = *hud->BattleShop;
+    auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+    ASSERT_NE(bar, nullptr);
+    engine::Ref<ShieldScript> shield;
+    for (Row& row : rows) {
+      SCOPED_TRACE(row.item);
+      int id = -1;
+      for (size_t i = 0; i < Vexel::IS->itemDesc.size(); ++i)
+        if (Vexel::IS->itemDesc[i] && Vexel::IS->itemDesc[i]->name == row.item) id = static_cast<int>(i);
+      ASSERT_GE(id, 0) << "in the catalogue";
+      FingerInMatch(world, *hud->weaponShopBtn);
+      for (int i = 0; i < 25 && !shop.gameObject().activeInHierarchy(); ++i) frames(1);
+      ASSERT_TRUE(shop.gameObject().activeInHierarchy()) << "the shop's HUD button";
+      FingerInMatch(world, shop.LoadoutItems[4]->gameObject());
+      engine::SceneObject* product = nullptr;
+      for (const auto& cell : shop.Products[ProductPage::tacticalItem])
+        if (cell && cell->gameObject().activeInHierarchy() && cell->gameObject().name() == "i" + std::to_string(id))
+          product = &cell->gameObject();
+      ASSERT_NE(product, nullptr) << "on the tactical page";
+      FingerInMatch(world, *product);
+      FingerInMatch(world, shop._closeButton->gameObject());
+      EXPECT_EQ(me.fastInventar()[4], FastInventar(InventarType::items, id)) << "in the tactical slot";
+      for (int tap = 0; tap < 15 && !row.placed; ++tap) {
+        SlotItem* cell = nullptr;
+        for (const auto& c : bar->slots)
+          if (c && c->gameObject().activeInHierarchy() && c->invItem() == FastInventar(InventarType::items, id))
+            cell = c.get();
+        ASSERT_NE(cell, nullptr) << "on the item bar";
+        // The part of the cell that no other HUD button covers takes the finger.
+        engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(cell->gameObject().layer());
+        ASSERT_NE(camera, nullptr);
+        std::optional<engine::Vector2> free;
+        for (engine::Vector2 spot : {engine::Vector2(0, 30), engine::Vector2(0, 0), engine::Vector2(-30, 0),
+                                     engine::Vector2(30, 0), engine::Vector2(0, -30)}) {
+          const engine::Vector3 at = camera->WorldToScreenPoint(cell->transform().TransformPoint({spot.x, spot.y, 0}));
+          const engine::SceneObject* top = engine::ui::EventCamera::Raycast({at.x, at.y});
+          if (!free && top && (top == &cell->gameObject() || top->transform().IsChildOf(cell->transform())))
+            free = spot;
+        }
+        ASSERT_TRUE(free.has_value()) << "the item's cell in reach";
+        FingerInMatch(world, cell->gameObject(), {}, *free);
+        for (int i = 0; i < 50 && !row.placed; ++i) {
+          frames(1);
+          for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
+            if (o && o->activeInHierarchy() && row.kind(*o) && ownedBy(*o, &me)) {
+              row.placed = true;
+              if (auto* s = o->GetComponent<ShieldScript>()) shield = engine::Ref<ShieldScript>(s);
+            }
+        }
+      }
+      EXPECT_TRUE(row.placed) << "set from the item bar";
+    }
+    shieldBroke = !shield;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  ASSERT_TRUE(seen);
+  for (const Row& row : rows) EXPECT_TRUE(row.placed) << row.item;
+  EXPECT_TRUE(shieldBroke) << "the TNT broke the shield set over it";
 }
 
 // The gun game's last rung hands out its knife: a melee weapon of the shipped catalogue.
