@@ -37,6 +37,8 @@ struct StartupOptions {
   // The local back end shares a new store with other players and their clans
   // (its fixture "community.json"), so that the clan screens have rows.
   bool community = false;
+  // The local back end's start configuration, prices and new profile; empty: the shipped one.
+  std::string backendFixture;
 };
 
 struct StartupResult {
