@@ -198,6 +198,7 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
     config.dbPath = options.backendDb;
     if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
     if (options.smartfoxChat) config.chatMode = 3;
+    if (!options.backendFixture.empty()) config.fixturePath = options.backendFixture;
     // Its match-length checks see the stepped matches' game time, not the wall's.
     config.clock = SteppedUnixSeconds;
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));

@@ -41,6 +41,8 @@ struct StartupOptions {
   // The in-process back end's start answer picks the SmartFox chat, served by
   // a SmartFox server started in-process beside the chat server.
   bool smartfoxChat = false;
+  // The local back end's start configuration, prices and new profile; empty: the shipped one.
+  std::string backendFixture;
 };
 
 struct StartupResult {

@@ -196,12 +196,13 @@ class MenuClient : public ::testing::Test {
   }
 
   // The new player's start-up; the back end and chat server stay up.
-  bool StartUp(bool community = false, bool smartfoxChat = false) {
+  bool StartUp(bool community = false, bool smartfoxChat = false, std::string backendFixture = {}) {
     app::StartupOptions options;
     options.backendDb = (dir / "players.sqlite").string();
     options.keyStore = (dir / "keys").string();
     options.community = community;
     options.smartfoxChat = smartfoxChat;
+    options.backendFixture = std::move(backendFixture);
     started = app::RunStartupChain(world, options);
     return started.ok && started.localBackend && started.localChat && (!smartfoxChat || started.localSmartfox);
   }

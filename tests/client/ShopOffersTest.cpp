@@ -3,12 +3,17 @@
 // opening its dialog, and the dialogs leading on to their shop pages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/base/Json.h"
 #include "engine/ui/Label.h"
+#include "game/app/Localize.h"
 #include "game/ui/arsenal/cells/BonusBox.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/shop/pages/OfferPopups.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/pages/UIPackItem.h"
 #include "game/ui/shop/widgets/PriceButton.h"
@@ -96,6 +101,30 @@ TEST_F(ShopOffers, TheBankOfferOpensItsDialogWithTheOfferProductsPriceAndLeadsTo
   ASSERT_TRUE(Tap(InUi("dialog_offer_2/btnBank")));
   ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
   EXPECT_FALSE(Shown("dialog_offer_2"));
+}
+
+// A back end that sells a starter pack: the stocks page's carousel carries its tile,
+// which counts down the new player's two days of the offer.
+TEST_F(ShopOffers, TheStarterPacksCarouselTileCountsDownTheNewPlayersOffer) {
+  std::ifstream in(servers::backend::FixtureFile("start.json"));
+  auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+  ASSERT_TRUE(fixture);
+  (*fixture)["service"]["pcs"].push_back({{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1"}});
+  const std::string fixturePath = (dir / "start.json").string();
+  std::ofstream(fixturePath) << fixture->dump();
+
+  ASSERT_TRUE(StartUp(false, false, fixturePath));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("home_stocks")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  ASSERT_TRUE(RunUntil([] { return Shown("presentation/starter"); }, 10));
+  auto* starter = InUi("presentation/starter")->GetComponent<UIPresentationItemWithTimer>();
+  ASSERT_TRUE(starter && starter->_timerLabel);
+  Wait(0.5);
+  EXPECT_TRUE(starter->_timerLabel->gameObject().activeInHierarchy());
+  // Two days from the registration a moment ago: one day and 23 whole hours left.
+  EXPECT_EQ(starter->_timerLabel->text(), Localize::Format("ui_timeformatdaysandhours", 1, 23));
 }
 
 }  // namespace
