@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/player/PlayerScript.h"
@@ -16,7 +15,8 @@ TutorialBattleView* fake = nullptr;
 class RunningBattle final : public TutorialBattleView {
  public:
   void EndGameWin() override { Vexel::BCS->EndGame(EndGameType::win); }
-  std::vector<int> killStreak() const override { return PlayerConfig::playerConfig().killStreak; }
+  // The player's tuning asset carries no thresholds in this build.
+  std::vector<int> killStreak() const override { return {}; }
   void DisableAutoFire() override { engine::Log::Info("tutorial: the player has no auto-fire to turn off"); }
   void GiveWeapon(int weaponId, int bullets) override {
     if (PlayerScript* ps = Vexel::BCS->ps.get()) ps->GetNewWeapon(weaponId, bullets, -1, std::nullopt, true, false, true);
