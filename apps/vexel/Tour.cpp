@@ -287,7 +287,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"the request's row", "friendPopup", FriendPopupShown, RequestRowObject},
        {"friendPopup/apply", "the accepted friend", RequestAccepted}},
       {{"invite", "the new friend in the squad invitation", FriendInvitable}},
-      {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_settings", "OPTIONS_ZR"}},
       {{"bank", "Stocks"}},
       {{"offer3", "dialog_offer_1"},
        {"dialog_offer_1/btnOk", "items_menu"},

@@ -29,7 +29,11 @@ void BurgerPopup::onFriendsClick() {
   if (HomeMenu* home = HomeMenu::Instance.get()) return home->onFriendsClick();
   Open("Friends_menuZR");
 }
-void BurgerPopup::onSettingsClick() { Open("options_menu"); }
+// The settings screen is "OPTIONS_ZR": the name "options_menu" has no screen built on it.
+void BurgerPopup::onSettingsClick() {
+  if (HomeMenu* home = HomeMenu::Instance.get()) return home->onOptionsClick();
+  Open("OPTIONS_ZR");
+}
 void BurgerPopup::onClansClick() { MainMenu::OpenClanMenu(); }
 
 }  // namespace vexel
