@@ -1483,8 +1483,18 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
       me->rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
       HoldFireButton(*hud, 2, frames);
       frames(10);
+      // What stood between the button and a shot, for a run where none came.
+      engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
+      const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
+      const engine::SceneObject* under = engine::ui::EventCamera::Raycast({at.x, at.y});
+      const WeaponScript* held = me->weaponGOScript.get();
       last = "round " + std::to_string(round) + ": a monster of kind " + std::to_string(monster->monsterNum) +
-             " with health " + std::to_string(monster->health) + ", the player's health " + std::to_string(me->health);
+             " with health " + std::to_string(monster->health) + ", the player's health " + std::to_string(me->health) +
+             ", under the fire button " + (under ? under->name() : std::string("nothing")) + ", the weapon " +
+             (held == nullptr ? std::string("none")
+                              : std::string(held->_startPassed ? "ready" : "not ready") + " with " +
+                                    std::to_string(held->clips) + " rounds") +
+             (engine::ui::EventCamera::ignoreAllEvents() ? ", UI events ignored" : "");
     }
     ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster; " << last;
     frames(2);
