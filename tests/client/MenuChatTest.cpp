@@ -4,6 +4,7 @@
 // the client's player and gets the answer the player types in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/IChatClientListener.h"
 #include "game/social/chat/SFSChatManager.h"
+#include "game/social/chat/SquadChatTab.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "servers/smartfox/SmartFoxServer.h"
 #include "tests/client/MenuTesting.h"
@@ -62,6 +65,11 @@ struct SmartfoxPlayer : chat::IChatClientListener {
 
 class MenuChat : public testing::MenuClient {
  protected:
+  // The squad code is the process's: a squad a test left standing would follow the next test's player.
+  void TearDown() override {
+    if (MainMenu* menu = MainMenu::meinMenu(); menu && MainMenu::isSquad()) menu->LeaveSquad();
+    MainMenu::SquadCode.reset();
+  }
   engine::SceneObject* InWindow(std::string_view name) {
     return window ? engine::ui::testing::FindByName(window->gameObject(), name) : nullptr;
   }
@@ -122,6 +130,86 @@ TEST_F(MenuChat, AFriendsPrivateLinesTravelBothWaysThroughTheInProcessChatServer
   ASSERT_EQ(answer()->size(), 2u);
   EXPECT_EQ((*answer())[1], "hi, friend");
   EXPECT_EQ(rows(), (std::vector<std::string>{"hello there", "hi, friend"}));
+}
+
+// A squad of the player and the friend: a line the player types on the squad
+// page reaches the friend's client through the squad's channel, and the
+// friend's line shows on that page.
+TEST_F(MenuChat, ASquadLineTypedInTheWindowReachesTheSquadmateAndTheSquadmatesLineShows) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(RunUntil(ChatConnected, 30));
+  const int me = Vexel::GPS->playerId;
+  const int friendId = BefriendOtherPlayer("mob@" + std::string(32, 'd'));
+  ASSERT_GT(friendId, 0);
+  ASSERT_TRUE(AtHome());
+
+  // The player makes a squad by inviting the friend from the home screen; the friend joins its channel.
+  ASSERT_TRUE(Tap(InUi("invite")));
+  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
+  engine::SceneObject* row = nullptr;
+  const auto listed = [&] {
+    for (const char* name : {"dialog_squadZR/invitee", "dialog_squadZR/invitee(Clone)"})
+      if ((row = InUi(name)) && row->activeInHierarchy()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(listed, 10));
+  ASSERT_TRUE(Tap(row));
+  ASSERT_TRUE(Tap(InUi("dialog_squadZR/invite")));
+  ASSERT_TRUE(MainMenu::SquadCode.has_value());
+  const std::string channel = "sq" + *MainMenu::SquadCode;
+  ASSERT_TRUE(RunUntil([&] { return other->From(std::to_string(me), "inviteSq") != nullptr; }, 20));
+  ASSERT_EQ(servers::backend::testing::JoinSquad(*this, friendId, other->token, *MainMenu::SquadCode, false),
+            std::to_string(me));
+  sdk::chat::ChannelCreationOptions squadChannel;
+  squadChannel.MaxSubscribers = 5;
+  squadChannel.PublishSubscribers = true;
+  ASSERT_TRUE(other->client.Subscribe({channel}, 0, 25, squadChannel));
+  ASSERT_TRUE(RunUntil(MainMenu::isSquadMaster, 20));
+
+  // The player opens the window on its squad page and types a line.
+  engine::SceneObject* shell = Plex2UI::FindObject("ChatNew");
+  window = shell ? shell->GetComponent<chat::ChatNew>() : nullptr;
+  ASSERT_NE(window, nullptr);
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InWindow("open")));
+  auto* page = dynamic_cast<chat::SquadChatTab*>(window->currentTab());  // the first page
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return InWindow("send") && InWindow("send")->activeInHierarchy(); }, 10));
+  ASSERT_TRUE(Tap(InWindow("send")));
+  ASSERT_TRUE(engine::Input::System().keyboard());
+  engine::Input::System().TypeOnKeyboard(" hello,  squad ");
+  engine::Input::System().SubmitKeyboard();
+  const auto heard = [&](const std::string& text) {
+    return std::any_of(other->lines.begin(), other->lines.end(), [&](const testing::OtherPlayer::ChannelLine& l) {
+      return l.channel == channel && l.sender == std::to_string(me) && l.message.size() > 1 && l.message[1] == text;
+    });
+  };
+  ASSERT_TRUE(RunUntil([&] { return heard("hello, squad"); }, 20));
+
+  // The squadmate answers on the channel; the open squad page shows the line.
+  ASSERT_TRUE(other->client.PublishMessage(channel, engine::Value(engine::StringArray{"Friend", "on my way"})));
+  const auto shownRows = [&] {
+    std::vector<std::string> out;
+    for (chat::ChatItem* item : page->gameObject().GetComponentsInChildren<chat::ChatItem>())
+      if (item->_textLabel) out.push_back(item->_textLabel->text());
+    return out;
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const auto texts = shownRows();
+        return std::find(texts.begin(), texts.end(), "on my way") != texts.end();
+      },
+      20))
+      << "the squadmate's line on the squad page";
+  const auto texts = shownRows();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "hello, squad"), texts.end()) << "the own line came back too";
+
+  // The player leaves the squad (the squad code outlives this test otherwise).
+  ASSERT_TRUE(Tap(InWindow("open")));
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InUi("exit_squad")));
+  EXPECT_FALSE(MainMenu::SquadCode.has_value());
 }
 
 TEST_F(MenuChat, OnTheSmartfoxChatAFriendsPrivateLinesTravelBothWaysThroughTheInProcessServer) {

@@ -49,6 +49,7 @@
 #include "game/social/clans/UIClanMemberPopup.h"
 #include "game/social/clans/UpgradeClanDialog.h"
 #include "game/social/friends/InviteOnlineDialog.h"
+#include "game/social/friends/NewsItem.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/UIFriendPopup.h"
 #include "game/social/friends/UIFriendsItem.h"
@@ -323,6 +324,32 @@ TEST_F(MenuShell, TheHomeScreensCommunityLinkOpensTheGroupPage) {
   ASSERT_TRUE(Tap(InUi(Shown("vkLink") ? "vkLink" : "instaLink")));
   ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1);
   EXPECT_TRUE(engine::Application::openedUrls.back().starts_with("https://"));
+}
+
+// The news button opens the back end's feed; a tap on a row opens that row's link.
+TEST_F(MenuShell, ANewsRowTappedOpensItsLink) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("news")));
+  ASSERT_TRUE(RunUntil([] { return Shown("NEWS_ZR"); }, 5));
+  const auto rows = [] {
+    std::vector<NewsItem*> out;
+    if (engine::SceneObject* tab = InUi("NEWS_ZR"))
+      for (NewsItem* item : tab->GetComponentsInChildren<NewsItem>(false)) out.push_back(item);
+    return out;
+  };
+  ASSERT_TRUE(RunUntil([&] { return rows().size() == 2; }, 10)) << "the feed's two rows";
+  for (const std::string url : {"https://example.com/news/season", "https://example.com/news/squads"}) {
+    const auto all = rows();
+    const auto row = std::find_if(all.begin(), all.end(), [&](NewsItem* item) { return item->uRL == url; });
+    ASSERT_NE(row, all.end()) << url;
+    const size_t opened = engine::Application::openedUrls.size();
+    ASSERT_TRUE(Tap(&(*row)->gameObject())) << url;
+    ASSERT_EQ(engine::Application::openedUrls.size(), opened + 1) << url;
+    EXPECT_EQ(engine::Application::openedUrls.back(), url);
+    EXPECT_TRUE(Shown("NEWS_ZR"));
+  }
 }
 
 // The home shows the league icons of bomb and team blitz; the header's settings

@@ -45,12 +45,21 @@ struct OtherPlayer : sdk::chat::IChatClientListener {
   sdk::chat::ChatClient client{*this};
   std::string token;  // its back-end session
   std::vector<std::pair<std::string, engine::StringArray>> privates;
+  struct ChannelLine {
+    std::string channel, sender;
+    engine::StringArray message;
+  };
+  std::vector<ChannelLine> lines;  // what its joined channels brought
 
   void DebugReturn(sdk::chat::DebugLevel, const std::string&) override {}
   void OnDisconnected() override {}
   void OnConnected() override {}
   void OnChatStateChange(sdk::chat::ChatState) override {}
-  void OnGetMessages(const std::string&, const std::vector<std::string>&, const std::vector<engine::Value>&) override {}
+  void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
+                     const std::vector<engine::Value>& messages) override {
+    for (size_t i = 0; i < senders.size() && i < messages.size(); ++i)
+      if (const auto* parts = messages[i].TryGet<engine::StringArray>()) lines.push_back({channel, senders[i], *parts});
+  }
   void OnPrivateMessage(const std::string& sender, const engine::Value& message, const std::string&) override {
     if (const auto* parts = message.TryGet<engine::StringArray>()) privates.emplace_back(sender, *parts);
   }

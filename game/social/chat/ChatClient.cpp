@@ -224,6 +224,19 @@ bool ChatClient::Subscribe(const std::string& channel) {
   return true;
 }
 
+bool ChatClient::Subscribe(const std::vector<std::string>& channels) {
+  if (channels.empty()) return true;
+  return Subscribe(channels.front());
+}
+
+bool ChatClient::Subscribe(const std::vector<std::string>& channels, const std::vector<int>&) {
+  return Subscribe(channels);
+}
+
+bool ChatClient::Subscribe(const std::string& channel, const sdk::chat::ChannelCreationOptions&) {
+  return Subscribe(channel);
+}
+
 bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
   if (channels.empty()) return false;
   if (!Usable()) {
@@ -253,6 +266,19 @@ bool ChatClient::PublishMessage(const std::string& channel, const Value& message
   auto [text, data] = OutgoingForm(message);
   sfs_->SendPublicMessage(text, data, room);
   return true;
+}
+
+bool ChatClient::PublishMessage(const std::string& channel, const Value& message, const std::string&, const Value&,
+                                const std::string&) {
+  return PublishMessage(channel, message);
+}
+
+bool ChatClient::SendPrivateMessage(const std::string& target, const Value& message, bool) {
+  return SendPrivateMessage(target, message);
+}
+
+bool ChatClient::SendPrivateMessageUnreliable(const std::string& target, const Value& message, bool) {
+  return SendPrivateMessage(target, message);
 }
 
 bool ChatClient::SendPrivateMessage(const std::string& target, const Value& message) {

@@ -23,6 +23,9 @@
 namespace vexel {
 struct SFSChatConnectionParams;
 }
+namespace sdk::chat {
+struct ChannelCreationOptions;
+}
 
 namespace vexel::chat {
 
@@ -71,10 +74,21 @@ class ChatClient {
 
   void Connect(const SFSChatConnectionParams& info);
   void Service();
+  // Every form joins the first name only: a room carries its own history and
+  // settings, so last ids and creation options have nothing to select.
   bool Subscribe(const std::string& channel);
+  bool Subscribe(const std::vector<std::string>& channels);
+  bool Subscribe(const std::vector<std::string>& channels, const std::vector<int>& lastMsgIds);
+  bool Subscribe(const std::string& channel, const sdk::chat::ChannelCreationOptions& options);
   bool Unsubscribe(const std::vector<std::string>& channels);
   bool PublishMessage(const std::string& channel, const engine::Value& message);
+  // A room message has no namespace, data or player name of its own: those three are ignored.
+  bool PublishMessage(const std::string& channel, const engine::Value& message, const std::string& ns,
+                      const engine::Value& data, const std::string& playerName);
   bool SendPrivateMessage(const std::string& target, const engine::Value& message);
+  // The connection is the same either way: no encryption, no unreliable channel.
+  bool SendPrivateMessage(const std::string& target, const engine::Value& message, bool encrypt);
+  bool SendPrivateMessageUnreliable(const std::string& target, const engine::Value& message, bool encrypt = false);
   bool AddFriends(const std::vector<std::string>& users);
   bool RemoveFriends(const std::vector<std::string>& users);
   void OnFriendsUpdate();

@@ -12,13 +12,16 @@
 #include "engine/ui/Table.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/ChatsItem.h"
+#include "game/social/chat/ChatsTab.h"
 #include "game/social/chat/ClanChatTab.h"
 #include "game/social/chat/FriendsChatTab.h"
-#include "game/social/chat/SquadChatTab.h"
 #include "game/social/chat/MenuChatTab.h"
+#include "game/social/chat/SquadChatTab.h"
 #include "game/ui/frame/ButtonCaption.h"
 
 namespace vexel::chat {
@@ -95,6 +98,37 @@ std::shared_ptr<engine::Template> MakeChatMemberTemplate(std::string name) {
   });
 }
 
+std::shared_ptr<engine::Template> MakeChatsItemTemplate(std::string name) {
+  return std::make_shared<engine::Template>(std::move(name), [](engine::SceneObject& root) {
+    auto& item = root.AddComponent<ChatsItem>();
+    item.nameLabel = &Tools::AddWidget<engine::ui::Label>(root, "name", 11);
+    engine::SceneObject& marker = Tools::AddChild(root, "marker");
+    marker.SetActive(false);
+    item.marker = &marker;
+  });
+}
+
+ChatsTab& BuildChatsList(engine::SceneObject& window, const std::vector<std::string>& pageNames) {
+  engine::SceneObject& o = Tools::AddChild(window, "chats");
+  o.transform().set_localPosition(engine::Vector3(-370, 150, 0));
+  auto& list = o.AddComponent<ChatsTab>();
+  engine::SceneObject& container = Tools::AddChild(o, "container");
+  list.container = &container;
+  list.itemTemplate = MakeChatsItemTemplate("chatsItem");
+  float y = 0;
+  for (const std::string& name : pageNames) {
+    engine::SceneObject* row = engine::Instantiate(*list.itemTemplate, engine::Vector3::zero,
+                                                   engine::Quaternion::identity, &container.transform());
+    if (row == nullptr) continue;
+    row->set_name(name);
+    row->transform().set_localPosition(engine::Vector3(0, y, 0));
+    if (ChatsItem* item = row->GetComponent<ChatsItem>(); item != nullptr && item->nameLabel)
+      item->nameLabel->set_text(Localize::T(CaptionFor(name).key));
+    y -= 44;
+  }
+  return list;
+}
+
 void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table, engine::SceneObject& membersParent) {
   page._grid = table.GetComponent<engine::ui::Table>();
   page._otherMessageTemplate = MakeChatItemTemplate("otherMessage");
@@ -167,6 +201,10 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
     page._messageCountLabel = &pageBadge;
     window._chatsTables.emplace_back(table.GetComponent<engine::ui::Table>());
   }
+
+  std::vector<std::string> pageNames;
+  for (const auto& page : spec.pages) pageNames.push_back(page.first);
+  BuildChatsList(o, pageNames);
 
   auto& input = Tools::AddChild(o, "input").AddComponent<engine::ui::Input>();
   input.characterLimit = spec.characterLimit;

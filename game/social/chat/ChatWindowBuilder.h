@@ -17,6 +17,7 @@ class SceneObject;
 namespace vexel::chat {
 
 class ChatNew;
+class ChatsTab;
 class MenuChatTab;
 
 // A message row: "text" and "name" labels and a collider that clicks the row.
@@ -24,6 +25,10 @@ std::shared_ptr<engine::Template> MakeChatItemTemplate(std::string name);
 // A member row: name, online label, unread badge ("count" under "badge"),
 // avatar, "highlight", clickable.
 std::shared_ptr<engine::Template> MakeChatMemberTemplate(std::string name);
+// A row of the list of conversations (carries ChatsItem).
+std::shared_ptr<engine::Template> MakeChatsItemTemplate(std::string name);
+// The window's list of conversations: one row per page, named and captioned as the page's toggle.
+ChatsTab& BuildChatsList(engine::SceneObject& window, const std::vector<std::string>& pageNames);
 
 // Puts the page component on a page's table object.
 using ChatPageMaker = std::function<MenuChatTab&(engine::SceneObject& table)>;

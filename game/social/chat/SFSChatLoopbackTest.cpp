@@ -8,8 +8,9 @@
 
 #include "engine/base/Log.h"
 #include "game/social/chat/ChatTesting.h"
-#include "servers/backend/BackendTesting.h"
+#include "sdk/chat/ChatClient.h"
 #include "sdk/smartfox/Wire.h"
+#include "servers/backend/BackendTesting.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/smartfox/SmartFoxServer.h"
 #include "servers/smartfox/TokenLoginCheck.h"
@@ -310,6 +311,42 @@ TEST_F(SFSChatLoopback, PrivateMessagesGoByUserInASharedRoomElseThroughTheZone) 
     EXPECT_TRUE(a->heard.privates.empty());  // the own echo reaches no listener
     b->squadInvites.clear();
   }
+}
+
+// The other forms of joining, publishing and private sending act as the plain
+// ones: the first name only, the extra arguments ignored.
+TEST_F(SFSChatLoopback, TheOtherFormsOfSubscribePublishAndPrivateSendAsThePlainOnes) {
+  ASSERT_TRUE(BothConnected());
+  ASSERT_TRUE(Joined(*b, 2, "@squad1"));
+  chat::ChatClient& client = *a->chat->client();
+  const auto joined = [&](const std::string& name) { return Pump([&] { return client.CanChatInChannel(name); }); };
+  sdk::chat::ChannelCreationOptions options;
+  options.MaxSubscribers = 2;
+  EXPECT_TRUE(client.Subscribe(std::vector<std::string>{"@squad1", "@other"}));
+  ASSERT_TRUE(joined("@squad1"));
+  EXPECT_TRUE(client.Subscribe(std::vector<std::string>{"@withIds", "@other"}, {7, 9}));
+  ASSERT_TRUE(joined("@withIds"));
+  EXPECT_TRUE(client.Subscribe("@withOptions", options));
+  ASSERT_TRUE(joined("@withOptions"));
+  EXPECT_TRUE(client.Subscribe(std::vector<std::string>{}));
+  PumpFor(0.5f);
+  EXPECT_FALSE(client.PublicChannels.contains("@other"));
+  EXPECT_EQ(client.PublicChannels.at("@withOptions").MaxSubscribers, 32);  // the room's limit, not the option
+
+  const engine::Value line(engine::StringArray{"nickA", "hello squad"});
+  EXPECT_TRUE(client.PublishMessage("@squad1", line, "ns", engine::Value(engine::StringArray{"x"}), "someone"));
+  ASSERT_TRUE(Pump([&] { return !b->heard.lines.empty() && b->heard.lines.back().message.size() == 2; }));
+  EXPECT_EQ(b->heard.lines.back().message, (std::vector<std::string>{"nickA", "hello squad"}));
+  EXPECT_EQ(b->heard.lines.back().sender, A);
+  EXPECT_FALSE(client.PublishMessage("", line, "ns", engine::Value(), ""));
+
+  b->heard.privates.clear();
+  EXPECT_TRUE(client.SendPrivateMessage(B, engine::Value(engine::StringArray{"nickA", "one"}), true));
+  ASSERT_TRUE(Pump([&] { return b->heard.privates.size() == 1; }));
+  EXPECT_TRUE(client.SendPrivateMessageUnreliable(B, engine::Value(engine::StringArray{"nickA", "two"})));
+  ASSERT_TRUE(Pump([&] { return b->heard.privates.size() == 2; }));
+  EXPECT_EQ(b->heard.privates[0].second, (ChatMessage{"nickA", "one"}));
+  EXPECT_EQ(b->heard.privates[1].second, (ChatMessage{"nickA", "two"}));
 }
 
 TEST_F(SFSChatLoopback, BuddiesReportPresenceIntoRecordsAndFollowFriendCommands) {

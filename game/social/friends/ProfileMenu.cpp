@@ -245,12 +245,12 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
   }
   Set(killsLabel, Localize::T("ui_stata_kills") + " " + std::to_string(d.playerFrags));
   Set(deathsLabel, Localize::T("ui_stata_dead") + " " + std::to_string(d.playerDead));
-  kdFill = KillDeathFill(d.playerFrags, d.playerDead);
+  if (kdSprite) kdSprite->set_fillAmount(KillDeathFill(d.playerFrags, d.playerDead));
   Set(KDLabel, Localize::T("ui_statacompet_kd") + " " + KillDeathText(d.playerFrags, d.playerDead));
   Set(battlesLabel, Localize::T("ui_statacompet_battles") + " " + std::to_string(d.battles));
   Set(winsLabel, Localize::T("ui_statacompet_wins") + " " + std::to_string(d.wins));
   Set(losesLabel, Localize::T("ui_profilelosing") + " " + std::to_string(d.battles - d.wins));
-  if (const auto fill = WinFill(d.wins, d.battles)) winFill = *fill;
+  if (const auto fill = WinFill(d.wins, d.battles); fill && persentWinsSprite) persentWinsSprite->set_fillAmount(*fill);
   Set(persentWinsLabel, WinText(d.wins, d.battles));
   if (!d.playerName.empty()) {
     const GameParamsScript* gps = Vexel::GPS.get();
@@ -263,7 +263,8 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
   Set(playtimeLabel, Localize::Format("ui_profileplaytime", d.playTime / 60, d.playTime % 60));
   Set(idLabel, Localize::T("ui_profileid") + " " + FriendsMenu::FriendCode(d.playerId));
   Set(levelProgressLabel, LevelProgressText(d.playerLevelIndex, d.playerExp));
-  levelFill = ObjectsHolderScript::GetExpToLevelUpAlpha(d.playerLevelIndex, d.playerExp);
+  if (levelProgressSprite)
+    levelProgressSprite->set_fillAmount(ObjectsHolderScript::GetExpToLevelUpAlpha(d.playerLevelIndex, d.playerExp));
   MenuWeaponStand::UpdateOtherStands(&_data.weaponsSetup, _data.weaponsSets);
   if (const GameParamsScript* gps = Vexel::GPS.get())
     for (int& c : _data.curclothes) c = gps->CheckClothesForPlayer(c);
@@ -460,6 +461,18 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
       engine::ui::Callback(&screen, "ProfileMenu.onAvatarClick", [self] {
         if (ProfileMenu* m = self.get()) m->onAvatarClick();
       }));
+  const auto bar = [&](const char* name, float y) {
+    auto& sprite = Tools::AddWidget<engine::ui::Sprite>(tab, name, 30);
+    sprite.SetDimensions(200, 12);
+    sprite.transform().set_localPosition(engine::Vector3(320, y, 0));
+    sprite.set_type(engine::ui::SpriteType::Filled);
+    sprite.set_spriteName("progress_fill");
+    sprite.set_fillAmount(0);
+    return &sprite;
+  };
+  screen.kdSprite = bar("kdBar", 100);
+  screen.persentWinsSprite = bar("winBar", 60);
+  screen.levelProgressSprite = bar("levelBar", 20);
   screen.levelProgressLabel = label("levelProgress");
   screen.titulLabel = label("titul");
   const auto button = [&](const char* name, auto click) -> engine::SceneObject& {

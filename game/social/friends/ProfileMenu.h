@@ -56,7 +56,8 @@ class ProfileMenu : public engine::Behaviour {
       loadingLabel;
   engine::Ref<engine::ui::Input> nickname;  // the own profile's
   engine::Ref<engine::SceneObject> titulsObj;  // the own profile's title chooser
-  float kdFill = 0, winFill = 0, levelFill = 0;
+  // Filled bars: kill/death, win share and level progress.
+  engine::Ref<engine::ui::Sprite> kdSprite, persentWinsSprite, levelProgressSprite;
   bool _autosaveNickname = false;
   int newAvatar = 0, newTitul = 0;
   int _serverId = 0;

@@ -49,6 +49,31 @@ TEST(ProfileMenu, StatisticsLabels) {
   }
 }
 
+// The bars take what the labels show; a player with no battles keeps the win bar as it was.
+TEST(ProfileMenu, TheKillDeathWinAndLevelBarsFollowTheAnswer) {
+  testing::Profile p;
+  auto& tab = ProfileMenu::Fill<ProfileMenu>(p.world.Spawn("MY_INFORMATION_ZR"));
+  tab._serverId = 5;
+  GameParamsScript::UserStatistic d;
+  d.playerId = 5;
+  d.playerFrags = 5;
+  d.playerDead = 10;
+  d.wins = 3;
+  d.battles = 8;
+  tab._ansStat2(d, 5);
+  EXPECT_FLOAT_EQ(tab.kdSprite->fillAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(tab.persentWinsSprite->fillAmount(), 0.375f);
+  d.playerFrags = 7;
+  d.playerDead = 0;
+  d.wins = 0;
+  d.battles = 0;
+  tab._ansStat2(d, 5);
+  EXPECT_FLOAT_EQ(tab.kdSprite->fillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(tab.persentWinsSprite->fillAmount(), 0.375f);
+  for (engine::ui::Sprite* bar : {tab.kdSprite.get(), tab.persentWinsSprite.get(), tab.levelProgressSprite.get()})
+    EXPECT_EQ(bar->type(), engine::ui::SpriteType::Filled) << bar->gameObject().name();
+}
+
 TEST(ProfileMenu, NicknameCleaning) {
   struct Case {
     const char* typed;
@@ -99,7 +124,8 @@ TEST(ProfileMenu, OnlyTheAwaitedPlayersAnswerIsShown) {
   tab._ansStat2(d, 5);
   EXPECT_EQ(tab._data.playerId, 5);
   EXPECT_EQ(tab.nickLabel->text(), "Green");
-  EXPECT_FLOAT_EQ(tab.kdFill, 0.875f);
+  EXPECT_FLOAT_EQ(tab.kdSprite->fillAmount(), 0.875f);
+  EXPECT_EQ(tab.kdSprite->type(), engine::ui::SpriteType::Filled);
   EXPECT_EQ(tab.playtimeLabel->text(), "2h 15m");
   EXPECT_EQ(tab.idLabel->text().substr(tab.idLabel->text().size() - 2), " 5");
   Localize::Reset();
@@ -166,7 +192,7 @@ TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingResto
   d.playerExp = 2500;
   tab._ansStat2(d, 26);
   EXPECT_EQ(tab.levelProgressLabel->text(), "100/1600 exp");
-  EXPECT_FLOAT_EQ(tab.levelFill, 100.0f / 1600.0f);
+  EXPECT_FLOAT_EQ(tab.levelProgressSprite->fillAmount(), 100.0f / 1600.0f);
   const std::string bare = ";0;-1;-1;-1;-1;-1;-1;-1;-1";
   ASSERT_FALSE(dress.got.empty());
   EXPECT_EQ(dress.got.back(), "2" + bare);
