@@ -136,6 +136,7 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
+#include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayChat.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
@@ -269,6 +270,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
       {"BattleLinks.tutorialAnalytics", kTutorial, bool(battle.tutorialAnalytics), ""},
+      {"OnlineMenu.placeMissionScreens", "vexel_progression_missions", bool(OnlineMenu::placeMissionScreens()), ""},
       // The built-in resource the battle's tutorial start makes.
       {"Templates.TutorialGO", kTutorial, engine::Templates::Find(BattleControllerScript::kTutorialTemplate) != nullptr,
        ""},

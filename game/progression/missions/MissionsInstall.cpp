@@ -70,11 +70,8 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
   UIRootBuilder::Register(ViralDialog::kName, [](engine::SceneObject& o) { ViralDialog::Fill(o); });
-  // The play menu's own content first, then its mission screens.
-  UIRootBuilder::Register(OnlineMenu::kName, [](engine::SceneObject& o) {
-    OnlineMenu::Build(o);
-    PlaceMissionScreens(o);
-  });
+  // The play menu's builder places its mission screens after its own content.
+  OnlineMenu::placeMissionScreens() = PlaceMissionScreens;
   Missions::links().showBank = [] { MainMenu::ShowBank(); };
   Missions::links().selectRooms = [] { return OnlineMenu::selectRooms().value_or(std::vector<online::RoomsInfo>{}); };
   ISocialQuestPlatform::InstallPhone();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -108,9 +109,29 @@ void BoxDialog(SceneObject& parent, std::string name, const std::vector<std::str
   box.label = &MakeLabel(o, "label", 0, 40);
 }
 
+// The same builder registered again (an install run once more, as each test does) is no second builder.
+bool SameBuilder(const UIRootBuilder::Filler& a, const UIRootBuilder::Filler& b) {
+  if (a.target_type() != b.target_type()) return false;
+  using Function = void (*)(SceneObject&);
+  const Function* fa = a.target<Function>();
+  const Function* fb = b.target<Function>();
+  return fa == nullptr || fb == nullptr || *fa == *fb;
+}
+
 }  // namespace
 
-void UIRootBuilder::Register(std::string name, Filler filler) { Fillers()[std::move(name)] = std::move(filler); }
+void UIRootBuilder::Register(std::string name, Filler filler) {
+  auto it = Fillers().find(name);
+  if (it == Fillers().end()) {
+    Fillers().emplace(std::move(name), std::move(filler));
+  } else if (SameBuilder(it->second, filler)) {
+    it->second = std::move(filler);
+  } else {
+    engine::Log::Error("A second builder for the screen \"" + name + "\" is refused; the first one stays");
+  }
+}
+
+bool UIRootBuilder::HasBuilder(std::string_view name) { return Fillers().find(name) != Fillers().end(); }
 
 void UIRootBuilder::ClearRegistrations() { Fillers().clear(); }
 

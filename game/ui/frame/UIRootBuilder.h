@@ -25,8 +25,10 @@ class UIRootBuilder {
  public:
   using Filler = std::function<void(engine::SceneObject& object)>;
 
-  // One filler per name; a second registration replaces the first.
+  // One builder per name: a different second builder for a name is refused
+  // with an error and the first stays; the same builder again replaces it.
   static void Register(std::string name, Filler filler);
+  static bool HasBuilder(std::string_view name);
   static void ClearRegistrations();
 
   // The menu scene's UI root, active, registered as Plex2UI::instance.
