@@ -239,7 +239,7 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError),
        "the analytics SDK's error report (phone extras issue)"},
-      {"ObjectsHolderScript.findUi", kFrame, bool(root.findUi), ""},
+      {"ObjectsHolderScript.showLoginScreen", kFrame, bool(root.showLoginScreen), ""},
       {"MaxSdk.showBanner", "vexel_ui_shop_widgets", bool(MaxSdk::showBanner), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
       {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},

@@ -99,12 +99,13 @@ void FillLogin(SceneObject& o) {
 }
 
 void FillExit(SceneObject& o) {
-  auto& menu = o.AddComponent<ExitMenu>();
-  ExitMenu* m = &menu;
-  menu._competitiveAdvice = &Label(o, "competitive_advice", 0, 80).gameObject();
-  Button(o, "exit_ok", -200, -120, [m] { m->OnExitButton(); });
-  Button(o, "exit_app", 0, -120, [m] { m->OnAppExitButton(); });
-  Button(o, "exit_cancel", 200, -120, [m] { m->OnCancelButton(); });
+  ExitMenu::Build(o, {[](SceneObject& d) -> SceneObject& { return Label(d, "competitive_advice", 0, 80).gameObject(); },
+                      [](SceneObject& d, std::string name, float x, float y, std::function<void()> onClick) {
+                        Button(d, std::move(name), x, y, std::move(onClick));
+                      },
+                      {{"exit_ok", -200, -120, &ExitMenu::OnExitButton},
+                       {"exit_app", 0, -120, &ExitMenu::OnAppExitButton},
+                       {"exit_cancel", 200, -120, &ExitMenu::OnCancelButton}}});
 }
 
 // The web store's e-mail prompt: the address typed in "email_input", then OK or cancel.

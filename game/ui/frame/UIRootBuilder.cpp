@@ -140,14 +140,32 @@ const std::vector<std::string_view>& UIRootBuilder::TabNames() {
       // With buttons on the bar, in button order.
       "PLAY_MENU_ZR", "ARSENAL_ZR", "Shop_menu_ZR2", "OPTIONS_ZR",
       // The other siblings of home.
-      "Arsenal_menu", "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu",
-      "Craft_menuZR", "customizechar_menu", "CUSTOMIZECHAR_ZR", "daily_menu", "FILTER_ZR", "findclan_menu",
-      "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu", "lobby_menu", "LOBBY_MENU_ZR", "MARKET_VIEV_ZR",
-      "MARKET_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR", "OPTIONS_GYRO_ZR ",
-      "options_menu", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
-      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "tasks_menu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu",
-      "WeaponShopMenu2", "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
+      "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu", "Craft_menuZR",
+      "CUSTOMIZECHAR_ZR", "FILTER_ZR", "findclan_menu", "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu",
+      "LOBBY_MENU_ZR", "MARKET_VIEV_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR",
+      "OPTIONS_GYRO_ZR ", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
+      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu", "WeaponShopMenu2",
+      "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
   return names;
+}
+
+const std::vector<std::pair<std::string_view, std::string_view>>& UIRootBuilder::TabAliases() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> aliases = {
+      {"Arsenal_menu", "ARSENAL_ZR"},
+      {"customizechar_menu", "CUSTOMIZECHAR_ZR"},
+      {"tasks_menu", "Tasks_menuZR"},
+      {"MARKET_ZR", "marketplace_menu"},
+      {"options_menu", "OPTIONS_ZR"},
+      {"lobby_menu", "LOBBY_MENU_ZR"},
+      // The day's tasks are the daily panel of the tasks screen.
+      {"daily_menu", "Tasks_menuZR"}};
+  return aliases;
+}
+
+std::string_view UIRootBuilder::TabFor(std::string_view name) {
+  for (const auto& [alias, tab] : TabAliases())
+    if (alias == name) return tab;
+  return name;
 }
 
 const std::vector<std::string_view>& UIRootBuilder::DialogNames() {

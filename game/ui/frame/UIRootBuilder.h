@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -42,6 +43,11 @@ class UIRootBuilder {
 
   // The tabs of the tab bar, the scene-data list first (those with buttons).
   static const std::vector<std::string_view>& TabNames();
+  // Second names of tabs, each with the tab it opens: a screen is one object under
+  // one name, and its other name only leads there.
+  static const std::vector<std::pair<std::string_view, std::string_view>>& TabAliases();
+  // The tab that `name` opens: its alias's tab, else the name itself.
+  static std::string_view TabFor(std::string_view name);
   // Dialogs under the root (each with a ModalChild), and those that are
   // direct children of the menu shell.
   static const std::vector<std::string_view>& DialogNames();
