@@ -206,14 +206,10 @@ bool CraftCopiesShown() {
   return craft && craft->activeInHierarchy() && !craft->GetComponentsInChildren<CraftItem>().empty();
 }
 
-// Walks from the home screen, each from a menu just opened: home's buttons
-// (news, the tasks and their pages, the shop's shortcuts, cases, clans, the
-// battle pass, the play flow with its region and lobby, the squad, the chat
-// window and its pages), the tab bar with the shop's pages and the settings,
-// the arsenal's skins and their dialogs, the task tile, the burger's pages, and
-// home's shortcuts to the other tabs and dialogs.
-const std::vector<std::vector<Step>>& MenuWalks() {
-  static const std::vector<std::vector<Step>> walks = {
+// Home's buttons: news, the tasks and their pages, the shop's shortcuts, cases, clans, the battle pass,
+// the play flow with its region and lobby, the squad and the chat window with its pages.
+std::vector<std::vector<Step>> HomeWalks() {
+  return {
       {{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}},
       {{"news", "NEWS_ZR"}},
       {{"tasks", "Tasks_menuZR"},
@@ -221,7 +217,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"filter_achievements", "tab_achievements"},
        {"filter_clan", "tab_clan"},
        {"filter_daily", "tab_daily"}},
-      {{"daily", "daily_menu"}},
+      {{"daily", "Tasks_menuZR"}},
       {{"shop", "Currency"}},
       {{"cases", "Cases"}, {"case10", "CaseMenuZR"}},
       {{"clan", "findclan_menu"}, {"createClanButton", "dialog_message"}},
@@ -245,6 +241,12 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"loadout", "WeaponShopMenu2"}},
       {{"invite", "dialog_squadZR"}, {"dialog_squadZR/invite", "squad_panel"}, {"exit_squad", "createSquadBtns"}},
       {{"ChatNew/open", "ChatNew", ChatOpened}, {"friendsToggle", "ChatNew/table1"}, {"clanToggle", "ChatNew/table2"}},
+  };
+}
+
+// The tab bar with the shop's pages and the settings, the arsenal's skins and their dialogs, and the task tile.
+std::vector<std::vector<Step>> TabBarWalks() {
+  return {
       {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"},
        {"toggleBundles", "Bundles"},
        {"toggleCases", "Cases"},
@@ -263,6 +265,12 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"ARSENAL_ZR/skins", "WSKINS_ZR"}},
       {{"task_tile", "dialog_storytasks"}},
+  };
+}
+
+// The burger's pages, the bank and the offers and packs of home's top row.
+std::vector<std::vector<Step>> BurgerWalks() {
+  return {
       {{"BurgerButton", "burger_popup"},
        {"burger_rating", "Top_menuZR"},
        {"burger_close", "Top_menuZR"},
@@ -295,7 +303,13 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"items_menu/item6", "dialog_box"}},
       {{"offer4", "dialog_offer_2"}, {"dialog_offer_2/btnBank", "Stocks"}},
       {{"pack70", "Stocks"}},
-      {{"drag_area", "customizechar_menu"}},
+  };
+}
+
+// Home's shortcuts to the other tabs and dialogs.
+std::vector<std::vector<Step>> ShortcutWalks() {
+  return {
+      {{"drag_area", "CUSTOMIZECHAR_ZR"}},
       {{"home_arsenal", "ARSENAL_ZR"}},
       {{"home_character", "CUSTOMIZECHAR_ZR"}},
       {{"home_character", "CUSTOMIZECHAR_ZR"},
@@ -303,8 +317,8 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"CUSTOMIZECHAR_ZR/c3", "the gloves on the hands", GlovesOnHands}},
       {{"home_inventory", "INVENTORY_MENU_ZR"}},
       {{"home_marketplace", "marketplace_menu"}},
-      {{"home_market", "MARKET_ZR"}},
-      {{"home_lobby", "lobby_menu"}},
+      {{"home_market", "marketplace_menu"}},
+      {{"home_lobby", "LOBBY_MENU_ZR"}},
       {{"home_adds", "dialog_openbox"}},
       {{"home_upgrade_params", "dialog_upgrade_params"}},
       // The stocks page opens at its first offer; the case stock lies further on.
@@ -314,6 +328,11 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
       {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},
+  };
+}
+
+std::vector<std::vector<Step>> MarketWalks() {
+  return {
       // The market last, as buying there changes what the player owns: a row's
       // showcase and its filters, the listing bought from its sellers' rows, and
       // the bought skin's craft from the inventory page.
@@ -328,6 +347,16 @@ const std::vector<std::vector<Step>>& MenuWalks() {
        {"InventoryPage/skin0", "dialog_skinItem"},
        {"dialog_skinItem/craft", CraftMenu::kName, CraftCopiesShown}},
   };
+}
+
+// Walks from the home screen, each from a menu just opened.
+const std::vector<std::vector<Step>>& MenuWalks() {
+  static const std::vector<std::vector<Step>> walks = [] {
+    std::vector<std::vector<Step>> all;
+    for (auto group : {HomeWalks, TabBarWalks, BurgerWalks, ShortcutWalks, MarketWalks})
+      for (std::vector<Step>& walk : group()) all.push_back(std::move(walk));
+    return all;
+  }();
   return walks;
 }
 

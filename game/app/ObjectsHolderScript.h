@@ -59,8 +59,8 @@ struct ObjectsHolderLinks {
   std::function<int()> playerLevelIndex;     // the profile's level index and top level
   std::function<int()> levelMaxAvail;
   std::function<void()> fillFriendsRating;   // the platform's social friends
-  // The object of that name under the UI root (hidden ones too); null when none.
-  std::function<engine::SceneObject*(std::string_view name)> findUi;
+  // Opens the login choice "LogIn" through the menu shell's opener; false when the UI root has none.
+  std::function<bool()> showLoginScreen;
   // The analytics SDK's error report; unset while it has no instance. Called
   // on the watchdog's thread.
   std::function<void(const std::string& name, const std::string& text)> reportError;

@@ -136,6 +136,7 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
+#include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayChat.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
@@ -238,7 +239,7 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError),
        "the analytics SDK's error report (phone extras issue)"},
-      {"ObjectsHolderScript.findUi", kFrame, bool(root.findUi), ""},
+      {"ObjectsHolderScript.showLoginScreen", kFrame, bool(root.showLoginScreen), ""},
       {"MaxSdk.showBanner", "vexel_ui_shop_widgets", bool(MaxSdk::showBanner), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
       {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},
@@ -269,6 +270,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
       {"BattleLinks.tutorialAnalytics", kTutorial, bool(battle.tutorialAnalytics), ""},
+      {"OnlineMenu.placeMissionScreens", "vexel_progression_missions", bool(OnlineMenu::placeMissionScreens()), ""},
       // The built-in resource the battle's tutorial start makes.
       {"Templates.TutorialGO", kTutorial, engine::Templates::Find(BattleControllerScript::kTutorialTemplate) != nullptr,
        ""},

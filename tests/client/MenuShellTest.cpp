@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "engine/core/Application.h"
@@ -60,6 +61,7 @@
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIPopupListEx.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/play/ChooseGamemodeDialog.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/SquadItem.h"
@@ -130,6 +132,16 @@ class MenuShell : public testing::MenuClient {
     return InMenu() && AtHome();
   }
 };
+
+// The client's assembly gives each screen name one builder: a second one, which the root would refuse,
+// shows as an error while the libraries install.
+TEST(ScreenBuilders, TheClientsAssemblyGivesEachScreenOneBuilder) {
+  engine::LogCapture log;
+  app::AssembleClient();
+  for (const engine::LogEntry& e : log.entries())
+    EXPECT_EQ(e.message.find("second builder"), std::string::npos) << e.message;
+  EXPECT_TRUE(UIRootBuilder::HasBuilder("PLAY_MENU_ZR"));
+}
 
 TEST_F(MenuShell, AFriendInvitedToASquadFromTheHomeScreenIsKickedByTheMaster) {
   ASSERT_TRUE(StartUp());

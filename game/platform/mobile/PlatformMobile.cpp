@@ -312,12 +312,9 @@ void PlatformMobile::InitFB() {
 
 void PlatformMobile::ShowLoginScreen() {
   if (Vexel::OH) Vexel::OH->EndLoading();
-  const auto& find = ObjectsHolderScript::links().findUi;
-  if (!ObjectsHolderLinks::Has(find, "findUi")) return;
-  if (engine::SceneObject* login = find("LogIn"))
-    login->SetActive(true);
-  else
-    engine::Log::Error("no login screen \"LogIn\"");
+  const auto& show = ObjectsHolderScript::links().showLoginScreen;
+  if (!ObjectsHolderLinks::Has(show, "showLoginScreen")) return;
+  if (!show()) engine::Log::Error("no login screen \"LogIn\"");
 }
 
 // ---- logins

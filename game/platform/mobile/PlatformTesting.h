@@ -81,7 +81,10 @@ class PhoneFixture : public ClientFixture {
     links.availRam = [this] { return freeRam; };
     links.availDisk = [] { return int64_t{8000}; };
     links.endLoading = [this] { ++ui.ended; };
-    links.findUi = [this](std::string_view name) { return name == "LogIn" ? loginScreen : nullptr; };
+    links.showLoginScreen = [this] {
+      loginScreen->SetActive(true);
+      return true;
+    };
     ProfileUi::hooks().messageBox = [this](const std::string& text) { messages.push_back(text); };
     auto& rootObject = world.Spawn("ObjectsHolder");
     oh = &rootObject.AddComponent<ObjectsHolderScript>();

@@ -8,6 +8,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "game/app/IPlatform.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -24,7 +25,15 @@ namespace vexel {
 using engine::ui::Tools;
 
 EndMissionDialog& EndMissionDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = MakeProgressionDialog(parent, "dialog_end_mission", 700, 420);
+  engine::SceneObject& o = Tools::AddChild(parent, kName);
+  o.SetActive(false);
+  o.AddComponent<engine::ui::Panel>();
+  return Fill(o);
+}
+
+EndMissionDialog& EndMissionDialog::Fill(engine::SceneObject& o) {
+  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
+  o.AddComponent<ModalChild>();
   auto& d = o.AddComponent<EndMissionDialog>();
   d.money1 = &Tools::AddWidget<engine::ui::Label>(o, "money1", 4);
   d.container = &Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>().gameObject();

@@ -20,7 +20,11 @@ class EndMissionDialog : public engine::Behaviour {
   int _missionId = 0;
   EndGameStats _endGameStats;
 
+  static constexpr const char* kName = "dialog_end_mission";
+  // A hidden dialog under `parent`, filled as the battle's root fills its own.
   static EndMissionDialog& Build(engine::SceneObject& parent);
+  // The dialog's content on its object (hidden, with its panel).
+  static EndMissionDialog& Fill(engine::SceneObject& o);
   // Shows the dialog for a finished mission; `stats.win` says whether it was won.
   void Open(int missionId, const EndGameStats& stats);
   void OnEnable() override;

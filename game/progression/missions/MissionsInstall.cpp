@@ -56,9 +56,7 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
   ISocialQuestPlatform* quest = ISocialQuestPlatform::current();
   engine::ui::Button& viral = Button(playMenu, "viral_quest", 250, -150);
   viral.onClick.Add(engine::ui::Callback("openViralDialog", [] {
-    if (engine::SceneObject* dialog = Plex2UI::FindObject(ViralDialog::kName))
-      dialog->SetActive(true);
-    else
+    if (Plex2UI::FindAndOpenDialog<ViralDialog>(ViralDialog::kName) == nullptr)
       engine::Log::Error("No social quest dialog \"dialog_viral\" under the UI root");
   }));
   viral.gameObject().SetActive(quest != nullptr && !quest->getMissions().empty());
@@ -70,15 +68,13 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
   UIRootBuilder::Register(ViralDialog::kName, [](engine::SceneObject& o) { ViralDialog::Fill(o); });
-  // The play menu's own content first, then its mission screens.
-  UIRootBuilder::Register(OnlineMenu::kName, [](engine::SceneObject& o) {
-    OnlineMenu::Build(o);
-    PlaceMissionScreens(o);
-  });
+  UIRootBuilder::Register(EndMissionDialog::kName, [](engine::SceneObject& o) { EndMissionDialog::Fill(o); });
+  // The play menu's builder places its mission screens after its own content.
+  OnlineMenu::placeMissionScreens() = PlaceMissionScreens;
   Missions::links().showBank = [] { MainMenu::ShowBank(); };
   Missions::links().selectRooms = [] { return OnlineMenu::selectRooms().value_or(std::vector<online::RoomsInfo>{}); };
   ISocialQuestPlatform::InstallPhone();
-  // A won mission's end: its dialog over the battle's UI root, made on first use.
+  // A won mission's end: its dialog, which the battle's UI root builds, over the battle.
   BattleControllerScript::links().openMissionEnd = [](int32_t missionId, const EndGameStats& stats) {
     // Only a playable mission of the profile reports (the tutorial's room is none; the back end
     // refuses a locked one): first, after a scored one, or unlocked.
@@ -90,10 +86,10 @@ void InstallMissionScreens() {
       engine::Log::Error("No UI root for the end-of-mission dialog");
       return false;
     }
-    EndMissionDialog* dialog = Plex2UI::Find<EndMissionDialog>("dialog_end_mission");
+    EndMissionDialog* dialog = Plex2UI::Find<EndMissionDialog>(EndMissionDialog::kName);
     if (dialog == nullptr) {
-      engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
-      dialog = &EndMissionDialog::Build(dialogs != nullptr ? *dialogs : Plex2UI::instance->gameObject());
+      engine::Log::Error("No end-of-mission dialog \"dialog_end_mission\" under the UI root");
+      return false;
     }
     dialog->Open(missionId, stats);
     return true;

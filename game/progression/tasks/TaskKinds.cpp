@@ -11,7 +11,8 @@
 #include "game/battle/TaskBattleView.h"
 #include "game/data/GameParamsScript.h"
 #include "game/ui/battle/HudTasksView.h"
-#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
 
@@ -180,15 +181,13 @@ void TaskOwnershipKind::Check() {
   if (completed || !Met()) return;
   completed = true;
   Done();
-  Plex2Menu* menu = Plex2Menu::instance();
-  engine::Transform* dialog = menu != nullptr ? menu->Find<engine::Transform>("dialog_task_done") : nullptr;
-  if (dialog == nullptr) {
-    engine::Log::Warning("Tasks: no \"dialog_task_done\" to show task " + std::to_string(taskDesc ? taskDesc->id : 0));
-  } else if (taskDesc) {
+  if (taskDesc) {
     // An inactive object receives no message: the dialog is shown first, then told its task.
-    dialog->gameObject().SetActive(true);
-    dialog->gameObject().SendMessage("Open", engine::Value(static_cast<int32_t>(taskDesc->id)),
-                                     engine::SendMessageOptions::DontRequireReceiver);
+    if (ModalChild* dialog = Plex2UI::FindAndOpenDialog<ModalChild>("dialog_task_done"))
+      dialog->gameObject().SendMessage("Open", engine::Value(static_cast<int32_t>(taskDesc->id)),
+                                       engine::SendMessageOptions::DontRequireReceiver);
+    else
+      engine::Log::Warning("Tasks: no \"dialog_task_done\" to show task " + std::to_string(taskDesc->id));
   }
   if (ObjectsHolderScript* oh = Vexel::OH.get(); oh != nullptr && oh->task == taskDesc) oh->task = nullptr;
   engine::Object::Destroy(&gameObject(), 2.0f);

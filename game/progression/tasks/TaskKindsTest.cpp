@@ -4,6 +4,7 @@
 #include "game/actors/MonsterKind.h"
 #include "game/progression/tasks/TaskKinds.h"
 #include "game/progression/tasks/testing/TaskTesting.h"
+#include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/Plex2Menu.h"
 
 namespace vexel {
@@ -239,6 +240,7 @@ TEST_F(TaskKinds, OwnershipTasksOpenTheDoneDialogForTheirOwnTask) {
   InBattle(false);
   auto& menu = world.Spawn("Menu").AddComponent<Plex2Menu>();
   engine::SceneObject& dialog = engine::SceneObject::Create("dialog_task_done", &menu.transform());
+  dialog.AddComponent<ModalChild>();  // the shell's dialogs open through the modal stack
   auto& done = dialog.AddComponent<DoneDialog>();
   gps->inventarWeaponsExpireTime.assign(10, 0);
   gps->inventarItems.assign(10, 0);

@@ -67,8 +67,8 @@ void UIClanMemberPopup::onProfileClick() {
 
 void UIClanMemberPopup::onEditClick() {
   if (_member) {
-    engine::SceneObject* found = Plex2UI::FindObject("dialog_editclanmember");
-    if (auto* dialog = found != nullptr ? found->GetComponent<EditClanMemberDialog>() : nullptr)
+    // Opened through the modal stack, then given its member (which redraws the open dialog).
+    if (auto* dialog = Plex2UI::FindAndOpenDialog<EditClanMemberDialog>("dialog_editclanmember"))
       dialog->OpenOtherProfile(_member);
     else
       engine::Log::Error("clans: no role dialog \"dialog_editclanmember\"");

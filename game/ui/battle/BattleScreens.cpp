@@ -309,15 +309,13 @@ void BuildBattleMenus(Maker& m, SceneObject& root, SceneObject& menu, UIHUD& hud
 
   SceneObject& exit = m.Child(root, "EXIT_MENU", false);
   exit.AddComponent<engine::ui::Panel>().set_depth(1200);
-  auto& exitMenu = exit.AddComponent<ExitMenu>();
-  engine::Ref<ExitMenu> e = &exitMenu;
-  exitMenu._competitiveAdvice = &m.Label(exit, "competitive_advice", 0, 80, false).gameObject();
-  m.Button(exit, "exitButton", "jump", -100, 0, [e] {
-    if (e) e->OnExitButton();
-  });
-  m.Button(exit, "cancelButton", "jump", 100, 0, [e] {
-    if (e) e->OnCancelButton();
-  });
+  ExitMenu::Build(
+      exit,
+      {[&m](SceneObject& d) -> SceneObject& { return m.Label(d, "competitive_advice", 0, 80, false).gameObject(); },
+       [&m](SceneObject& d, std::string name, float x, float y, std::function<void()> onClick) {
+         m.Button(d, std::move(name), "jump", x, y, std::move(onClick));
+       },
+       {{"exitButton", -100, 0, &ExitMenu::OnExitButton}, {"cancelButton", 100, 0, &ExitMenu::OnCancelButton}}});
 }
 
 }  // namespace vexel::battleui

@@ -566,6 +566,8 @@ Plex2UI& BattleUiBuilder::Build() {
   hud.killBanner = &BuildEndScreens(root, menu);
   BuildEndBattleMenu(root);
   UIRootBuilder::BuildOther(root, "UserPopup");  // a score row's click opens it
+  UIRootBuilder::BuildOther(root, "dialog_disconnect");   // a lost connection's notice, above the HUD
+  UIRootBuilder::BuildOther(root, "dialog_end_mission");  // a won mission's end
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

@@ -29,10 +29,10 @@ void BurgerPopup::onFriendsClick() {
   if (HomeMenu* home = HomeMenu::Instance.get()) return home->onFriendsClick();
   Open("Friends_menuZR");
 }
-// The settings screen is "OPTIONS_ZR": the name "options_menu" has no screen built on it.
+// "options_menu" is the settings screen's second name: it leads to "OPTIONS_ZR".
 void BurgerPopup::onSettingsClick() {
   if (HomeMenu* home = HomeMenu::Instance.get()) return home->onOptionsClick();
-  Open("OPTIONS_ZR");
+  Open("options_menu");
 }
 void BurgerPopup::onClansClick() { MainMenu::OpenClanMenu(); }
 

@@ -14,8 +14,11 @@
 namespace vexel {
 namespace {
 
-const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
-  static const std::map<std::string_view, ButtonCaption, std::less<>> captions = {
+using CaptionMap = std::map<std::string_view, ButtonCaption, std::less<>>;
+
+// The login screen, the dialogs and the message boxes.
+CaptionMap LoginAndDialogCaptions() {
+  return {
       // Login.
       {"login_google", {"ui_btn_google", {}}},
       {"login_guest", {"ui_btn_guest", {}}},
@@ -53,6 +56,12 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"burger_statistic", {"ui_btn_statistic", {}}},
       {"burger_friends", {"ui_btn_friends", {}}},
       {"burger_settings", {"ui_settingsbuttonopt", {}}},
+  };
+}
+
+// The header with its tab bar, and the home screen.
+CaptionMap HeaderAndHomeCaptions() {
+  return {
       // The header and its tab bar.
       {"BurgerButton", {"ui_btn_menu", {}}},
       {"HomeButton", {"ui_btn_home", {}}},
@@ -90,6 +99,12 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"home_stocks", {"ui_btn_stocks", {}}},
       {"home_boost_x2", {"ui_btn_boost", {}}},
       {"home_options", {"ui_settingsbuttonopt", {}}},
+  };
+}
+
+// The menu's chat window, the play screens and their mission screens.
+CaptionMap ChatAndPlayCaptions() {
+  return {
       // The menu's chat window.
       {"open", {{}, "arrow", false}},
       {"squadToggle", {"ui_btn_squad", {}}},
@@ -125,6 +140,15 @@ const std::map<std::string_view, ButtonCaption, std::less<>>& Captions() {
       {"missions_close", {"ui_close", {}}},
       {"missions_back", {"ui_close", {}}},
   };
+}
+
+const CaptionMap& Captions() {
+  static const CaptionMap captions = [] {
+    CaptionMap all = LoginAndDialogCaptions();
+    all.merge(HeaderAndHomeCaptions());
+    all.merge(ChatAndPlayCaptions());
+    return all;
+  }();
   return captions;
 }
 

@@ -22,6 +22,7 @@
 #include "game/world/SceneMarkers.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuScenes.h"
 #include "game/ui/frame/MessageBox.h"
@@ -113,7 +114,7 @@ void InstallUiFrameLinks() {
     Plex2UI::BeginLoading(state.empty() ? std::nullopt : std::optional<std::string_view>(state));
   };
   root.endLoading = [] { Plex2UI::EndLoading(); };
-  root.findUi = [](std::string_view name) { return Plex2UI::FindObject(name); };
+  root.showLoginScreen = [] { return Plex2UI::FindAndOpenMenu<LoginMenu>("LogIn") != nullptr; };
 
   // The task box only ever switches its marks on.
   data::TaskBox::hooks().toggleMark = [](std::string_view mark) { HotMarker::ToggleMark(mark, true); };

@@ -11,6 +11,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
 namespace {
@@ -86,6 +87,7 @@ bool HeadPanel::InHistory(const engine::SceneObject* o) const {
 }
 
 engine::SceneObject* HeadPanel::FindTabObject(std::string_view name) const {
+  name = UIRootBuilder::TabFor(name);
   for (const auto& t : tab)
     if (t && t->name() == name) return t.get();
   return nullptr;

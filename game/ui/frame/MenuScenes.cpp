@@ -99,12 +99,13 @@ void FillLogin(SceneObject& o) {
 }
 
 void FillExit(SceneObject& o) {
-  auto& menu = o.AddComponent<ExitMenu>();
-  ExitMenu* m = &menu;
-  menu._competitiveAdvice = &Label(o, "competitive_advice", 0, 80).gameObject();
-  Button(o, "exit_ok", -200, -120, [m] { m->OnExitButton(); });
-  Button(o, "exit_app", 0, -120, [m] { m->OnAppExitButton(); });
-  Button(o, "exit_cancel", 200, -120, [m] { m->OnCancelButton(); });
+  ExitMenu::Build(o, {[](SceneObject& d) -> SceneObject& { return Label(d, "competitive_advice", 0, 80).gameObject(); },
+                      [](SceneObject& d, std::string name, float x, float y, std::function<void()> onClick) {
+                        Button(d, std::move(name), x, y, std::move(onClick));
+                      },
+                      {{"exit_ok", -200, -120, &ExitMenu::OnExitButton},
+                       {"exit_app", 0, -120, &ExitMenu::OnAppExitButton},
+                       {"exit_cancel", 200, -120, &ExitMenu::OnCancelButton}}});
 }
 
 // The web store's e-mail prompt: the address typed in "email_input", then OK or cancel.
@@ -142,8 +143,6 @@ void FillBurger(SceneObject& o) {
   Button(o, "burger_settings", 0, -160, [m] { m->onSettingsClick(); });
 }
 
-// The home tab's screen: labels, the two columns, the play and ready
-// buttons, the free case and the battle-pass button.
 // The home screen's shortcuts to the other tabs and dialogs, in the free places
 // around the room model; hidden with the other centre buttons in a squad.
 void FillHomeShortcuts(SceneObject& middle, HomeMenu* m) {
@@ -160,12 +159,8 @@ void FillHomeShortcuts(SceneObject& middle, HomeMenu* m) {
   Button(middle, "home_options", 200, -170, [m] { m->onOptionsClick(); });
 }
 
-void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController& cam, engine::Transform& squadPos) {
-  auto& menu = home.AddComponent<HomeMenu>();
-  HomeMenu* m = &menu;
-  menu.camera = &homeCamera;
-  menu.Cam = &cam;
-  menu._squadCamPosition = &squadPos;
+// The player's name, title, avatar, level and leagues, and the version.
+void FillHomeProfile(SceneObject& home, HomeMenu& menu) {
   menu.nickname = &Label(home, "nickname", -300, 250);
   menu.titul = &Label(home, "titul", -300, 210);
   menu.avatar = &Tools::AddWidget<engine::ui::Sprite>(home, "avatar", 6);
@@ -187,6 +182,11 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu._bombRatingTexture = &leagueIcon("bombLeague", -140);
   menu._blitzRatingTexture = &leagueIcon("blitzLeague", -80);
   menu.version = &Label(home, "version", 300, -280);
+}
+
+// The row of pack and offer cells at the top and the column of buttons at the right edge.
+void FillHomeColumns(SceneObject& home, HomeMenu& menu) {
+  HomeMenu* m = &menu;
   // The pack and offer cells: a row at the top, between the money button and the shop, over nothing that takes taps.
   SceneObject& left = Child(home, "leftMenuButtons");
   left.transform().set_localPosition(engine::Vector3(-120, 262, 0));
@@ -213,6 +213,11 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   });
   menu.offerTile = std::make_shared<engine::Template>(
       "offer_tile", [](SceneObject& t) { Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(80, 40); });
+}
+
+// The game-mode button, the community links, the squad's stands and the play and ready buttons.
+void FillHomeSquad(SceneObject& home, HomeMenu& menu) {
+  HomeMenu* m = &menu;
   menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [m] { m->onGameModeClick(); }).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
   // The links to the game's community page; the home shows one of them.
@@ -241,6 +246,11 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.readyBtnLabel = &AddCaption(FaceOf(readyButton), "ui_readybtn");
   ready.SetActive(false);
   menu.readyBtn = &ready;
+}
+
+// The centre buttons with the shortcuts, the shop, cases, clan and rating buttons, and the model's drag area.
+void FillHomeCentre(SceneObject& home, HomeMenu& menu) {
+  HomeMenu* m = &menu;
   menu.middleScreenBtns = &Child(home, "middleScreenBtns");
   auto& loadout = Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
   FillHomeShortcuts(*menu.middleScreenBtns, m);
@@ -255,6 +265,11 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Tools::AddWidgetCollider(drag.gameObject());
   drag.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback("drag_area", [m] { m->OnDragClick(); }));
+}
+
+// The battle-pass button with its timer, the free case and the case counter.
+void FillHomeBattlePassAndCases(SceneObject& home, HomeMenu& menu) {
+  HomeMenu* m = &menu;
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
   menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);
   Label(*menu._battlepassEndTimer, "label", -400, -140);
@@ -267,6 +282,20 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu._openFreeCaseTimerLabel = &Label(freeCase, "free_case_timer", -400, -240);
   SceneObject& badge = Child(home, "case_counter", false);
   menu._caseCounterLabel = &Label(badge, "case_counter_label", 200, 180);
+}
+
+// The home tab's screen: labels, the two columns, the play and ready
+// buttons, the free case and the battle-pass button.
+void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController& cam, engine::Transform& squadPos) {
+  auto& menu = home.AddComponent<HomeMenu>();
+  menu.camera = &homeCamera;
+  menu.Cam = &cam;
+  menu._squadCamPosition = &squadPos;
+  FillHomeProfile(home, menu);
+  FillHomeColumns(home, menu);
+  FillHomeSquad(home, menu);
+  FillHomeCentre(home, menu);
+  FillHomeBattlePassAndCases(home, menu);
 }
 
 // The 3D menu room: the model's anchor, the weapon for its hand and the

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/ui/frame/ModalPanel.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
 
@@ -26,6 +27,7 @@ void Plex2Menu::OnDestroy() {
 }
 
 engine::SceneObject* Plex2Menu::OpenTab(std::string_view name, bool push) {
+  name = UIRootBuilder::TabFor(name);
   Plex2Menu* shell = instance();
   HeadPanel* bar = head ? head.get() : nullptr;
   if (!bar) return nullptr;
@@ -70,7 +72,11 @@ void Plex2Menu::HandleEscape() {
     head->CloseAndPop(nullptr);
     return;
   }
-  if (auto* exit = Find<ModalChild>("dialog_exit")) exit->gameObject().SetActive(!exit->gameObject().activeSelf());
+  // The exit dialog toggles: hidden when shown, else opened through the modal stack.
+  if (auto* exit = Find<ModalChild>("dialog_exit"); exit != nullptr && exit->gameObject().activeSelf())
+    exit->gameObject().SetActive(false);
+  else
+    Plex2UI::FindAndOpenDialog("dialog_exit");
 }
 
 }  // namespace vexel

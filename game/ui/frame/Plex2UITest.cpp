@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
 #include "game/app/Localize.h"
-#include "game/ui/frame/FrameTesting.h"
 #include "game/app/Vexel.h"
+#include "game/ui/frame/FrameTesting.h"
 #include "game/ui/frame/LoadingMenu.h"
 #include "game/ui/frame/MessageBox.h"
 
@@ -83,6 +85,56 @@ TEST(UIRoot, RegisteredFillersRunOnTheirObjects) {
   UIRootBuilder::ClearRegistrations();
   EXPECT_EQ(filled, 1);
   EXPECT_NE(f.head().FindTabObject("NEWS_ZR")->transform().Find("news_list"), nullptr);
+}
+
+void FillNews(engine::SceneObject& o) { engine::ui::Tools::AddChild(o, "first"); }
+void FillNewsAgain(engine::SceneObject& o) { engine::ui::Tools::AddChild(o, "second"); }
+
+// A second, different builder for a name is refused and the first one builds the screen; an install that
+// runs again (the same builder) is no second builder.
+TEST(UIRoot, KeepsTheFirstOfTwoBuildersForAName) {
+  struct Case {
+    const char* what;
+    std::function<void()> registerBoth;
+    bool refused;
+    const char* built;
+  };
+  const Case cases[] = {
+      {"two functions",
+       [] {
+         UIRootBuilder::Register("NEWS_ZR", FillNews);
+         UIRootBuilder::Register("NEWS_ZR", FillNewsAgain);
+       },
+       true, "first"},
+      {"a function, then a lambda",
+       [] {
+         UIRootBuilder::Register("NEWS_ZR", FillNews);
+         UIRootBuilder::Register("NEWS_ZR", [](engine::SceneObject& o) { FillNewsAgain(o); });
+       },
+       true, "first"},
+      {"the same function twice",
+       [] {
+         UIRootBuilder::Register("NEWS_ZR", FillNews);
+         UIRootBuilder::Register("NEWS_ZR", FillNews);
+       },
+       false, "first"},
+      {"the same lambda twice",
+       [] {
+         for (int i = 0; i < 2; ++i) UIRootBuilder::Register("NEWS_ZR", [](engine::SceneObject& o) { FillNews(o); });
+       },
+       false, "first"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    c.registerBoth();
+    testing::FrameWorld f;
+    UIRootBuilder::ClearRegistrations();
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "second builder for the screen \"NEWS_ZR\""), c.refused) << c.what;
+    engine::SceneObject* news = f.head().FindTabObject("NEWS_ZR");
+    ASSERT_NE(news, nullptr) << c.what;
+    EXPECT_NE(news->transform().Find(c.built), nullptr) << c.what;
+    EXPECT_EQ(news->transform().Find("second"), nullptr) << c.what;
+  }
 }
 
 TEST(UIRoot, LoadingScreenTexts) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/battle/BattleControllerScript.h"
+#include "engine/ui/UITesting.h"
 #include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/ui/frame/FrameTesting.h"
 #include "game/ui/frame/HeadTab.h"
 
@@ -47,24 +48,24 @@ TEST_F(TabShell, ATabButtonOpensItsTabAndComesBackOff) {
 }
 
 TEST_F(TabShell, HistoryGoesBackThroughTheTabsLeftWithAPush) {
-  for (auto name : {"Arsenal_menu", "career_menu", "CaseMenuZR"}) ASSERT_NE(f.menu().OpenTab(name, true), nullptr);
-  EXPECT_EQ(History(), (std::vector<std::string>{"Arsenal_menu", "career_menu"}));
+  for (auto name : {"Battlepass_menu", "career_menu", "CaseMenuZR"}) ASSERT_NE(f.menu().OpenTab(name, true), nullptr);
+  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "career_menu"}));
   EXPECT_EQ(Back(), "career_menu");
-  EXPECT_EQ(Back(), "Arsenal_menu");
+  EXPECT_EQ(Back(), "Battlepass_menu");
   EXPECT_EQ(Back(), "home");
   EXPECT_TRUE(History().empty());
 
   // A, B, A: B is pushed when A comes back, A is already in the history.
-  for (auto name : {"Arsenal_menu", "career_menu", "Arsenal_menu"}) f.menu().OpenTab(name, true);
-  EXPECT_EQ(History(), (std::vector<std::string>{"Arsenal_menu", "career_menu"}));
+  for (auto name : {"Battlepass_menu", "career_menu", "Battlepass_menu"}) f.menu().OpenTab(name, true);
+  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "career_menu"}));
   EXPECT_EQ(Back(), "career_menu");
-  EXPECT_EQ(Back(), "Arsenal_menu");
+  EXPECT_EQ(Back(), "Battlepass_menu");
   EXPECT_EQ(Back(), "home");
 }
 
 TEST_F(TabShell, ClosingATabOfTheHistoryThatIsNotShownClearsTheHistoryOnly) {
-  for (auto name : {"Arsenal_menu", "career_menu", "CaseMenuZR"}) f.menu().OpenTab(name, true);
-  f.menu().CloseTab("Arsenal_menu");
+  for (auto name : {"Battlepass_menu", "career_menu", "CaseMenuZR"}) f.menu().OpenTab(name, true);
+  f.menu().CloseTab("Battlepass_menu");
   EXPECT_TRUE(History().empty());
   EXPECT_EQ(Shown(), "CaseMenuZR");
   // The shown one closes and goes back: home, with nothing left.
@@ -75,8 +76,29 @@ TEST_F(TabShell, ClosingATabOfTheHistoryThatIsNotShownClearsTheHistoryOnly) {
   EXPECT_EQ(Shown(), "home");
 }
 
+// A screen's second name opens its one object: no object is built under the second name.
+TEST_F(TabShell, ASecondNameOpensTheScreensOneTab) {
+  const struct {
+    const char* alias;
+    const char* tab;
+  } cases[] = {{"Arsenal_menu", "ARSENAL_ZR"}, {"customizechar_menu", "CUSTOMIZECHAR_ZR"},
+               {"tasks_menu", "Tasks_menuZR"}, {"MARKET_ZR", "marketplace_menu"},
+               {"options_menu", "OPTIONS_ZR"}, {"lobby_menu", "LOBBY_MENU_ZR"},
+               {"daily_menu", "Tasks_menuZR"}};
+  for (const auto& c : cases) {
+    engine::SceneObject* opened = f.menu().OpenTab(c.alias, true);
+    ASSERT_NE(opened, nullptr) << c.alias;
+    EXPECT_EQ(opened->name(), c.tab) << c.alias;
+    EXPECT_EQ(Shown(), c.tab) << c.alias;
+    EXPECT_EQ(f.head().FindTabObject(c.alias), opened) << c.alias;
+    EXPECT_EQ(engine::ui::testing::FindByName(f.menu().gameObject(), c.alias), nullptr) << c.alias;
+    f.menu().CloseTab(c.alias);
+    EXPECT_EQ(Shown(), "home") << c.alias;
+  }
+}
+
 TEST_F(TabShell, ATabWithAButtonIsAlwaysPushed) {
-  f.menu().OpenTab("Arsenal_menu", true);
+  f.menu().OpenTab("Battlepass_menu", true);
   f.menu().OpenTab("career_menu", false);  // no button: push false is kept
   EXPECT_TRUE(History().empty());
   f.menu().OpenTab("ARSENAL_ZR", false);   // a button: pushed all the same

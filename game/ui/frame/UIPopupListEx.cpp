@@ -164,23 +164,35 @@ void UIPopupListEx::OnClick() {
     _selected = false;
     return;
   }
+  engine::Bounds bounds;
+  if (!OpenPopup(bounds)) return;
+  engine::ui::Sprite* highlight = MakeHighlight();
+  if (!highlight) return;
+  float width = 0;
+  const float bottom = AddItemLabels(width);
+  SizeItems(*highlight, bounds, width);
+  PlacePopup(*highlight, bounds, bottom);
+}
+
+// The list made from its template under the control's parent, emptied of its samples and drawn above the control.
+bool UIPopupListEx::OpenPopup(engine::Bounds& b) {
   mLabelList.clear();
   engine::Transform* parent = transform().parent();
   popup = engine::Instantiate(*popupPrefab, Vector3::zero, engine::Quaternion::identity, parent);
-  if (!popup) return;
+  if (!popup) return false;
   popup->SetActive(true);
   _selected = true;
 
   engine::ui::Panel* controlPanel = engine::ui::Panel::Find(transform());
-  if (!controlPanel) return;
+  if (!controlPanel) return false;
   mPanel = popup->GetComponentInChildren<engine::ui::Panel>(true);
   if (!mPanel) {
     engine::Log::Error("UIPopupListEx: the list template has no panel");
-    return;
+    return false;
   }
   set_handleEvents(true);
-  const engine::Bounds b = parent ? Tools::CalculateRelativeWidgetBounds(*parent, transform())
-                                  : Tools::CalculateRelativeWidgetBounds(transform(), transform());
+  b = parent ? Tools::CalculateRelativeWidgetBounds(*parent, transform())
+             : Tools::CalculateRelativeWidgetBounds(transform(), transform());
   mChild = &mPanel->gameObject();
   for (engine::Transform* sample : std::vector<engine::Transform*>(mChild->transform().children())) {
     sample->gameObject().SetActive(false);
@@ -197,21 +209,25 @@ void UIPopupListEx::OnClick() {
     if (bar->backgroundWidget) bar->backgroundWidget->set_depth(Tools::CalculateNextDepth(controlPanel->gameObject()));
     if (bar->foregroundWidget) bar->foregroundWidget->set_depth(Tools::CalculateNextDepth(controlPanel->gameObject()));
   }
+  return true;
+}
 
+// The highlight behind the chosen entry; null when the atlas lacks its sprite.
+engine::ui::Sprite* UIPopupListEx::MakeHighlight() {
   auto& highlight = Tools::AddWidget<engine::ui::Sprite>(*mChild, "highlight");
   mHighlight = &highlight;
   highlight.set_atlas(atlas);
   highlight.set_spriteName(highlightSprite);
   highlight.set_pivot(engine::ui::Pivot::TopLeft);
   highlight.set_color(highlightColor);
-  const engine::ui::SpriteData* hs = highlight.GetAtlasSprite();
-  if (!hs) return;
+  return highlight.GetAtlasSprite() ? &highlight : nullptr;
+}
 
-  const float F = static_cast<float>(activeFontSize());
+// One label per item, top down, each with its listeners; gives the lowest line's top and the widest label.
+float UIPopupListEx::AddItemLabels(float& x) {
   const float S = activeFontScale();
-  const float L = F * S;
+  const float L = static_cast<float>(activeFontSize()) * S;
   float y = -padding.y;
-  float x = 0;
   const int entrySize = bitmapFont ? bitmapFont->defaultSize : fontSize;
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string& item = items[i];
@@ -238,16 +254,30 @@ void UIPopupListEx::OnClick() {
     if ((mSelectedItem && item == *mSelectedItem) || (i == 0 && !mSelectedItem)) Highlight(&lbl, true);
     mLabelList.emplace_back(&lbl);
   }
+  return y;
+}
+
+// Every entry as wide as the widest (or the control), each taking presses over its line, and the highlight to fit.
+void UIPopupListEx::SizeItems(engine::ui::Sprite& highlight, const engine::Bounds& b, float x) {
+  const float F = static_cast<float>(activeFontSize());
+  const float S = activeFontScale();
+  const float L = F * S;
   x = std::max(x, b.size().x * S - 2 * padding.x);
   for (auto& lbl : mLabelList) {
     auto& box = lbl->gameObject().AddComponent<engine::ui::BoxCollider>();
     box.center = Vector3(x / S / 2, -F / 2, 0);
     box.size = Vector3(x / S, (L + padding.y) / S, 0);
   }
+  const engine::ui::SpriteData* hs = highlight.GetAtlasSprite();
   const float px = atlas->pixelSize;
   highlight.set_width(engine::Mathf::RoundToInt(x + 2 * px * static_cast<float>(hs->borderLeft)));
   highlight.set_height(engine::Mathf::RoundToInt(L + 2 * px * static_cast<float>(hs->borderTop)));
+}
 
+// Below the control, or above it when asked (or, left to itself, when the control sits in the screen's lower
+// half); then animated.
+void UIPopupListEx::PlacePopup(engine::ui::Sprite& highlight, const engine::Bounds& b, float y) {
+  const float L = static_cast<float>(activeFontSize()) * activeFontScale();
   bool above = position == Position::Above;
   if (position == Position::Auto)
     if (engine::ui::EventCamera* cam = Tools::FindCameraForLayer(gameObject().layer()))

@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Atlas.h"
@@ -108,6 +109,12 @@ class UIPopupListEx : public engine::ui::WidgetContainer {
 
  private:
   engine::Routine UpdateTweenPosition();
+  // The steps of OnClick: the list opened, its highlight, its entries, their sizes, its place.
+  bool OpenPopup(engine::Bounds& b);
+  engine::ui::Sprite* MakeHighlight();
+  float AddItemLabels(float& x);
+  void SizeItems(engine::ui::Sprite& highlight, const engine::Bounds& b, float x);
+  void PlacePopup(engine::ui::Sprite& highlight, const engine::Bounds& b, float y);
   void Animate(engine::ui::Widget& w, bool above, float bottom);
   void AnimateColor(engine::ui::Widget& w);
   void AnimatePosition(engine::ui::Widget& w, bool above, float bottom);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -108,9 +109,29 @@ void BoxDialog(SceneObject& parent, std::string name, const std::vector<std::str
   box.label = &MakeLabel(o, "label", 0, 40);
 }
 
+// The same builder registered again (an install run once more, as each test does) is no second builder.
+bool SameBuilder(const UIRootBuilder::Filler& a, const UIRootBuilder::Filler& b) {
+  if (a.target_type() != b.target_type()) return false;
+  using Function = void (*)(SceneObject&);
+  const Function* fa = a.target<Function>();
+  const Function* fb = b.target<Function>();
+  return fa == nullptr || fb == nullptr || *fa == *fb;
+}
+
 }  // namespace
 
-void UIRootBuilder::Register(std::string name, Filler filler) { Fillers()[std::move(name)] = std::move(filler); }
+void UIRootBuilder::Register(std::string name, Filler filler) {
+  auto it = Fillers().find(name);
+  if (it == Fillers().end()) {
+    Fillers().emplace(std::move(name), std::move(filler));
+  } else if (SameBuilder(it->second, filler)) {
+    it->second = std::move(filler);
+  } else {
+    engine::Log::Error("A second builder for the screen \"" + name + "\" is refused; the first one stays");
+  }
+}
+
+bool UIRootBuilder::HasBuilder(std::string_view name) { return Fillers().find(name) != Fillers().end(); }
 
 void UIRootBuilder::ClearRegistrations() { Fillers().clear(); }
 
@@ -119,14 +140,32 @@ const std::vector<std::string_view>& UIRootBuilder::TabNames() {
       // With buttons on the bar, in button order.
       "PLAY_MENU_ZR", "ARSENAL_ZR", "Shop_menu_ZR2", "OPTIONS_ZR",
       // The other siblings of home.
-      "Arsenal_menu", "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu",
-      "Craft_menuZR", "customizechar_menu", "CUSTOMIZECHAR_ZR", "daily_menu", "FILTER_ZR", "findclan_menu",
-      "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu", "lobby_menu", "LOBBY_MENU_ZR", "MARKET_VIEV_ZR",
-      "MARKET_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR", "OPTIONS_GYRO_ZR ",
-      "options_menu", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
-      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "tasks_menu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu",
-      "WeaponShopMenu2", "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
+      "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu", "Craft_menuZR",
+      "CUSTOMIZECHAR_ZR", "FILTER_ZR", "findclan_menu", "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu",
+      "LOBBY_MENU_ZR", "MARKET_VIEV_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR",
+      "OPTIONS_GYRO_ZR ", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
+      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu", "WeaponShopMenu2",
+      "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
   return names;
+}
+
+const std::vector<std::pair<std::string_view, std::string_view>>& UIRootBuilder::TabAliases() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> aliases = {
+      {"Arsenal_menu", "ARSENAL_ZR"},
+      {"customizechar_menu", "CUSTOMIZECHAR_ZR"},
+      {"tasks_menu", "Tasks_menuZR"},
+      {"MARKET_ZR", "marketplace_menu"},
+      {"options_menu", "OPTIONS_ZR"},
+      {"lobby_menu", "LOBBY_MENU_ZR"},
+      // The day's tasks are the daily panel of the tasks screen.
+      {"daily_menu", "Tasks_menuZR"}};
+  return aliases;
+}
+
+std::string_view UIRootBuilder::TabFor(std::string_view name) {
+  for (const auto& [alias, tab] : TabAliases())
+    if (alias == name) return tab;
+  return name;
 }
 
 const std::vector<std::string_view>& UIRootBuilder::DialogNames() {
@@ -191,47 +230,52 @@ LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
 
 Plex2UI& UIRootBuilder::Build() { return Build(ShellMaker()); }
 
-Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
-  engine::ui::Root& uiRoot = Tools::CreateUI("UI Root");
-  SceneObject& root = uiRoot.gameObject();
-  root.SetActive(false);  // everything wakes once the whole tree is there
-  root.AddComponent<ModalPanel>();
+namespace {
 
-  // The menu shell: its tab bar, home and the tabs as home's siblings.
-  SceneObject& shell = Child(root, "Menu");
-  shell.AddComponent<engine::ui::Panel>().set_depth(10);
+struct Tabs {
+  SceneObject* tabs;
+  SceneObject* home;
+  std::vector<engine::Ref<SceneObject>> listed;  // the tabs with a bar button
+};
+
+// Home and the tabs as home's siblings under the shell.
+Tabs BuildTabs(SceneObject& shell) {
   SceneObject& tabs = Child(shell, "tabs");
   SceneObject& home = Child(tabs, "home");
+  std::vector<engine::Ref<SceneObject>> listed;
   home.AddComponent<engine::ui::Panel>().set_depth(20);
   Tools::AddWidget<engine::ui::Widget>(home, "background", 0).SetDimensions(kFullScreen, kFullScreen);
-  std::vector<engine::Ref<SceneObject>> listed;
-  for (size_t i = 0; i < TabNames().size(); ++i) {
-    SceneObject& t = Child(tabs, std::string(TabNames()[i]), false);
+  const auto& names = UIRootBuilder::TabNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    SceneObject& t = Child(tabs, std::string(names[i]), false);
     t.AddComponent<engine::ui::Panel>().set_depth(20);
     Tools::AddWidget<engine::ui::Widget>(t, "background", 0).SetDimensions(kFullScreen, kFullScreen);
     auto& ht = t.AddComponent<HeadTab>();
-    ht.showRuby = TabNames()[i] == "Shop_menu_ZR2";
-    if (i < kTabButtons) listed.emplace_back(&t);
+    ht.showRuby = names[i] == "Shop_menu_ZR2";
+    if (i < UIRootBuilder::kTabButtons) listed.emplace_back(&t);
   }
+  return {&tabs, &home, std::move(listed)};
+}
 
-  SceneObject& header = Child(shell, "header");
-  header.AddComponent<engine::ui::Panel>().set_depth(100);
-  auto& head = shell.AddComponent<HeadPanel>();
-  head.home = &home;
-  head.tab = listed;
+// The tab bar's toggles, one per listed tab.
+void BuildToolbar(HeadPanel& head, SceneObject& header) {
   SceneObject& toolbar = Child(header, "toolbar");
-  for (int i = 0; i < kTabButtons; ++i) {
-    auto& face =
-        Box(toolbar, "btn_" + std::string(TabNames()[static_cast<size_t>(i)]), -300.0f + 200.0f * i, -260, 180, 60, 5);
+  for (int i = 0; i < UIRootBuilder::kTabButtons; ++i) {
+    const std::string_view name = UIRootBuilder::TabNames()[static_cast<size_t>(i)];
+    auto& face = Box(toolbar, "btn_" + std::string(name), -300.0f + 200.0f * i, -260, 180, 60, 5);
     AddNamedCaption(face);
     auto& toggle = face.gameObject().AddComponent<engine::ui::Toggle>();
     // The pointer grows the bar's button under it; moving along the bar keeps the hover.
     face.gameObject().AddComponent<UIGroupScale>();
     head.btn.emplace_back(&toggle);
     // The arsenal's items mark their paths under "inventory_menu".
-    if (TabNames()[static_cast<size_t>(i)] == "ARSENAL_ZR") HotMarker::Place(toggle.gameObject(), "inventory_menu");
+    if (name == "ARSENAL_ZR") HotMarker::Place(toggle.gameObject(), "inventory_menu");
   }
   head.toolbar = &toolbar;
+}
+
+// The header's buttons and money displays, wired to the tab bar.
+void BuildHeaderButtons(HeadPanel& head, SceneObject& header) {
   head.BurgerButton = &MakeButton(header, "BurgerButton", -420, 260);
   head.HomeButton = &MakeButton(header, "HomeButton", -420, 260);
   head.close = &MakeButton(header, "close", 420, 260);
@@ -253,37 +297,62 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
     bar->onOptions();
   }));
   // In the tabs the money counters lead to the shop through its bar button.
+  const auto& names = UIRootBuilder::TabNames();
   const int shopButton = static_cast<int>(
-      std::find(TabNames().begin(), TabNames().begin() + kTabButtons, "Shop_menu_ZR2") - TabNames().begin());
+      std::find(names.begin(), names.begin() + UIRootBuilder::kTabButtons, "Shop_menu_ZR2") - names.begin());
   MakeButton(*head.currency[0], "currency_shop", 0, 260)
       .onClick.Add(engine::ui::Callback(bar, "onMenuNum", [bar, shopButton] { bar->onMenuNum(shopButton); }));
   head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
+}
+
+// The menu shell: its tabs, its header with the tab bar, its component and its own dialogs.
+Plex2Menu& BuildShell(SceneObject& root, const UIRootBuilder::ShellMaker& makeShell, SceneObject*& tabsOut) {
+  SceneObject& shell = Child(root, "Menu");
+  shell.AddComponent<engine::ui::Panel>().set_depth(10);
+  Tabs tabs = BuildTabs(shell);
+  tabsOut = tabs.tabs;
+  SceneObject& header = Child(shell, "header");
+  header.AddComponent<engine::ui::Panel>().set_depth(100);
+  auto& head = shell.AddComponent<HeadPanel>();
+  head.home = tabs.home;
+  head.tab = tabs.listed;
+  BuildToolbar(head, header);
+  BuildHeaderButtons(head, header);
   Plex2Menu& menu = makeShell ? makeShell(shell) : shell.AddComponent<Plex2Menu>();
   menu.head = &head;
   menu.loadingPrefab = std::make_shared<engine::Template>(
       "loading", [](SceneObject& o) { o.AddComponent<engine::ui::Sprite>().set_spriteName("loading"); });
-  for (std::string_view name : ShellDialogNames()) Fill(Dialog(shell, std::string(name)));
+  for (std::string_view name : UIRootBuilder::ShellDialogNames()) Fill(Dialog(shell, std::string(name)));
+  return menu;
+}
 
-  // Dialogs above the menu, then the boxes of the root.
+// Dialogs above the menu, then the boxes of the root.
+void BuildDialogs(SceneObject& root) {
   SceneObject& dialogs = Child(root, "dialogs");
-  for (std::string_view name : DialogNames()) Fill(Dialog(dialogs, std::string(name)));
+  for (std::string_view name : UIRootBuilder::DialogNames()) Fill(Dialog(dialogs, std::string(name)));
   BoxDialog(dialogs, "dialog_message", {"ok"});
   BoxDialog(dialogs, "dialog_confirmation", {"cancel", "ok"});
   BoxDialog(dialogs, "push_invite", {"decline", "accept"});
+}
 
+void BuildConnectionError(SceneObject& root) {
   SceneObject& error = Child(root, "ConnectionError", false);
   error.AddComponent<engine::ui::Panel>().set_depth(3000);
   Tools::AddWidgetCollider(Plate(error, "background", "white", kFullScreen, kFullScreen, 0, kScreenBack).gameObject());
   MakeLabel(error, "label", 0, 60).gameObject().AddComponent<PlexLocalize>().key = "ui_connection_error";
   MakeButton(error, "retry", 0, -100);
   Fill(error);
-  for (std::string_view name : OtherNames()) BuildOther(root, name);
+}
 
+SceneObject& BuildWaiting(SceneObject& root) {
   SceneObject& waiting = Child(root, "waitingForAnswer", false);
   waiting.AddComponent<engine::ui::Panel>().set_depth(4000);
   Plate(waiting, "spinner", "loading", 64, 64, 0).set_type(engine::ui::SpriteType::Simple);
+  return waiting;
+}
 
-  // The scene's one item tooltip, which item icons open; it hides itself when it starts.
+// The scene's one item tooltip, which item icons open; it hides itself when it starts.
+void BuildTooltip(SceneObject& root) {
   SceneObject& tip = Child(root, "item_tooltip");
   auto& tooltip = tip.AddComponent<UITooltipZenthar>();
   tooltip.panel = &tip.AddComponent<engine::ui::Panel>();
@@ -300,8 +369,24 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
     row.transform().set_localPosition(engine::Vector3(60, 60.0f - 25.0f * static_cast<float>(k), 0));
     tooltip.ttx.emplace_back(&MakeLabel(row, "value", 0, 0));
   }
+}
 
-  for (engine::Transform* t : tabs.transform().children()) Fill(t->gameObject());
+}  // namespace
+
+Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
+  engine::ui::Root& uiRoot = Tools::CreateUI("UI Root");
+  SceneObject& root = uiRoot.gameObject();
+  root.SetActive(false);  // everything wakes once the whole tree is there
+  root.AddComponent<ModalPanel>();
+  SceneObject* tabs = nullptr;
+  Plex2Menu& menu = BuildShell(root, makeShell, tabs);
+  BuildDialogs(root);
+  BuildConnectionError(root);
+  for (std::string_view name : OtherNames()) BuildOther(root, name);
+  SceneObject& waiting = BuildWaiting(root);
+  BuildTooltip(root);
+  // The tabs are filled last, once every object they look up is there.
+  for (engine::Transform* t : tabs->transform().children()) Fill(t->gameObject());
 
   auto& ui = root.AddComponent<Plex2UI>();
   ui.menu = &menu;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -25,8 +26,10 @@ class UIRootBuilder {
  public:
   using Filler = std::function<void(engine::SceneObject& object)>;
 
-  // One filler per name; a second registration replaces the first.
+  // One builder per name: a different second builder for a name is refused
+  // with an error and the first stays; the same builder again replaces it.
   static void Register(std::string name, Filler filler);
+  static bool HasBuilder(std::string_view name);
   static void ClearRegistrations();
 
   // The menu scene's UI root, active, registered as Plex2UI::instance.
@@ -40,6 +43,11 @@ class UIRootBuilder {
 
   // The tabs of the tab bar, the scene-data list first (those with buttons).
   static const std::vector<std::string_view>& TabNames();
+  // Second names of tabs, each with the tab it opens: a screen is one object under
+  // one name, and its other name only leads there.
+  static const std::vector<std::pair<std::string_view, std::string_view>>& TabAliases();
+  // The tab that `name` opens: its alias's tab, else the name itself.
+  static std::string_view TabFor(std::string_view name);
   // Dialogs under the root (each with a ModalChild), and those that are
   // direct children of the menu shell.
   static const std::vector<std::string_view>& DialogNames();

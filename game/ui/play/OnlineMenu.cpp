@@ -162,6 +162,15 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
   menu.onlineLabel->transform().set_localPosition(engine::Vector3(0, 250, 0));
   // The player's statistics beside the cards, refreshed each time the tab is shown.
   StatsDialog::Build(engine::ui::Tools::AddChild(tab, "stats")).transform().set_localPosition(engine::Vector3(450, 250, 0));
+  if (placeMissionScreens())
+    placeMissionScreens()(tab);
+  else
+    engine::Log::MissingHook("OnlineMenu", "placeMissionScreens");
+}
+
+std::function<void(engine::SceneObject& tab)>& OnlineMenu::placeMissionScreens() {
+  static std::function<void(engine::SceneObject&)> place;
+  return place;
 }
 
 void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }

@@ -4,6 +4,7 @@
 // start button that quick-plays alone or sets the squad's mode.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,8 +51,10 @@ class OnlineMenu : public engine::Behaviour {
   };
   static Count CountRooms(std::span<const online::RoomsInfo> rooms, GameType mode, std::span<const BuiltInMap> maps);
 
-  // The tab's cards and buttons, built on the tab's object.
+  // The tab's cards and buttons, built on the tab's object, then the screens that the
+  // missions place on it (through `placeMissionScreens`, which their install sets).
   static void Build(engine::SceneObject& tab);
+  static std::function<void(engine::SceneObject& tab)>& placeMissionScreens();
   void onSelectRegion();
   void onCreateServer();
 

@@ -20,9 +20,8 @@
 namespace vexel {
 
 void InstallTaskScreens() {
-  // The tab is opened under both names: the home and pass buttons use one, the task tile the other.
+  // One tab: the home and pass buttons open it by its name, the task tile by its second name.
   UIRootBuilder::Register(TasksMenu::kName, [](engine::SceneObject& tab) { TasksMenu::Fill(tab); });
-  UIRootBuilder::Register(TasksMenu::kTileName, [](engine::SceneObject& tab) { TasksMenu::Fill(tab); });
   UIRootBuilder::Register(TaskDialogDaily3::kName, [](engine::SceneObject& d) { TaskDialogDaily3::Fill(d); });
   UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
   UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });

@@ -668,9 +668,10 @@ TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
   EXPECT_EQ(plain.desc, nullptr);
   world.Step();
   plain.onClick();
-  engine::SceneObject* tab = Plex2UI::FindObject(TasksMenu::kTileName);
+  engine::SceneObject* tab = Plex2UI::FindObject(TasksMenu::kName);
+  ASSERT_NE(tab, nullptr);
   EXPECT_TRUE(tab->activeSelf()) << "a tile without a task opens the tasks tab";
-  EXPECT_NE(tab->GetComponent<TasksMenu>(), nullptr) << "the tab under the tile's name is the tasks menu";
+  EXPECT_NE(tab->GetComponent<TasksMenu>(), nullptr) << "the tile's name leads to the tasks menu";
 
   // An icon in the atlas never gives way to the texture.
   auto atlas = std::make_shared<engine::ui::Atlas>();

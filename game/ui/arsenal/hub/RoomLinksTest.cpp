@@ -93,7 +93,7 @@ TEST(MenuRoomLinks, TheInventoryHubAndTheCharacterPreviewAreBuiltTabs) {
   EXPECT_EQ(menu->roomCamera(), hub->camera.get());
   ASSERT_TRUE(w.Click("arsenal"));
   w.Frames(2);
-  engine::SceneObject* arsenal = engine::ui::testing::FindByName(shell->gameObject(), "Arsenal_menu");
+  engine::SceneObject* arsenal = engine::ui::testing::FindByName(shell->gameObject(), "ARSENAL_ZR");
   ASSERT_NE(arsenal, nullptr);
   EXPECT_TRUE(arsenal->activeSelf()) << "the weapons screen is open";
   EXPECT_FALSE(hub->gameObject().activeSelf());

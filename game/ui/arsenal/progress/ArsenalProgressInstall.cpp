@@ -15,13 +15,11 @@ namespace vexel {
 void InstallArsenalProgressLinks() {
   UIRootBuilder::Register(WModsProgressMenu::kName, [](engine::SceneObject& tab) { WModsProgressMenu::Build(tab); });
   UIRootBuilder::Register(WeaponLvlupDialog::kName, [](engine::SceneObject& d) { WeaponLvlupDialog::Build(d); });
-  // Both tab names reach the weapons screen; the cells call back through the one last started.
+  // Each screen is one tab; its second name (kHubName, kHomeName) leads to it.
   UIRootBuilder::Register(WeaponsMenu::kName, [](engine::SceneObject& tab) { WeaponsMenu::Build(tab); });
-  UIRootBuilder::Register(WeaponsMenu::kHubName, [](engine::SceneObject& tab) { WeaponsMenu::Build(tab); });
   UIRootBuilder::Register(CustomCharMenu::kName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
-  UIRootBuilder::Register(CustomCharMenu::kHomeName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
   MenuHooks::hooks().sendSelectItemId = [](int skin) {
-    if (auto* menu = Plex2UI::Find<CustomCharMenu>(CustomCharMenu::kHomeName)) menu->SendSelectItemId(skin);
+    if (auto* menu = Plex2UI::Find<CustomCharMenu>(CustomCharMenu::kName)) menu->SendSelectItemId(skin);
   };
   WSkinsMenu::openProgress = [] { WModsProgressMenu::Open(); };
   WSkinsMenu::showArsenalWeapon = [] {

@@ -2,8 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Panel.h"
-#include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -29,11 +27,8 @@ DisconnectDialog* DisconnectDialog::Find() {
   }
   if (engine::SceneObject* o = Plex2UI::FindObject(kName))
     if (auto* d = o->GetComponent<DisconnectDialog>()) return d;
-  // Drawn above the battle's HUD, as the menu root draws its own.
-  engine::SceneObject& o = engine::ui::Tools::AddChild(Plex2UI::instance->gameObject(), std::string(kName));
-  o.SetActive(false);
-  o.AddComponent<engine::ui::Panel>().set_depth(500);
-  return &Build(o);
+  engine::Log::Error("DisconnectDialog: the UI root has no \"dialog_disconnect\"");
+  return nullptr;
 }
 
 void DisconnectDialog::ShowScore(const EndGameStats&, const std::string&) {

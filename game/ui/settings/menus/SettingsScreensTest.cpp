@@ -209,7 +209,7 @@ TEST(DisconnectDialog, ReconnectModeOnlyHidesTheEndedModeLeaves) {
   EXPECT_FALSE(w.Shown(DisconnectDialog::kName));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no battle to leave"));
 
-  // The battle's root has no such dialog: it is made there on first use.
+  // The battle's root has its own, built with it.
   BattleUiBuilder::Build();
   w.world.Step();
   BattleControllerScript::links().disconnectShowReconnect();

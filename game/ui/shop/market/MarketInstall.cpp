@@ -32,7 +32,6 @@ T* InParents(MarketItem& cell) {
 void InstallShopMarketLinks() {
   using engine::SceneObject;
   UIRootBuilder::Register(MarketplaceMenu::kName, [](SceneObject& o) { MarketplaceMenu::Build(o); });
-  UIRootBuilder::Register(MarketplaceMenu::kOtherName, [](SceneObject& o) { MarketplaceMenu::Build(o); });
   UIRootBuilder::Register(ViewItemMarketplaceMenu::kName, [](SceneObject& o) { ViewItemMarketplaceMenu::Build(o); });
   UIRootBuilder::Register(CraftMenu::kName, [](SceneObject& o) { CraftMenu::Build(o); });
   UIRootBuilder::Register(MarketGroupViewMenu::kName, [](SceneObject& o) { MarketGroupViewMenu::Build(o); });
@@ -42,7 +41,7 @@ void InstallShopMarketLinks() {
   MenuHooks& menu = MenuHooks::hooks();
   menu.marketPreload = [] { MarketPage::Preload(); };
   menu.marketToggleTab = [](int tab) {
-    if (auto* screen = Plex2UI::Find<MarketplaceMenu>(MarketplaceMenu::kOtherName)) screen->ToggleTab(tab);
+    if (auto* screen = Plex2UI::Find<MarketplaceMenu>(MarketplaceMenu::kName)) screen->ToggleTab(tab);
   };
 
   MarketDialogLinks& dialogs = MarketDialogLinks::links();
