@@ -373,86 +373,110 @@ void Animator::Consume(const AnimatorStateTransition& t) {
   }
 }
 
-void Animator::Advance(float dt) {
-  if (!controller_ || dt <= 0) return;
-  // Look-at turns last frame's pose: take them back where nothing else moved the bone since.
-  for (auto it = lookTurns_.rbegin(); it != lookTurns_.rend(); ++it)
-    if (it->bone && it->bone->localRotation() == it->after) it->bone->set_localRotation(it->before);
-  lookTurns_.clear();
+struct Animator::DueEvents {
   struct Due {
     std::shared_ptr<AnimationClip> clip;
     float from, to;
   };
-  std::vector<Due> events;
+  std::vector<Due> list;
+};
+
+// Look-at turns last frame's pose: take them back where nothing else moved the bone since.
+void Animator::UndoLookTurns() {
+  for (auto it = lookTurns_.rbegin(); it != lookTurns_.rend(); ++it)
+    if (it->bone && it->bone->localRotation() == it->after) it->bone->set_localRotation(it->before);
+  lookTurns_.clear();
+}
+
+// Moves a state's time on; each of its clips with events notes the stretch
+// of clip time it crossed. The normalized time it started from.
+float Animator::StepState(int layer, Playing& p, float dt, DueEvents& due) {
+  float from = p.time, length = StateLength(layer, p.state);
+  p.time += dt * speed * StateSpeed(layer, p.state) / length;
+  Motions(layer, p.state, scratch_);
+  for (const auto& c : scratch_)
+    if (!c.clip->events.empty()) due.list.push_back({c.clip, from * c.clip->length, p.time * c.clip->length});
+  return from;
+}
+
+// The transition the current state takes between two normalized times: one
+// from any state first (but not into the state itself), then its own.
+const AnimatorStateTransition* Animator::PickTransition(int layer, float fromNorm, float toNorm, bool& fromAny) const {
+  const LayerRun& run = layers_[size_t(layer)];
+  const auto& l = controller_->layers[size_t(layer)];
+  fromAny = false;
+  for (const auto& t : l.anyStateTransitions)
+    if (FindState(layer, StringToHash(t.destinationState)) != run.current.state && Passes(t, layer, fromNorm, toNorm)) {
+      fromAny = true;
+      return &t;
+    }
+  for (const auto& t : l.states[size_t(run.current.state)].transitions)
+    if (Passes(t, layer, fromNorm, toNorm)) return &t;
+  return nullptr;
+}
+
+// A finished blend makes its next state the current one; without a blend, a
+// transition whose conditions pass starts one.
+void Animator::FollowTransitions(int layer, float fromNorm) {
+  LayerRun& run = layers_[size_t(layer)];
+  if (run.next.state >= 0) {
+    if (run.blendElapsed >= run.blendDuration) {
+      run.current = run.next;
+      run.next = {};
+      run.blendDuration = run.blendElapsed = 0;
+      run.transition = nullptr;
+    }
+    return;
+  }
+  bool fromAny = false;
+  const AnimatorStateTransition* taken = PickTransition(layer, fromNorm, run.current.time, fromAny);
+  if (!taken) return;
+  int to = FindState(layer, StringToHash(taken->destinationState));
+  if (to < 0) {
+    Log::Warning("Animator: transition to a missing state '" + taken->destinationState + "'");
+  } else {
+    Consume(*taken);
+    Begin(layer, to, taken->duration, taken->offset, taken, fromAny);
+  }
+}
+
+// Blends this layer's clips onto the transforms under the animator.
+void Animator::SampleLayer(int layer, Pose& pose) {
+  const LayerRun& run = layers_[size_t(layer)];
+  float t =
+      run.next.state >= 0 && run.blendDuration > 0 ? std::clamp(run.blendElapsed / run.blendDuration, 0.f, 1.f) : 0;
+  auto sample = [&](const Playing& p, float w) {
+    Motions(layer, p.state, scratch_);
+    for (const auto& c : scratch_)
+      pose.Sample(*c.clip, WrapTime(p.time * c.clip->length, c.clip->length, c.clip->wrapMode), w * c.weight,
+                  transform(), &bindings_[c.clip.get()]);
+  };
+  sample(run.current, 1 - t);
+  if (run.next.state >= 0) sample(run.next, t);
+  pose.EndLayer(run.weight);
+}
+
+void Animator::Advance(float dt) {
+  if (!controller_ || dt <= 0) return;
+  UndoLookTurns();
+  DueEvents due;
   Pose pose(&rest_);
   bool ik = false;
   for (int l = 0; l < layerCount(); ++l) {
     LayerRun& run = layers_[size_t(l)];
     if (run.current.state < 0) continue;
-    const auto& layer = controller_->layers[size_t(l)];
-    ik = ik || layer.iKPass;
-    // Moves a state's time on; each of its clips with weight has its events
-    // fired once the blend has moved on too, so handlers see this frame's weights.
-    events.clear();
-    auto step = [&](Playing& p) {
-      float from = p.time, length = StateLength(l, p.state);
-      p.time += dt * speed * StateSpeed(l, p.state) / length;
-      Motions(l, p.state, scratch_);
-      for (const auto& c : scratch_)
-        if (!c.clip->events.empty()) events.push_back({c.clip, from * c.clip->length, p.time * c.clip->length});
-      return from;
-    };
-    float fromNorm = step(run.current);
+    ik = ik || controller_->layers[size_t(l)].iKPass;
+    // Events fire once the blend has moved on too, so handlers see this frame's weights.
+    due.list.clear();
+    float fromNorm = StepState(l, run.current, dt, due);
     if (run.next.state >= 0) {
-      step(run.next);
+      StepState(l, run.next, dt, due);
       run.blendElapsed += dt;
     }
-    for (const auto& e : events) FireEvents(*e.clip, e.from, e.to, gameObject());
+    for (const auto& e : due.list) FireEvents(*e.clip, e.from, e.to, gameObject());
     if (!controller_ || size_t(l) >= layers_.size()) return;  // a handler changed the controller
-    if (run.next.state >= 0) {
-      if (run.blendElapsed >= run.blendDuration) {
-        run.current = run.next;
-        run.next = {};
-        run.blendDuration = run.blendElapsed = 0;
-        run.transition = nullptr;
-      }
-    } else {
-      float toNorm = run.current.time;
-      const AnimatorStateTransition* taken = nullptr;
-      bool fromAny = false;
-      for (const auto& t : layer.anyStateTransitions)
-        if (FindState(l, StringToHash(t.destinationState)) != run.current.state && Passes(t, l, fromNorm, toNorm)) {
-          taken = &t;
-          fromAny = true;
-          break;
-        }
-      if (!taken)
-        for (const auto& t : layer.states[size_t(run.current.state)].transitions)
-          if (Passes(t, l, fromNorm, toNorm)) {
-            taken = &t;
-            break;
-          }
-      if (taken) {
-        int to = FindState(l, StringToHash(taken->destinationState));
-        if (to < 0) {
-          Log::Warning("Animator: transition to a missing state '" + taken->destinationState + "'");
-        } else {
-          Consume(*taken);
-          Begin(l, to, taken->duration, taken->offset, taken, fromAny);
-        }
-      }
-    }
-    // Blend this layer's clips onto the transforms under the animator.
-    float t = run.next.state >= 0 && run.blendDuration > 0 ? std::clamp(run.blendElapsed / run.blendDuration, 0.f, 1.f) : 0;
-    auto sample = [&](const Playing& p, float w) {
-      Motions(l, p.state, scratch_);
-      for (const auto& c : scratch_)
-        pose.Sample(*c.clip, WrapTime(p.time * c.clip->length, c.clip->length, c.clip->wrapMode), w * c.weight,
-                    transform(), &bindings_[c.clip.get()]);
-    };
-    sample(run.current, 1 - t);
-    if (run.next.state >= 0) sample(run.next, t);
-    pose.EndLayer(run.weight);
+    FollowTransitions(l, fromNorm);
+    SampleLayer(l, pose);
   }
   pose.Apply();
   if (!ik) return;

@@ -238,6 +238,13 @@ class Animator final : public Behaviour {
   AnimatorStateInfo Info(int layer, const Playing& p) const;
   std::vector<AnimatorClipInfo> ClipInfo(int layer, bool next) const;
   void LookAt();
+  // The steps of Advance.
+  struct DueEvents;
+  void UndoLookTurns();
+  float StepState(int layer, Playing& p, float dt, DueEvents& due);
+  const AnimatorStateTransition* PickTransition(int layer, float fromNorm, float toNorm, bool& fromAny) const;
+  void FollowTransitions(int layer, float fromNorm);
+  void SampleLayer(int layer, Pose& pose);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::map<int, Param> params_;

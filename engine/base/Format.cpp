@@ -359,13 +359,14 @@ Picture ParsePicture(std::string_view s) {
   return p;
 }
 
-std::string FormatCustom(Decimal d, std::string_view format) {
-  std::vector<std::string_view> sections = Sections(format);
+// The section that formats `d` (rounded to it) and its picture: the negative
+// one for a negative value and the zero one for zero, when they are given.
+size_t PickSection(Decimal& d, const std::vector<std::string_view>& sections, Picture& p) {
   auto pick = [&](size_t which) {
     return which < sections.size() && !sections[which].empty() ? which : size_t{0};
   };
   size_t section = pick(d.digits.empty() ? 2 : d.negative ? 1 : 0);
-  Picture p = ParsePicture(sections[section]);
+  p = ParsePicture(sections[section]);
   if (!d.digits.empty()) {
     d.scale += p.scaleAdjust;
     Round(d, p.scientific ? p.digitCount : d.scale + p.digitCount - p.decimalPos);
@@ -375,94 +376,133 @@ std::string FormatCustom(Decimal d, std::string_view format) {
       p = ParsePicture(sections[section]);
     }
   }
-  std::string_view s = sections[section];
+  return section;
+}
 
-  const int firstZero = p.firstZero < p.decimalPos ? p.decimalPos - p.firstZero : 0;  // forced integer digits
-  const int lastZero = p.lastZero > p.decimalPos ? p.decimalPos - p.lastZero : 0;     // minus forced decimals
-  int digPos = p.scientific ? p.decimalPos : std::max(d.scale, p.decimalPos);  // integer places left
-  int adjust = p.scientific ? 0 : d.scale - p.decimalPos;  // >0: digits without a placeholder
-  const int groupedDigits = std::max(firstZero, digPos + std::min(adjust, 0));
-  size_t next = 0;
-  auto haveDigit = [&] { return next < d.digits.size(); };
+// Writes a rounded value through one section's picture, a character at a time.
+class PictureWriter {
+ public:
+  PictureWriter(const Decimal& d, const Picture& p, std::string_view s, std::string& out)
+      : d_(d),
+        p_(p),
+        s_(s),
+        out_(out),
+        firstZero_(p.firstZero < p.decimalPos ? p.decimalPos - p.firstZero : 0),
+        lastZero_(p.lastZero > p.decimalPos ? p.decimalPos - p.lastZero : 0),
+        digPos_(p.scientific ? p.decimalPos : std::max(d.scale, p.decimalPos)),
+        adjust_(p.scientific ? 0 : d.scale - p.decimalPos),
+        groupedDigits_(std::max(firstZero_, digPos_ + std::min(adjust_, 0))) {}
 
-  std::string out;
-  // A separate negative section carries its own sign; zero has none.
-  if (d.negative && section == 0 && !d.digits.empty()) out += '-';
-  auto emitDigit = [&](char digit) {
-    out += digit;
-    int rest = digPos - 1;
-    if (p.groups && rest >= 3 && rest % 3 == 0 && rest < groupedDigits) out += ',';
-  };
-  bool pointWritten = false;
-  bool exponentWritten = false;
-  for (size_t i = 0; i < s.size();) {
-    char c = s[i];
-    if (adjust > 0 && (c == '#' || c == '0' || c == '.')) {
+  void Write() {
+    for (size_t i = 0; i < s_.size();) i = WriteAt(i);
+  }
+
+ private:
+  // Writes what starts at `i`; the index after it.
+  size_t WriteAt(size_t i) {
+    const char c = s_[i];
+    if (adjust_ > 0 && (c == '#' || c == '0' || c == '.')) {
       // Integer digits beyond the placeholders all go before the first one.
-      for (; adjust > 0; --adjust, --digPos) emitDigit(haveDigit() ? d.digits[next++] : '0');
+      for (; adjust_ > 0; --adjust_, --digPos_) EmitDigit(HaveDigit() ? d_.digits[next_++] : '0');
     }
-    if (s.substr(i, kPerMille.size()) == kPerMille) {
-      out += kPerMille;
-      i += kPerMille.size();
-      continue;
+    if (s_.substr(i, kPerMille.size()) == kPerMille) {
+      out_ += kPerMille;
+      return i + kPerMille.size();
     }
     switch (c) {
       case '#':
-      case '0': {
-        char digit = 0;
-        if (adjust < 0) {
-          ++adjust;
-          if (digPos <= firstZero) digit = '0';
-        } else if (haveDigit()) {
-          digit = d.digits[next++];
-        } else if (digPos > lastZero) {
-          digit = '0';
-        }
-        if (digit) emitDigit(digit);
-        --digPos;
+      case '0':
+        Placeholder();
         break;
-      }
       case '.':
-        if (digPos == 0 && !pointWritten && (lastZero < 0 || (p.decimalPos < p.digitCount && haveDigit()))) {
-          out += '.';
-          pointWritten = true;
+        if (digPos_ == 0 && !pointWritten_ && (lastZero_ < 0 || (p_.decimalPos < p_.digitCount && HaveDigit()))) {
+          out_ += '.';
+          pointWritten_ = true;
         }
         break;
       case ',': break;
       case '\'':
       case '"': {
-        size_t close = std::min(s.find(c, i + 1), s.size());  // an unclosed quote runs to the end
-        out.append(s.substr(i + 1, close - i - 1));
-        i = close + 1;
-        continue;
+        size_t close = std::min(s_.find(c, i + 1), s_.size());  // an unclosed quote runs to the end
+        out_.append(s_.substr(i + 1, close - i - 1));
+        return close + 1;
       }
       case '\\':
-        if (i + 1 < s.size()) out += s[i + 1];
-        i += 2;
-        continue;
+        if (i + 1 < s_.size()) out_ += s_[i + 1];
+        return i + 2;
       case 'E':
-      case 'e': {
-        size_t end = ExponentEnd(s, i);
-        if (end == std::string_view::npos) {
-          out += c;
-          break;
-        }
-        if (exponentWritten) {
-          out.append(s.substr(i, end - i));  // only the first exponent counts
-        } else {
-          bool plus = s[i + 1] == '+';
-          size_t zerosStart = i + 1 + (s[i + 1] == '+' || s[i + 1] == '-' ? 1 : 0);
-          int minDigits = std::min(10, static_cast<int>(end - zerosStart));
-          AppendExponent(out, d.digits.empty() ? 0 : d.scale - p.decimalPos, c, minDigits, plus);
-          exponentWritten = true;
-        }
-        i = end;
-        continue;
-      }
-      default: out += c; break;
+      case 'e':
+        return Exponent(i);
+      default:
+        out_ += c;
+        break;
     }
-    ++i;
+    return i + 1;
   }
+
+  bool HaveDigit() const { return next_ < d_.digits.size(); }
+
+  void EmitDigit(char digit) {
+    out_ += digit;
+    int rest = digPos_ - 1;
+    if (p_.groups && rest >= 3 && rest % 3 == 0 && rest < groupedDigits_) out_ += ',';
+  }
+
+  void Placeholder() {
+    char digit = 0;
+    if (adjust_ < 0) {
+      ++adjust_;
+      if (digPos_ <= firstZero_) digit = '0';
+    } else if (HaveDigit()) {
+      digit = d_.digits[next_++];
+    } else if (digPos_ > lastZero_) {
+      digit = '0';
+    }
+    if (digit) EmitDigit(digit);
+    --digPos_;
+  }
+
+  size_t Exponent(size_t i) {
+    const char c = s_[i];
+    size_t end = ExponentEnd(s_, i);
+    if (end == std::string_view::npos) {
+      out_ += c;
+      return i + 1;
+    }
+    if (exponentWritten_) {
+      out_.append(s_.substr(i, end - i));  // only the first exponent counts
+    } else {
+      bool plus = s_[i + 1] == '+';
+      size_t zerosStart = i + 1 + (s_[i + 1] == '+' || s_[i + 1] == '-' ? 1 : 0);
+      int minDigits = std::min(10, static_cast<int>(end - zerosStart));
+      AppendExponent(out_, d_.digits.empty() ? 0 : d_.scale - p_.decimalPos, c, minDigits, plus);
+      exponentWritten_ = true;
+    }
+    return end;
+  }
+
+  const Decimal& d_;
+  const Picture& p_;
+  std::string_view s_;
+  std::string& out_;
+  const int firstZero_;  // forced integer digits
+  const int lastZero_;   // minus forced decimals
+  int digPos_;           // integer places left
+  int adjust_;           // >0: digits without a placeholder
+  const int groupedDigits_;
+  size_t next_ = 0;
+  bool pointWritten_ = false;
+  bool exponentWritten_ = false;
+};
+
+std::string FormatCustom(Decimal d, std::string_view format) {
+  std::vector<std::string_view> sections = Sections(format);
+  Picture p;
+  const size_t section = PickSection(d, sections, p);
+  std::string out;
+  // A separate negative section carries its own sign; zero has none.
+  if (d.negative && section == 0 && !d.digits.empty()) out += '-';
+  PictureWriter(d, p, sections[section], out).Write();
   return out;
 }
 

@@ -118,38 +118,41 @@ void InsertAfter(std::vector<int>& simplified, size_t i, const std::vector<int>&
   simplified.insert(simplified.begin() + static_cast<std::ptrdiff_t>((i + 1) * 4), {p[0], p[1], p[2], raw});
 }
 
-// Recast's simplification of a raw outline: the points where the region
-// across changes, then the raw points farthest from the walls until every one
-// is within maxError, then walls longer than maxEdgeLen halved.
-void Simplify(const std::vector<int>& points, std::vector<int>& simplified, float maxError, int maxEdgeLen) {
+int FlagsOf(const std::vector<int>& points, int i) { return points[static_cast<size_t>(i) * 4 + 3]; }
+
+void AppendRawPoint(std::vector<int>& simplified, const std::vector<int>& points, int i) {
+  const int* p = &points[static_cast<size_t>(i) * 4];
+  simplified.insert(simplified.end(), {p[0], p[1], p[2], i});
+}
+
+// The points where the region across changes; with none, the lower-left and
+// upper-right points.
+void AddStartPoints(const std::vector<int>& points, std::vector<int>& simplified) {
   const int pn = static_cast<int>(points.size() / 4);
-  auto flagsOf = [&](int i) { return points[static_cast<size_t>(i) * 4 + 3]; };
   bool connections = false;
-  for (int i = 0; i < pn && !connections; ++i) connections = (flagsOf(i) & RC_CONTOUR_REG_MASK) != 0;
+  for (int i = 0; i < pn && !connections; ++i) connections = (FlagsOf(points, i) & RC_CONTOUR_REG_MASK) != 0;
   if (connections)
     for (int i = 0; i < pn; ++i) {
-      const int a = flagsOf(i), b = flagsOf((i + 1) % pn);
+      const int a = FlagsOf(points, i), b = FlagsOf(points, (i + 1) % pn);
       if ((a & RC_CONTOUR_REG_MASK) != (b & RC_CONTOUR_REG_MASK) || (a & RC_AREA_BORDER) != (b & RC_AREA_BORDER)) {
-        const int* p = &points[static_cast<size_t>(i) * 4];
-        simplified.insert(simplified.end(), {p[0], p[1], p[2], i});
+        AppendRawPoint(simplified, points, i);
       }
     }
-  if (simplified.empty()) {
-    // The lower-left and upper-right points to start from.
-    int ll = 0, ur = 0;
-    for (int i = 0; i < pn; ++i) {
-      const int x = points[static_cast<size_t>(i) * 4], z = points[static_cast<size_t>(i) * 4 + 2];
-      const int llx = points[static_cast<size_t>(ll) * 4], llz = points[static_cast<size_t>(ll) * 4 + 2];
-      const int urx = points[static_cast<size_t>(ur) * 4], urz = points[static_cast<size_t>(ur) * 4 + 2];
-      if (x < llx || (x == llx && z < llz)) ll = i;
-      if (x > urx || (x == urx && z > urz)) ur = i;
-    }
-    for (int i : {ll, ur}) {
-      const int* p = &points[static_cast<size_t>(i) * 4];
-      simplified.insert(simplified.end(), {p[0], p[1], p[2], i});
-    }
+  if (!simplified.empty()) return;
+  int ll = 0, ur = 0;
+  for (int i = 0; i < pn; ++i) {
+    const int x = points[static_cast<size_t>(i) * 4], z = points[static_cast<size_t>(i) * 4 + 2];
+    const int llx = points[static_cast<size_t>(ll) * 4], llz = points[static_cast<size_t>(ll) * 4 + 2];
+    const int urx = points[static_cast<size_t>(ur) * 4], urz = points[static_cast<size_t>(ur) * 4 + 2];
+    if (x < llx || (x == llx && z < llz)) ll = i;
+    if (x > urx || (x == urx && z > urz)) ur = i;
   }
+  for (int i : {ll, ur}) AppendRawPoint(simplified, points, i);
+}
 
+// The raw points farthest from the walls, added until every one is within maxError.
+void AddFarthestPoints(const std::vector<int>& points, std::vector<int>& simplified, float maxError) {
+  const int pn = static_cast<int>(points.size() / 4);
   const float maxErrorSq = maxError * maxError;
   for (size_t i = 0; i < simplified.size() / 4;) {
     const size_t ii = (i + 1) % (simplified.size() / 4);
@@ -172,7 +175,7 @@ void Simplify(const std::vector<int>& points, std::vector<int>& simplified, floa
     }
     float maxd = 0;
     int maxi = -1;
-    if ((flagsOf(ci) & RC_CONTOUR_REG_MASK) == 0 || (flagsOf(ci) & RC_AREA_BORDER)) {
+    if ((FlagsOf(points, ci) & RC_CONTOUR_REG_MASK) == 0 || (FlagsOf(points, ci) & RC_AREA_BORDER)) {
       for (; ci != end; ci = (ci + step) % pn) {
         const float d =
             DistancePtSeg(points[static_cast<size_t>(ci) * 4], points[static_cast<size_t>(ci) * 4 + 2], ax, az, bx, bz);
@@ -187,32 +190,45 @@ void Simplify(const std::vector<int>& points, std::vector<int>& simplified, floa
     else
       ++i;
   }
+}
 
-  if (maxEdgeLen > 0)
-    for (size_t i = 0; i < simplified.size() / 4;) {
-      const size_t ii = (i + 1) % (simplified.size() / 4);
-      const int ax = simplified[i * 4], az = simplified[i * 4 + 2], ai = simplified[i * 4 + 3];
-      const int bx = simplified[ii * 4], bz = simplified[ii * 4 + 2], bi = simplified[ii * 4 + 3];
-      int maxi = -1;
-      if ((flagsOf((ai + 1) % pn) & RC_CONTOUR_REG_MASK) == 0) {  // a wall
-        const int dx = bx - ax, dz = bz - az;
-        if (dx * dx + dz * dz > maxEdgeLen * maxEdgeLen) {
-          // Rounded the same way whichever side the segment is met from.
-          const int n = bi < ai ? bi + pn - ai : bi - ai;
-          if (n > 1) maxi = bx > ax || (bx == ax && bz > az) ? (ai + n / 2) % pn : (ai + (n + 1) / 2) % pn;
-        }
+// Walls longer than maxEdgeLen halved until none is.
+void SplitLongWalls(const std::vector<int>& points, std::vector<int>& simplified, int maxEdgeLen) {
+  const int pn = static_cast<int>(points.size() / 4);
+  for (size_t i = 0; i < simplified.size() / 4;) {
+    const size_t ii = (i + 1) % (simplified.size() / 4);
+    const int ax = simplified[i * 4], az = simplified[i * 4 + 2], ai = simplified[i * 4 + 3];
+    const int bx = simplified[ii * 4], bz = simplified[ii * 4 + 2], bi = simplified[ii * 4 + 3];
+    int maxi = -1;
+    if ((FlagsOf(points, (ai + 1) % pn) & RC_CONTOUR_REG_MASK) == 0) {  // a wall
+      const int dx = bx - ax, dz = bz - az;
+      if (dx * dx + dz * dz > maxEdgeLen * maxEdgeLen) {
+        // Rounded the same way whichever side the segment is met from.
+        const int n = bi < ai ? bi + pn - ai : bi - ai;
+        if (n > 1) maxi = bx > ax || (bx == ax && bz > az) ? (ai + n / 2) % pn : (ai + (n + 1) / 2) % pn;
       }
-      if (maxi != -1)
-        InsertAfter(simplified, i, points, maxi);
-      else
-        ++i;
     }
+    if (maxi != -1)
+      InsertAfter(simplified, i, points, maxi);
+    else
+      ++i;
+  }
+}
 
+// Recast's simplification of a raw outline: the points where the region
+// across changes, then the raw points farthest from the walls until every one
+// is within maxError, then walls longer than maxEdgeLen halved.
+void Simplify(const std::vector<int>& points, std::vector<int>& simplified, float maxError, int maxEdgeLen) {
+  const int pn = static_cast<int>(points.size() / 4);
+  AddStartPoints(points, simplified);
+  AddFarthestPoints(points, simplified, maxError);
+  if (maxEdgeLen > 0) SplitLongWalls(points, simplified, maxEdgeLen);
   // Each point: the region across from the raw point after it, its own border
   // flag.
   for (size_t i = 0; i < simplified.size() / 4; ++i) {
     const int bi = simplified[i * 4 + 3], ai = (bi + 1) % pn;
-    simplified[i * 4 + 3] = (flagsOf(ai) & (RC_CONTOUR_REG_MASK | RC_AREA_BORDER)) | (flagsOf(bi) & RC_BORDER_VERTEX);
+    simplified[i * 4 + 3] =
+        (FlagsOf(points, ai) & (RC_CONTOUR_REG_MASK | RC_AREA_BORDER)) | (FlagsOf(points, bi) & RC_BORDER_VERTEX);
   }
 }
 
@@ -256,16 +272,12 @@ void Release(rcContourSet& cset) {
   cset.nconts = 0;
 }
 
-}  // namespace
-
-bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset,
-                   bool* byRecast) {
-  if (byRecast) *byRecast = false;
-  const int w = chf.width, h = chf.height, borderSize = chf.borderSize;
+// The set's bounds and cell sizes, inside the field's border; no contours yet.
+void SetUpContourSet(const rcCompactHeightfield& chf, float maxError, rcContourSet& cset) {
   rcVcopy(cset.bmin, chf.bmin);
   rcVcopy(cset.bmax, chf.bmax);
-  if (borderSize > 0) {
-    const float pad = static_cast<float>(borderSize) * chf.cs;
+  if (chf.borderSize > 0) {
+    const float pad = static_cast<float>(chf.borderSize) * chf.cs;
     cset.bmin[0] += pad;
     cset.bmin[2] += pad;
     cset.bmax[0] -= pad;
@@ -279,7 +291,19 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
   cset.maxError = maxError;
   cset.conts = nullptr;
   cset.nconts = 0;
+}
 
+struct OutlineStart {
+  int span, x, y;
+};
+
+// The edges of each interior span that its region does not cross (none
+// for the others, into `flags`), and the spans with some such edge but not all four,
+// where outlines start. Inside the field, most columns hold one span
+// linked on all four sides to the first span of a one-span column of its
+// region: those are found a row at a time, and have no such edge.
+std::vector<OutlineStart> FindOutlineStarts(const rcCompactHeightfield& chf, std::vector<unsigned char>& flags) {
+  const int w = chf.width, h = chf.height;
   // Each column's one span: its region (-1 for none or several) and links
   // (none for none or several).
   const size_t columns = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -291,19 +315,10 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
     single[c] = one ? chf.spans[cell.index].reg : -1;
     links[c] = one ? chf.spans[cell.index].con : 0xffffffu;
   }
-
-  // The edges of each interior span that its region does not cross (none
-  // for the others), and the spans with some such edge but not all four,
-  // where outlines start. Inside the field, most columns hold one span
-  // linked on all four sides to the first span of a one-span column of its
-  // region: those are found a row at a time, and have no such edge.
   const size_t row = static_cast<size_t>(w);
   std::vector<unsigned char> within(row, 0);
-  std::vector<unsigned char> flags(static_cast<size_t>(chf.spanCount), 0);
-  struct Start {
-    int span, x, y;
-  };
-  std::vector<Start> starts;
+  flags.assign(static_cast<size_t>(chf.spanCount), 0);
+  std::vector<OutlineStart> starts;
   const ptrdiff_t step[4] = {-1, w, 1, -static_cast<ptrdiff_t>(w)};
   for (int y = 0; y < h; ++y) {
     const bool inside = y > 0 && y < h - 1;
@@ -334,15 +349,27 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
           open |= static_cast<unsigned char>(!same << dir);
         }
         flags[static_cast<size_t>(i)] = open;
-        if (open != 0 && open != 0xf) starts.push_back(Start{i, x, y});
+        if (open != 0 && open != 0xf) starts.push_back(OutlineStart{i, x, y});
       }
     }
   }
+  return starts;
+}
 
-  Tracer tracer{chf, flags};
-  std::vector<int> points, simplified, allPoints, allSimplified;
+struct TracedOutlines {
   std::vector<Outline> outlines;
-  for (const Start& start : starts) {
+  std::vector<int> points, simplified;  // every outline's raw and simplified points
+};
+
+// Every outline traced and simplified, its points moved out of the border;
+// false when one is a hole, which the caller leaves to Recast.
+
+bool TraceOutlines(const rcCompactHeightfield& chf, const std::vector<OutlineStart>& starts,
+                   std::vector<unsigned char>& flags, float maxError, int maxEdgeLen, TracedOutlines& out) {
+  const int borderSize = chf.borderSize;
+  Tracer tracer{chf, flags};
+  std::vector<int> points, simplified;
+  for (const OutlineStart& start : starts) {
     const int i = start.span;
     // An earlier outline may have traced all its edges.
     if (flags[static_cast<size_t>(i)] == 0) continue;
@@ -353,27 +380,28 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
     RemoveDegenerateSegments(simplified);
     if (simplified.size() / 4 < 3) continue;
     // A hole winds the other way; Recast joins it to its region's outline.
-    if (Area(simplified.data(), static_cast<int>(simplified.size() / 4)) < 0) {
-      if (byRecast) *byRecast = true;
-      return rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset);
-    }
-    outlines.push_back(Outline{allSimplified.size(), allPoints.size(), static_cast<int>(simplified.size() / 4),
-                               static_cast<int>(points.size() / 4), chf.spans[i].reg, chf.areas[i]});
+    if (Area(simplified.data(), static_cast<int>(simplified.size() / 4)) < 0) return false;
+    out.outlines.push_back(Outline{out.simplified.size(), out.points.size(), static_cast<int>(simplified.size() / 4),
+                                   static_cast<int>(points.size() / 4), chf.spans[i].reg, chf.areas[i]});
     for (size_t k = 0; k < simplified.size(); k += 4)
-      allSimplified.insert(allSimplified.end(), {simplified[k] - borderSize, simplified[k + 1],
-                                                 simplified[k + 2] - borderSize, simplified[k + 3]});
+      out.simplified.insert(out.simplified.end(), {simplified[k] - borderSize, simplified[k + 1],
+                                                   simplified[k + 2] - borderSize, simplified[k + 3]});
     for (size_t k = 0; k < points.size(); k += 4)
-      allPoints.insert(allPoints.end(),
-                       {points[k] - borderSize, points[k + 1], points[k + 2] - borderSize, points[k + 3]});
+      out.points.insert(out.points.end(),
+                        {points[k] - borderSize, points[k + 1], points[k + 2] - borderSize, points[k + 3]});
   }
+  return true;
+}
 
-  const size_t count = std::max<size_t>(outlines.size(), 1);
+// The outlines copied into Recast's own allocations; false (logged) when out of memory.
+bool StoreOutlines(rcContext& ctx, const TracedOutlines& traced, rcContourSet& cset) {
+  const size_t count = std::max<size_t>(traced.outlines.size(), 1);
   cset.conts = static_cast<rcContour*>(rcAlloc(sizeof(rcContour) * count, RC_ALLOC_PERM));
   if (!cset.conts) {
     ctx.log(RC_LOG_ERROR, "BuildContours: Out of memory 'conts' (%d).", static_cast<int>(count));
     return false;
   }
-  for (const Outline& o : outlines) {
+  for (const Outline& o : traced.outlines) {
     rcContour& cont = cset.conts[cset.nconts++];
     cont.nverts = o.nverts;
     cont.nrverts = o.nrverts;
@@ -386,10 +414,26 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
       Release(cset);
       return false;
     }
-    std::memcpy(cont.verts, &allSimplified[o.simplified], sizeof(int) * 4 * static_cast<size_t>(o.nverts));
-    std::memcpy(cont.rverts, &allPoints[o.raw], sizeof(int) * 4 * static_cast<size_t>(o.nrverts));
+    std::memcpy(cont.verts, &traced.simplified[o.simplified], sizeof(int) * 4 * static_cast<size_t>(o.nverts));
+    std::memcpy(cont.rverts, &traced.points[o.raw], sizeof(int) * 4 * static_cast<size_t>(o.nrverts));
   }
   return true;
+}
+
+}  // namespace
+
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset,
+                   bool* byRecast) {
+  if (byRecast) *byRecast = false;
+  SetUpContourSet(chf, maxError, cset);
+  std::vector<unsigned char> flags;
+  const std::vector<OutlineStart> starts = FindOutlineStarts(chf, flags);
+  TracedOutlines traced;
+  if (!TraceOutlines(chf, starts, flags, maxError, maxEdgeLen, traced)) {
+    if (byRecast) *byRecast = true;
+    return rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset);
+  }
+  return StoreOutlines(ctx, traced, cset);
 }
 
 }  // namespace engine::nav

@@ -114,16 +114,20 @@ bool EndsNextToStart(const NavMeshLinkData& l, const float origin[3], float tile
          std::abs(cell(l.endPosition.z, origin[2]) - cell(l.startPosition.z, origin[2])) <= 1;
 }
 
-// One tile's polygons as Detour data; null when the tile has nothing walkable.
-unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<int>& triangles, int& size) {
+// The tile's config: the builder's, its bounds widened by the border.
+rcConfig TileConfig(const TileBuild& tb, int tx, int ty) {
   rcConfig cfg = tb.cfg;
   const float tileWidth = cfg.tileSize * cfg.cs;
   cfg.bmin[0] = tb.origin[0] + tx * tileWidth - cfg.borderSize * cfg.cs;
   cfg.bmin[2] = tb.origin[2] + ty * tileWidth - cfg.borderSize * cfg.cs;
   cfg.bmax[0] = tb.origin[0] + (tx + 1) * tileWidth + cfg.borderSize * cfg.cs;
   cfg.bmax[2] = tb.origin[2] + (ty + 1) * tileWidth + cfg.borderSize * cfg.cs;
+  return cfg;
+}
 
-  rcContext ctx(false);
+// The tile's walkable spans, eroded by the agent and split into regions; null on failure.
+Compact BuildTileRegions(rcContext& ctx, const TileBuild& tb, const rcConfig& cfg, int tx, int ty,
+                         const std::vector<int>& triangles) {
   Heightfield solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return nullptr;
@@ -144,7 +148,80 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
              !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     return nullptr;
   }
+  return chf;
+}
 
+// The off-mesh links that start in a tile, as Detour takes them.
+struct TileLinks {
+  std::vector<float> verts, radius;
+  std::vector<unsigned short> flags;
+  std::vector<unsigned char> areas, dirs;
+  std::vector<unsigned int> ids;
+};
+
+TileLinks LinksOfTile(const TileBuild& tb, int tx, int ty, float tileWidth) {
+  TileLinks links;
+  for (size_t i = 0; i < tb.links.size(); ++i) {
+    const NavMeshLinkData& l = tb.links[i];
+    int lx = static_cast<int>(std::floor((l.startPosition.x - tb.origin[0]) / tileWidth));
+    int ly = static_cast<int>(std::floor((l.startPosition.z - tb.origin[2]) / tileWidth));
+    if (lx != tx || ly != ty || !EndsNextToStart(l, tb.origin, tileWidth)) continue;
+    links.verts.insert(links.verts.end(), {l.startPosition.x, l.startPosition.y, l.startPosition.z, l.endPosition.x,
+                                           l.endPosition.y, l.endPosition.z});
+    links.radius.push_back(l.radius);
+    links.flags.push_back(static_cast<unsigned short>(1u << l.area));
+    links.areas.push_back(static_cast<unsigned char>(l.area));
+    links.dirs.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
+    links.ids.push_back(static_cast<unsigned int>(i));
+  }
+  return links;
+}
+
+// The tile's polygons, details and links as Detour data; null when Detour refuses them.
+unsigned char* CreateTileData(const TileBuild& tb, const rcConfig& cfg, int tx, int ty, const rcPolyMesh& pmesh,
+                              const rcPolyMeshDetail& dmesh, const TileLinks& links, int& size) {
+  dtNavMeshCreateParams params{};
+  params.offMeshConVerts = links.verts.data();
+  params.offMeshConRad = links.radius.data();
+  params.offMeshConFlags = links.flags.data();
+  params.offMeshConAreas = links.areas.data();
+  params.offMeshConDir = links.dirs.data();
+  params.offMeshConUserID = links.ids.data();
+  params.offMeshConCount = static_cast<int>(links.ids.size());
+  params.verts = pmesh.verts;
+  params.vertCount = pmesh.nverts;
+  params.polys = pmesh.polys;
+  params.polyAreas = pmesh.areas;
+  params.polyFlags = pmesh.flags;
+  params.polyCount = pmesh.npolys;
+  params.nvp = pmesh.nvp;
+  params.detailMeshes = dmesh.meshes;
+  params.detailVerts = dmesh.verts;
+  params.detailVertsCount = dmesh.nverts;
+  params.detailTris = dmesh.tris;
+  params.detailTriCount = dmesh.ntris;
+  params.walkableHeight = tb.agentHeight;
+  params.walkableRadius = tb.agentRadius;
+  params.walkableClimb = tb.agentClimb;
+  params.tileX = tx;
+  params.tileY = ty;
+  params.tileLayer = 0;
+  rcVcopy(params.bmin, pmesh.bmin);
+  rcVcopy(params.bmax, pmesh.bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return nullptr;
+  return data;
+}
+
+// One tile's polygons as Detour data; null when the tile has nothing walkable.
+unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<int>& triangles, int& size) {
+  const rcConfig cfg = TileConfig(tb, tx, ty);
+  rcContext ctx(false);
+  Compact chf = BuildTileRegions(ctx, tb, cfg, tx, ty, triangles);
+  if (!chf) return nullptr;
   Contours cset(rcAllocContourSet());
   if (!cset || !nav::BuildContours(ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
   if (cset->nconts == 0) return nullptr;
@@ -160,60 +237,8 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     pmesh->areas[i] = static_cast<unsigned char>(area);
     pmesh->flags[i] = static_cast<unsigned short>(1u << area);
   }
-
-  // The links that start in this tile.
-  std::vector<float> linkVerts, linkRadius;
-  std::vector<unsigned short> linkFlags;
-  std::vector<unsigned char> linkAreas, linkDirs;
-  std::vector<unsigned int> linkIds;
-  for (size_t i = 0; i < tb.links.size(); ++i) {
-    const NavMeshLinkData& l = tb.links[i];
-    int lx = static_cast<int>(std::floor((l.startPosition.x - tb.origin[0]) / tileWidth));
-    int ly = static_cast<int>(std::floor((l.startPosition.z - tb.origin[2]) / tileWidth));
-    if (lx != tx || ly != ty || !EndsNextToStart(l, tb.origin, tileWidth)) continue;
-    linkVerts.insert(linkVerts.end(), {l.startPosition.x, l.startPosition.y, l.startPosition.z, l.endPosition.x,
-                                       l.endPosition.y, l.endPosition.z});
-    linkRadius.push_back(l.radius);
-    linkFlags.push_back(static_cast<unsigned short>(1u << l.area));
-    linkAreas.push_back(static_cast<unsigned char>(l.area));
-    linkDirs.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
-    linkIds.push_back(static_cast<unsigned int>(i));
-  }
-
-  dtNavMeshCreateParams params{};
-  params.offMeshConVerts = linkVerts.data();
-  params.offMeshConRad = linkRadius.data();
-  params.offMeshConFlags = linkFlags.data();
-  params.offMeshConAreas = linkAreas.data();
-  params.offMeshConDir = linkDirs.data();
-  params.offMeshConUserID = linkIds.data();
-  params.offMeshConCount = static_cast<int>(linkIds.size());
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = tb.agentHeight;
-  params.walkableRadius = tb.agentRadius;
-  params.walkableClimb = tb.agentClimb;
-  params.tileX = tx;
-  params.tileY = ty;
-  params.tileLayer = 0;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return nullptr;
-  return data;
+  const TileLinks links = LinksOfTile(tb, tx, ty, cfg.tileSize * cfg.cs);
+  return CreateTileData(tb, cfg, tx, ty, *pmesh, *dmesh, links, size);
 }
 
 int Log2Ceil(unsigned v) {

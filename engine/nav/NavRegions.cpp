@@ -124,15 +124,9 @@ void ReplaceNeighbour(Region& r, unsigned short from, unsigned short to) {
 
 bool Outside(unsigned short id) { return id == 0 || (id & RC_BORDER_REG); }
 
-// Recast's mergeAndFilterRegions: drops the groups of connected regions
-// smaller than minRegionArea that reach no tile border, merges small regions
-// into their smallest neighbour, then numbers the regions left from 1 and
-// gives every span its region.
-unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int minRegionArea,
-                              int mergeRegionSize, unsigned short maxRegionId, const std::vector<int>& spanCounts,
-                              const std::vector<First>& firsts) {
-  const int w = chf.width, h = chf.height;
-  const int nreg = maxRegionId + 1;
+// Every region's spans, area, neighbours round its outline.
+std::vector<Region> CollectRegions(const rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int nreg,
+                                   const std::vector<int>& spanCounts, const std::vector<First>& firsts) {
   std::vector<Region> regions(static_cast<size_t>(nreg));
   for (int i = 0; i < nreg; ++i) regions[static_cast<size_t>(i)].id = static_cast<unsigned short>(i);
   const Field f{chf, reg};
@@ -150,7 +144,13 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
         break;
       }
   }
-  // The spans above and below each other.
+  return regions;
+}
+
+// The regions of the spans above and below each other.
+void AddFloors(const rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, std::vector<Region>& regions) {
+  const int w = chf.width, h = chf.height;
+  const int nreg = static_cast<int>(regions.size());
   for (int c = 0; c < w * h; ++c) {
     const rcCompactCell& cell = chf.cells[c];
     if (cell.count < 2) continue;
@@ -168,8 +168,11 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
       }
     }
   }
+}
 
-  // Groups of connected regions too small, not at a tile border, go.
+// Groups of connected regions too small, not at a tile border, go.
+void DropSmallGroups(std::vector<Region>& regions, int minRegionArea) {
+  const int nreg = static_cast<int>(regions.size());
   std::vector<int> stack, trace;
   for (int i = 0; i < nreg; ++i) {
     Region& region = regions[static_cast<size_t>(i)];
@@ -200,8 +203,11 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
     if (spanCount < minRegionArea && !atBorder)
       for (int t : trace) regions[static_cast<size_t>(t)].spanCount = 0, regions[static_cast<size_t>(t)].id = 0;
   }
+}
 
-  // Small regions, and those at no border, into their smallest neighbour.
+// Small regions, and those at no border, into their smallest neighbour.
+void MergeSmallRegions(std::vector<Region>& regions, int mergeRegionSize) {
+  const int nreg = static_cast<int>(regions.size());
   int merged = 0;
   do {
     merged = 0;
@@ -231,7 +237,11 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
       ++merged;
     }
   } while (merged > 0);
+}
 
+// The regions left numbered from 1; the count.
+unsigned short Renumber(std::vector<Region>& regions) {
+  const int nreg = static_cast<int>(regions.size());
   for (Region& region : regions) region.remap = !Outside(region.id);
   unsigned short next = 0;
   for (int i = 0; i < nreg; ++i) {
@@ -243,6 +253,22 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
         regions[static_cast<size_t>(j)].remap = false;
       }
   }
+  return next;
+}
+
+// Recast's mergeAndFilterRegions: drops the groups of connected regions
+// smaller than minRegionArea that reach no tile border, merges small regions
+// into their smallest neighbour, then numbers the regions left from 1 and
+// gives every span its region.
+unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int minRegionArea,
+                              int mergeRegionSize, unsigned short maxRegionId, const std::vector<int>& spanCounts,
+                              const std::vector<First>& firsts) {
+  const int nreg = maxRegionId + 1;
+  std::vector<Region> regions = CollectRegions(chf, reg, nreg, spanCounts, firsts);
+  AddFloors(chf, reg, regions);
+  DropSmallGroups(regions, minRegionArea);
+  MergeSmallRegions(regions, mergeRegionSize);
+  const unsigned short next = Renumber(regions);
   for (size_t i = 0; i < reg.size(); ++i) {
     const unsigned short r = reg[i];
     chf.spans[i].reg = r & RC_BORDER_REG ? r : regions[r].id;

@@ -1212,43 +1212,42 @@ void PhysicsSystem::MoveStaticBounds(ObjectProxy& o) {
   broadphase_->setAabb(obj.getBroadphaseHandle(), o.roomMin, o.roomMax, dispatcher_.get());
 }
 
-void PhysicsSystem::SyncBody(BodyProxy& b) {
-  Rigidbody& rb = *b.rigidbody;
-  const Transform& t = rb.transform();
-  const uint32_t version = t.poseVersion();
-  // Nothing has moved since it was placed, and no move was asked for.
-  if (b.placed && b.placedVersion == version && !b.hasMoveTarget) return;
-  Vector3 pos = t.position();
-  Quaternion rot = t.rotation();
-  bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
+// The body's frame, made only when something needs it: a body at rest whose
+// colliders sit on its own object needs none.
+struct PhysicsSystem::LazyFrame {
+  const Vector3& pos;
+  const Quaternion& rot;
+  const Vector3& com;
+  btTransform at;
+  bool made = false;
 
-  // Colliders below the body may move on their own (or change scale). The
-  // body's frame is made only when something needs it: a body at rest whose
-  // colliders sit on its own object needs none.
-  btTransform frameAt;
-  bool framed = false;
-  auto frame = [&]() -> const btTransform& {
-    if (!framed) {
-      frameAt = MakeTransform(pos + rot * b.com, rot);
-      framed = true;
+  const btTransform& operator()() {
+    if (!made) {
+      at = MakeTransform(pos + rot * com, rot);
+      made = true;
     }
-    return frameAt;
-  };
+    return at;
+  }
+};
+
+// Colliders below the body may move on their own (or change scale): a moved
+// one is placed anew in the compound.
+PhysicsSystem::ChildChanges PhysicsSystem::FollowChildren(BodyProxy& b, LazyFrame& frame) {
+  ChildChanges changes;
   btTransform frameInv;
   bool inverted = false;  // the inverse only when a child off the body's object needs it
-  bool rebuild = false, childMoved = false, allOnObject = true;
   for (ColliderProxy* p : b.children) {
     if (OnBodyObject(*p, b)) {
       // It moves with the body: only a new scale changes it (its own changes rebuild the body).
-      if (!SameScale(p->collider->transform().lossyScale(), p->scale)) rebuild = true;
+      if (!SameScale(p->collider->transform().lossyScale(), p->scale)) changes.rebuild = true;
       continue;
     }
-    allOnObject = false;
+    changes.allOnObject = false;
     Vector3 cp, cs;
     Quaternion cr;
     p->collider->WorldPose(cp, cr, cs);
     if (!SameScale(cs, p->scale)) {
-      rebuild = true;
+      changes.rebuild = true;
       continue;
     }
     if (!inverted) {
@@ -1261,36 +1260,59 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
           std::fabs(local.getRotation().dot(p->local.getRotation())) < 1.0f - 1e-7f) {
         p->local = local;
         b.compound->updateChildTransform(p->child, local, false);
-        childMoved = true;
+        changes.moved = true;
       }
     }
   }
-  if (rebuild) {
-    for (ColliderProxy* p : b.children) {
-      Vector3 cp, cs;
-      Quaternion cr;
-      p->collider->WorldPose(cp, cr, cs);
-      if (SameScale(cs, p->scale)) continue;
-      if (auto shape = p->collider->CreateShape(cs)) {
-        shape->setUserPointer(p->collider);
-        p->shape = std::move(shape);
-        p->concave = p->shape->isConcave();
-      }
-      p->scale = cs;
+  return changes;
+}
+
+// New shapes for the colliders whose world scale changed.
+void PhysicsSystem::RescaleChildren(BodyProxy& b) {
+  for (ColliderProxy* p : b.children) {
+    Vector3 cp, cs;
+    Quaternion cr;
+    p->collider->WorldPose(cp, cr, cs);
+    if (SameScale(cs, p->scale)) continue;
+    if (auto shape = p->collider->CreateShape(cs)) {
+      shape->setUserPointer(p->collider);
+      p->shape = std::move(shape);
+      p->concave = p->shape->isConcave();
     }
+    p->scale = cs;
+  }
+}
+
+// The compound's bounds after a child moved in it.
+void PhysicsSystem::RefitCompound(BodyProxy& b) {
+  if (b.body->getCollisionShape() != b.compound.get()) {
+    // The lone collider left the body's frame: the compound places it now.
+    b.body->setCollisionShape(b.compound.get());
+    if (b.inWorld && b.body->getBroadphaseHandle())
+      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
+  }
+  b.compound->recalculateLocalAabb();
+  if (b.inWorld) dynamics_->updateSingleAabb(b.body);
+}
+
+void PhysicsSystem::SyncBody(BodyProxy& b) {
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  const uint32_t version = t.poseVersion();
+  // Nothing has moved since it was placed, and no move was asked for.
+  if (b.placed && b.placedVersion == version && !b.hasMoveTarget) return;
+  Vector3 pos = t.position();
+  Quaternion rot = t.rotation();
+  bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
+
+  LazyFrame frame{pos, rot, b.com, btTransform(), false};
+  const ChildChanges changes = FollowChildren(b, frame);
+  if (changes.rebuild) {
+    RescaleChildren(b);
     BuildBody(b);
     return;
   }
-  if (childMoved) {
-    if (b.body->getCollisionShape() != b.compound.get()) {
-      // The lone collider left the body's frame: the compound places it now.
-      b.body->setCollisionShape(b.compound.get());
-      if (b.inWorld && b.body->getBroadphaseHandle())
-        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
-    }
-    b.compound->recalculateLocalAabb();
-    if (b.inWorld) dynamics_->updateSingleAabb(b.body);
-  }
+  if (changes.moved) RefitCompound(b);
 
   if (rb.isKinematic_) {
     if (teleported) {
@@ -1313,7 +1335,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   }
   b.lastPosition = pos;
   b.lastRotation = rot;
-  b.placed = allOnObject;
+  b.placed = changes.allOnObject;
   b.placedVersion = version;
 }
 
@@ -1430,92 +1452,99 @@ void PhysicsSystem::GatherPairs() {
   pairIndex_.Clear();
   contacts_.clear();
   int count = dispatcher_->getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    int contacts = m->getNumContacts();
-    if (contacts == 0) continue;
-    const ObjectProxy* oa = ProxyOf(m->getBody0());
-    const ObjectProxy* ob = ProxyOf(m->getBody1());
-    if (!oa || !ob) continue;
-    // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
-    // on, but sleeping bodies hear no stay of it, in a still trigger neither.
-    // A trigger carried by a body never sleeps in Bullet: it rests with its body.
-    auto awake = [](const ObjectProxy& o, const btCollisionObject* obj) {
-      return o.kind == ObjectProxy::Kind::Follower && o.body ? o.body->body->isActive() : obj->isActive();
-    };
-    const bool resting = !awake(*oa, m->getBody0()) && !awake(*ob, m->getBody1());
-    // Without a non-convex child on either side every contact of a manifold
-    // stands for the same two colliders: once that pair is known to sleep, the
-    // rest of its contacts add nothing.
-    // So their colliders, and then their pair, are worked out once.
-    const bool onePair = !(oa->body && oa->body->concaveChild) && !(ob->body && ob->body->concaveChild);
-    Collider* ca = nullptr;
-    Collider* cb = nullptr;
-    bool trigger = false, swapped = false, meets = false;
-    size_t place = PairTable::npos;
-    for (int j = 0; j < contacts; ++j) {
-      const btManifoldPoint& cp = m->getContactPoint(j);
-      if (j == 0 || !onePair) {
-        // Only a body stands for more than one collider.
-        ca = oa->kind != ObjectProxy::Kind::Body
-                 ? oa->collider
-                 : ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
-        cb = ob->kind != ObjectProxy::Kind::Body
-                 ? ob->collider
-                 : ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
-        meets = ca && cb && ca != cb;
-        if (meets) {
-          trigger = ca->isTrigger() || cb->isTrigger();
-          meets = (trigger || Dynamic(*oa) || Dynamic(*ob)) && CollidersInteract(*ca, *cb);
-        }
-        // Pairs are ordered by registration so that delivery order is repeatable.
-        swapped = meets && ca->proxy_->serial > cb->proxy_->serial;
-        if (swapped) std::swap(ca, cb);
-        place = PairTable::npos;
+  for (int i = 0; i < count; ++i) GatherManifold(dispatcher_->getManifoldByIndexInternal(i));
+}
+
+// The pairs and contacts of one manifold; a sleeping pair's contacts are not kept.
+void PhysicsSystem::GatherManifold(btPersistentManifold* m) {
+  int contacts = m->getNumContacts();
+  if (contacts == 0) return;
+  const ObjectProxy* oa = ProxyOf(m->getBody0());
+  const ObjectProxy* ob = ProxyOf(m->getBody1());
+  if (!oa || !ob) return;
+  // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
+  // on, but sleeping bodies hear no stay of it, in a still trigger neither.
+  // A trigger carried by a body never sleeps in Bullet: it rests with its body.
+  auto awake = [](const ObjectProxy& o, const btCollisionObject* obj) {
+    return o.kind == ObjectProxy::Kind::Follower && o.body ? o.body->body->isActive() : obj->isActive();
+  };
+  const bool resting = !awake(*oa, m->getBody0()) && !awake(*ob, m->getBody1());
+  // Without a non-convex child on either side every contact of a manifold
+  // stands for the same two colliders: once that pair is known to sleep, the
+  // rest of its contacts add nothing.
+  // So their colliders, and then their pair, are worked out once.
+  const bool onePair = !(oa->body && oa->body->concaveChild) && !(ob->body && ob->body->concaveChild);
+  Collider* ca = nullptr;
+  Collider* cb = nullptr;
+  bool trigger = false, swapped = false, meets = false;
+  size_t place = PairTable::npos;
+  for (int j = 0; j < contacts; ++j) {
+    const btManifoldPoint& cp = m->getContactPoint(j);
+    if (j == 0 || !onePair) {
+      // Only a body stands for more than one collider.
+      ca = oa->kind != ObjectProxy::Kind::Body
+               ? oa->collider
+               : ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+      cb = ob->kind != ObjectProxy::Kind::Body
+               ? ob->collider
+               : ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+      meets = ca && cb && ca != cb;
+      if (meets) {
+        trigger = ca->isTrigger() || cb->isTrigger();
+        meets = (trigger || Dynamic(*oa) || Dynamic(*ob)) && CollidersInteract(*ca, *cb);
       }
-      if (!meets) {
-        if (onePair) break;
-        continue;
-      }
-      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
-      const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;  // from b towards a
-      if (place == PairTable::npos) {
-        PairKey key{ca, cb};
-        auto [at, added] = pairIndex_.Insert(key, pairs_.size());
-        place = at;
-        if (added) {
-          const size_t before = previousIndex_.Find(key);
-          const bool seen = before != PairTable::npos;
-          if (seen) previous_[before].stays = true;
-          if (resting && seen) {
-            pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
-            pairs_.back().seen = true;
-            if (onePair) break;
-            continue;
-          }
-          btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-          pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
-          pairs_.back().seen = seen;
-        }
-      }
-      Pair& pair = pairs_[place];
-      // A trigger keeps no contacts: once its pair is known, so is all the
-      // manifold says of it.
-      if (pair.asleep || trigger) {
-        if (onePair) break;
-        continue;
-      }
-      btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-      const int at = static_cast<int>(contacts_.size());
-      contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
-      if (pair.lastContact >= 0) {
-        contacts_[static_cast<size_t>(pair.lastContact)].next = at;
-      } else {
-        pair.firstContact = at;
-      }
-      pair.lastContact = at;
+      // Pairs are ordered by registration so that delivery order is repeatable.
+      swapped = meets && ca->proxy_->serial > cb->proxy_->serial;
+      if (swapped) std::swap(ca, cb);
+      place = PairTable::npos;
     }
+    if (!meets) {
+      if (onePair) break;
+      continue;
+    }
+    if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
+    const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;  // from b towards a
+    if (place == PairTable::npos) {
+      PairKey key{ca, cb};
+      auto [at, added] = pairIndex_.Insert(key, pairs_.size());
+      place = at;
+      if (added) {
+        const size_t before = previousIndex_.Find(key);
+        const bool seen = before != PairTable::npos;
+        if (seen) previous_[before].stays = true;
+        if (resting && seen) {
+          pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
+          pairs_.back().seen = true;
+          if (onePair) break;
+          continue;
+        }
+        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+        pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        pairs_.back().seen = seen;
+      }
+    }
+    Pair& pair = pairs_[place];
+    // A trigger keeps no contacts: once its pair is known, so is all the
+    // manifold says of it.
+    if (pair.asleep || trigger) {
+      if (onePair) break;
+      continue;
+    }
+    AddContact(pair, cp, normal);
   }
+}
+
+// A contact appended to its pair's list.
+void PhysicsSystem::AddContact(Pair& pair, const btManifoldPoint& cp, const btVector3& normal) {
+  btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+  const int at = static_cast<int>(contacts_.size());
+  contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
+  if (pair.lastContact >= 0) {
+    contacts_[static_cast<size_t>(pair.lastContact)].next = at;
+  } else {
+    pair.firstContact = at;
+  }
+  pair.lastContact = at;
 }
 
 void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, bool trigger,

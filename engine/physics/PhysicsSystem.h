@@ -320,11 +320,22 @@ class PhysicsSystem final : public WorldSystem {
   void SyncCollider(ColliderProxy& p);
   void MoveStaticBounds(ObjectProxy& o);
   void SyncBody(BodyProxy& b);
+  struct LazyFrame;
+  struct ChildChanges {
+    bool rebuild = false;     // a collider's scale changed: the body is built again
+    bool moved = false;       // a collider moved in the body's frame
+    bool allOnObject = true;  // every collider sits on the body's own object
+  };
+  ChildChanges FollowChildren(BodyProxy& b, LazyFrame& frame);
+  void RescaleChildren(BodyProxy& b);
+  void RefitCompound(BodyProxy& b);
   void SyncVehicles(float dt);
   void WriteBack();
 
   // Contacts.
   void GatherPairs();
+  void GatherManifold(btPersistentManifold* m);
+  void AddContact(Pair& pair, const btManifoldPoint& cp, const btVector3& normal);
   void DispatchEvents();
   void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, const Collision* collision);
   btVector3 VelocityAt(const Collider& c, const btVector3& point, bool beforeStep) const;

@@ -5,6 +5,7 @@
 // which the count hook alone cannot see inside a library call.
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "engine/script/LuaInternal.h"
 
@@ -205,102 +206,113 @@ const char* MatchCapture(MatchState& ms, const char* s, int l) {
   return nullptr;
 }
 
+// The steps of Match: each matches the item at p and answers true to go on
+// with the next item (s and p moved past it), or false when the match ends at
+// s (null when it failed).
+
+// An escape that is not a single character class: %b, %f or a back reference;
+// none for a class such as %a, which matches as a literal.
+std::optional<bool> MatchEscape(MatchState& ms, const char*& s, const char*& p) {
+  switch (*(p + 1)) {
+    case 'b':
+      s = MatchBalance(ms, s, p + 2);
+      if (s == nullptr) return false;
+      p += 4;
+      return true;
+    case 'f': {
+      p += 2;
+      if (*p != '[') luaL_error(ms.L, "missing '[' after '%%f' in pattern");
+      const char* ep = ClassEnd(ms, p);
+      int previous = s == ms.srcInit ? 0 : U(*(s - 1));
+      int current = s < ms.srcEnd ? U(*s) : 0;
+      if (!MatchBracketClass(previous, p, ep - 1) && MatchBracketClass(current, p, ep - 1)) {
+        p = ep;
+        return true;
+      }
+      s = nullptr;
+      return false;
+    }
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      s = MatchCapture(ms, s, U(*(p + 1)));
+      if (s == nullptr) return false;
+      p += 2;
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A single character class with its repetition, if any.
+bool MatchSingleItem(MatchState& ms, const char*& s, const char*& p) {
+  const char* ep = ClassEnd(ms, p);
+  if (!SingleMatch(ms, s, p, ep)) {
+    if (*ep == '*' || *ep == '?' || *ep == '-') {  // accepts none
+      p = ep + 1;
+      return true;
+    }
+    s = nullptr;
+    return false;
+  }
+  switch (*ep) {
+    case '?':
+      if (const char* res = Match(ms, s + 1, ep + 1)) {
+        s = res;
+        return false;
+      }
+      p = ep + 1;
+      return true;
+    case '+':
+      s = MaxExpand(ms, s + 1, p, ep);
+      return false;
+    case '*':
+      s = MaxExpand(ms, s, p, ep);
+      return false;
+    case '-':
+      s = MinExpand(ms, s, p, ep);
+      return false;
+    default:
+      s++;
+      p = ep;
+      return true;
+  }
+}
+
+bool MatchItem(MatchState& ms, const char*& s, const char*& p) {
+  switch (*p) {
+    case '(':
+      s = *(p + 1) == ')' ? StartCapture(ms, s, p + 2, kPosition) : StartCapture(ms, s, p + 1, kUnfinished);
+      return false;
+    case ')':
+      s = EndCapture(ms, s, p + 1);
+      return false;
+    case '$':
+      if (p + 1 != ms.pEnd) break;  // a '$' inside the pattern is a literal
+      s = s == ms.srcEnd ? s : nullptr;
+      return false;
+    case kEsc:
+      if (const std::optional<bool> goOn = MatchEscape(ms, s, p)) return *goOn;
+      break;
+    default:
+      break;
+  }
+  return MatchSingleItem(ms, s, p);
+}
+
 // Pattern texts come from Lua and end in a NUL, so reading *pEnd is safe.
 const char* Match(MatchState& ms, const char* s, const char* p) {
   if (++ms.depth > kMaxDepth) luaL_error(ms.L, "pattern too complex");
   for (;;) {
     ms.Step();
-    if (p == ms.pEnd) break;
-    bool literal = false;
-    switch (*p) {
-      case '(':
-        s = *(p + 1) == ')' ? StartCapture(ms, s, p + 2, kPosition) : StartCapture(ms, s, p + 1, kUnfinished);
-        break;
-      case ')':
-        s = EndCapture(ms, s, p + 1);
-        break;
-      case '$':
-        if (p + 1 != ms.pEnd) {
-          literal = true;
-          break;
-        }
-        s = s == ms.srcEnd ? s : nullptr;
-        break;
-      case kEsc:
-        switch (*(p + 1)) {
-          case 'b':
-            s = MatchBalance(ms, s, p + 2);
-            if (s != nullptr) {
-              p += 4;
-              continue;
-            }
-            break;
-          case 'f': {
-            p += 2;
-            if (*p != '[') luaL_error(ms.L, "missing '[' after '%%f' in pattern");
-            const char* ep = ClassEnd(ms, p);
-            int previous = s == ms.srcInit ? 0 : U(*(s - 1));
-            int current = s < ms.srcEnd ? U(*s) : 0;
-            if (!MatchBracketClass(previous, p, ep - 1) && MatchBracketClass(current, p, ep - 1)) {
-              p = ep;
-              continue;
-            }
-            s = nullptr;
-            break;
-          }
-          case '0': case '1': case '2': case '3': case '4':
-          case '5': case '6': case '7': case '8': case '9':
-            s = MatchCapture(ms, s, U(*(p + 1)));
-            if (s != nullptr) {
-              p += 2;
-              continue;
-            }
-            break;
-          default:
-            literal = true;
-            break;
-        }
-        break;
-      default:
-        literal = true;
-        break;
-    }
-    if (literal) {
-      const char* ep = ClassEnd(ms, p);
-      if (!SingleMatch(ms, s, p, ep)) {
-        if (*ep == '*' || *ep == '?' || *ep == '-') {  // accepts none
-          p = ep + 1;
-          continue;
-        }
-        s = nullptr;
-      } else {
-        switch (*ep) {
-          case '?': {
-            if (const char* res = Match(ms, s + 1, ep + 1)) {
-              s = res;
-            } else {
-              p = ep + 1;
-              continue;
-            }
-            break;
-          }
-          case '+':
-            s = MaxExpand(ms, s + 1, p, ep);
-            break;
-          case '*':
-            s = MaxExpand(ms, s, p, ep);
-            break;
-          case '-':
-            s = MinExpand(ms, s, p, ep);
-            break;
-          default:
-            s++;
-            p = ep;
-            continue;
-        }
-      }
-    }
-    break;
+    if (p == ms.pEnd || !MatchItem(ms, s, p)) break;
   }
   ms.depth--;
   return s;

@@ -275,23 +275,11 @@ ScriptValue ListOf(Interpreter& in, const Array& items) {
   return t;
 }
 
-ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
-  if (depth >= kMaxDepth) return {};
+ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth);
+
+// A typed array as a list from 1.
+ScriptValue ListOfArray(Interpreter& in, const Value& value) {
   switch (value.type()) {
-    case ValueType::Null:
-      return {};
-    case ValueType::Bool:
-      return ScriptValue(*value.TryGet<bool>());
-    case ValueType::Byte:
-    case ValueType::Short:
-    case ValueType::Int:
-    case ValueType::Long:
-      return ScriptValue(*value.AsInteger());
-    case ValueType::Float:
-    case ValueType::Double:
-      return ScriptValue(*value.AsNumber());
-    case ValueType::String:
-      return ScriptValue(*value.AsString());
     case ValueType::ByteArray:
       return ListOf(in, *value.TryGet<ByteArray>());
     case ValueType::BoolArray: {
@@ -312,45 +300,79 @@ ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
       return ListOf(in, *value.TryGet<DoubleArray>());
     case ValueType::StringArray:
       return ListOf(in, *value.TryGet<StringArray>());
+    default:
+      return {};
+  }
+}
+
+// A hash table's entries; a key that Lua cannot hold (nil, NaN) is left out.
+ScriptValue TableOf(Interpreter& in, const Hashtable& table, int depth) {
+  ScriptValue t = in.NewTable();
+  for (const auto& [k, v] : table) {
+    ScriptValue key = FromValueAt(in, k, depth + 1);
+    if (key.IsNil() || (key.kind() == ScriptValue::Kind::Number && std::isnan(*key.AsNumber()))) continue;
+    t.Set(key, FromValueAt(in, v, depth + 1));
+  }
+  return t;
+}
+
+// A vector or quaternion as a table of its named components.
+ScriptValue ComponentsOf(Interpreter& in, const Value& value) {
+  ScriptValue t = in.NewTable();
+  if (const Vector2* v = value.TryGet<Vector2>()) {
+    t.Set("x", static_cast<double>(v->x));
+    t.Set("y", static_cast<double>(v->y));
+  } else if (const Vector3* v = value.TryGet<Vector3>()) {
+    t.Set("x", static_cast<double>(v->x));
+    t.Set("y", static_cast<double>(v->y));
+    t.Set("z", static_cast<double>(v->z));
+  } else if (const Quaternion* q = value.TryGet<Quaternion>()) {
+    t.Set("x", static_cast<double>(q->x));
+    t.Set("y", static_cast<double>(q->y));
+    t.Set("z", static_cast<double>(q->z));
+    t.Set("w", static_cast<double>(q->w));
+  }
+  return t;
+}
+
+ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
+  if (depth >= kMaxDepth) return {};
+  switch (value.type()) {
+    case ValueType::Null:
+      return {};
+    case ValueType::Bool:
+      return ScriptValue(*value.TryGet<bool>());
+    case ValueType::Byte:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Long:
+      return ScriptValue(*value.AsInteger());
+    case ValueType::Float:
+    case ValueType::Double:
+      return ScriptValue(*value.AsNumber());
+    case ValueType::String:
+      return ScriptValue(*value.AsString());
+    case ValueType::ByteArray:
+    case ValueType::BoolArray:
+    case ValueType::ShortArray:
+    case ValueType::IntArray:
+    case ValueType::LongArray:
+    case ValueType::FloatArray:
+    case ValueType::DoubleArray:
+    case ValueType::StringArray:
+      return ListOfArray(in, value);
     case ValueType::ValueArray: {
       ScriptValue t = in.NewTable();
       int64_t i = 1;
       for (const Value& item : *value.TryGet<ValueArray>()) t.Set(i++, FromValueAt(in, item, depth + 1));
       return t;
     }
-    case ValueType::Hashtable: {
-      ScriptValue t = in.NewTable();
-      for (const auto& [k, v] : *value.TryGet<Hashtable>()) {
-        ScriptValue key = FromValueAt(in, k, depth + 1);
-        if (key.IsNil() || (key.kind() == ScriptValue::Kind::Number && std::isnan(*key.AsNumber()))) continue;
-        t.Set(key, FromValueAt(in, v, depth + 1));
-      }
-      return t;
-    }
-    case ValueType::Vector2: {
-      const Vector2& v = *value.TryGet<Vector2>();
-      ScriptValue t = in.NewTable();
-      t.Set("x", static_cast<double>(v.x));
-      t.Set("y", static_cast<double>(v.y));
-      return t;
-    }
-    case ValueType::Vector3: {
-      const Vector3& v = *value.TryGet<Vector3>();
-      ScriptValue t = in.NewTable();
-      t.Set("x", static_cast<double>(v.x));
-      t.Set("y", static_cast<double>(v.y));
-      t.Set("z", static_cast<double>(v.z));
-      return t;
-    }
-    case ValueType::Quaternion: {
-      const Quaternion& q = *value.TryGet<Quaternion>();
-      ScriptValue t = in.NewTable();
-      t.Set("x", static_cast<double>(q.x));
-      t.Set("y", static_cast<double>(q.y));
-      t.Set("z", static_cast<double>(q.z));
-      t.Set("w", static_cast<double>(q.w));
-      return t;
-    }
+    case ValueType::Hashtable:
+      return TableOf(in, *value.TryGet<Hashtable>(), depth);
+    case ValueType::Vector2:
+    case ValueType::Vector3:
+    case ValueType::Quaternion:
+      return ComponentsOf(in, value);
     case ValueType::Object: {
       ObjectHandle h = value.AsObject();
       if (!h || h->object == nullptr) return {};

@@ -73,94 +73,111 @@ void Region(Geometry& g, float x0, float x1, float y0, float y1, float u0, float
   });
 }
 
+// Where a sprite draws and what of its picture: corners, picture corners and
+// their borders, already mirrored when the sprite is flipped.
+struct SpriteArea {
+  Vector4 d;
+  float u0, v0, u1, v1;
+  Vector4 br, ub;
+  Vector2 tile;
+  Color c;
+};
+
+// The nine parts of a bordered sprite, each drawn as its kind says (the corners always sliced).
+void FillNine(Geometry& g, const SpriteArea& a, AdvancedType center, AdvancedType left, AdvancedType right,
+              AdvancedType bottom, AdvancedType top) {
+  const float X[] = {a.d.x, a.d.x + a.br.x, a.d.z - a.br.z, a.d.z};
+  const float Y[] = {a.d.y, a.d.y + a.br.y, a.d.w - a.br.w, a.d.w};
+  const float U[] = {a.u0, a.u0 + a.ub.x, a.u1 - a.ub.z, a.u1};
+  const float V[] = {a.v0, a.v0 + a.ub.y, a.v1 - a.ub.w, a.v1};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      AdvancedType kind = AdvancedType::Sliced;  // corners
+      if (row == 1 && col == 1)
+        kind = center;
+      else if (row == 1)
+        kind = col == 0 ? left : right;
+      else if (col == 1)
+        kind = row == 0 ? bottom : top;
+      if (kind == AdvancedType::Invisible) continue;
+      bool tiled = kind == AdvancedType::Tiled;
+      Region(g, X[col], X[col + 1], Y[row], Y[row + 1], U[col], U[col + 1], V[row], V[row + 1], tiled && col == 1,
+             tiled && row == 1, a.tile, a.c);
+    }
+}
+
+// The filled share of the sprite, cut along `direction` from its start (from its end when `fromEnd`).
+void FillShare(Geometry& g, const SpriteArea& a, float amount, FillDirection direction, bool fromEnd) {
+  float x0 = a.d.x, x1 = a.d.z, y0 = a.d.y, y1 = a.d.w, fu0 = a.u0, fu1 = a.u1, fv0 = a.v0, fv1 = a.v1;
+  if (direction == FillDirection::Horizontal) {
+    float cut = (x1 - x0) * amount, ucut = (a.u1 - a.u0) * amount;
+    if (fromEnd) {
+      x0 = x1 - cut;
+      fu0 = a.u1 - ucut;
+    } else {
+      x1 = x0 + cut;
+      fu1 = a.u0 + ucut;
+    }
+  } else {
+    float cut = (y1 - y0) * amount, vcut = (a.v1 - a.v0) * amount;
+    if (fromEnd) {
+      y0 = y1 - cut;
+      fv0 = a.v1 - vcut;
+    } else {
+      y1 = y0 + cut;
+      fv1 = a.v0 + vcut;
+    }
+  }
+  g.AddQuad(x0, y0, x1, y1, fu0, fv0, fu1, fv1, a.c);
+}
+
 }  // namespace
 
 void BasicSprite::OnFill(Geometry& g) {
   if (!hasPicture()) return;
-  const Vector4 d = drawingDimensions();
   const engine::Rect uv = drawingUVs();
-  const Color c = drawingColor();
-  const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+  SpriteArea a{drawingDimensions(), uv.x,       uv.y,          uv.x + uv.width, uv.y + uv.height, border(),
+               uvBorder(),          tileSize(), drawingColor()};
   const bool flipH = flip_ == Flip::Horizontally || flip_ == Flip::Both;
   const bool flipV = flip_ == Flip::Vertically || flip_ == Flip::Both;
   const size_t first = g.verts.size();
-  Vector4 br = border(), ub = uvBorder();
   if (flipH) {  // the mirrored picture has its right border on the left
-    std::swap(br.x, br.z);
-    std::swap(ub.x, ub.z);
+    std::swap(a.br.x, a.br.z);
+    std::swap(a.ub.x, a.ub.z);
   }
   if (flipV) {
-    std::swap(br.y, br.w);
-    std::swap(ub.y, ub.w);
+    std::swap(a.br.y, a.br.w);
+    std::swap(a.ub.y, a.ub.w);
   }
-
-  auto nine = [&](AdvancedType center, AdvancedType left, AdvancedType right, AdvancedType bottom,
-                  AdvancedType top) {
-    const float X[] = {d.x, d.x + br.x, d.z - br.z, d.z};
-    const float Y[] = {d.y, d.y + br.y, d.w - br.w, d.w};
-    const float U[] = {u0, u0 + ub.x, u1 - ub.z, u1};
-    const float V[] = {v0, v0 + ub.y, v1 - ub.w, v1};
-    const Vector2 tile = tileSize();
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 3; ++col) {
-        AdvancedType kind = AdvancedType::Sliced;  // corners
-        if (row == 1 && col == 1) kind = center;
-        else if (row == 1) kind = col == 0 ? left : right;
-        else if (col == 1) kind = row == 0 ? bottom : top;
-        if (kind == AdvancedType::Invisible) continue;
-        bool tiled = kind == AdvancedType::Tiled;
-        Region(g, X[col], X[col + 1], Y[row], Y[row + 1], U[col], U[col + 1], V[row], V[row + 1],
-               tiled && col == 1, tiled && row == 1, tile, c);
-      }
-  };
-
+  const Vector4& d = a.d;
   switch (type_) {
     case SpriteType::Simple:
-      g.AddQuad(d.x, d.y, d.z, d.w, u0, v0, u1, v1, c);
+      g.AddQuad(d.x, d.y, d.z, d.w, a.u0, a.v0, a.u1, a.v1, a.c);
       break;
     case SpriteType::Sliced:
-      if (br == Vector4())
-        g.AddQuad(d.x, d.y, d.z, d.w, u0, v0, u1, v1, c);
+      if (a.br == Vector4())
+        g.AddQuad(d.x, d.y, d.z, d.w, a.u0, a.v0, a.u1, a.v1, a.c);
       else
-        nine(fillCenter_ ? AdvancedType::Sliced : AdvancedType::Invisible, AdvancedType::Sliced,
-             AdvancedType::Sliced, AdvancedType::Sliced, AdvancedType::Sliced);
+        FillNine(g, a, fillCenter_ ? AdvancedType::Sliced : AdvancedType::Invisible, AdvancedType::Sliced,
+                 AdvancedType::Sliced, AdvancedType::Sliced, AdvancedType::Sliced);
       break;
     case SpriteType::Advanced:
-      nine(centerType, leftType, rightType, bottomType, topType);
+      FillNine(g, a, centerType, leftType, rightType, bottomType, topType);
       break;
     case SpriteType::Tiled:
-      Region(g, d.x, d.z, d.y, d.w, u0 + ub.x, u1 - ub.z, v0 + ub.y, v1 - ub.w, true, true, tileSize(), c);
+      Region(g, d.x, d.z, d.y, d.w, a.u0 + a.ub.x, a.u1 - a.ub.z, a.v0 + a.ub.y, a.v1 - a.ub.w, true, true, a.tile,
+             a.c);
       break;
-    case SpriteType::Filled: {
+    case SpriteType::Filled:
       if (fillAmount_ < 0.001f) break;
-      float x0 = d.x, x1 = d.z, y0 = d.y, y1 = d.w, fu0 = u0, fu1 = u1, fv0 = v0, fv1 = v1;
-      if (fillDirection_ == FillDirection::Horizontal) {
-        float cut = (x1 - x0) * fillAmount_, ucut = (u1 - u0) * fillAmount_;
-        if (invert_ != flipH) {
-          x0 = x1 - cut;
-          fu0 = u1 - ucut;
-        } else {
-          x1 = x0 + cut;
-          fu1 = u0 + ucut;
-        }
-      } else {
-        float cut = (y1 - y0) * fillAmount_, vcut = (v1 - v0) * fillAmount_;
-        if (invert_ != flipV) {
-          y0 = y1 - cut;
-          fv0 = v1 - vcut;
-        } else {
-          y1 = y0 + cut;
-          fv1 = v0 + vcut;
-        }
-      }
-      g.AddQuad(x0, y0, x1, y1, fu0, fv0, fu1, fv1, c);
+      FillShare(g, a, fillAmount_, fillDirection_,
+                fillDirection_ == FillDirection::Horizontal ? invert_ != flipH : invert_ != flipV);
       break;
-    }
   }
   if (flipH || flipV)
     for (size_t i = first; i < g.uvs.size(); ++i) {
-      if (flipH) g.uvs[i].x = u0 + u1 - g.uvs[i].x;
-      if (flipV) g.uvs[i].y = v0 + v1 - g.uvs[i].y;
+      if (flipH) g.uvs[i].x = a.u0 + a.u1 - g.uvs[i].x;
+      if (flipV) g.uvs[i].y = a.v0 + a.v1 - g.uvs[i].y;
     }
 }
 

@@ -254,20 +254,10 @@ bool Rebatch(const std::vector<Drawing>& drawn, std::vector<DrawCall>& calls, co
 
 }  // namespace
 
-void Panel::Refresh() {
-  // Each widget is filled and read as a fresh batch reads it; what the batch
-  // holds is made again only from the first widget of each draw call whose
-  // inputs differ by a bit, and wholly when the calls would group otherwise.
-  thread_local std::vector<Drawn> gathered;
-  thread_local std::vector<unsigned char> moved;
-  std::vector<Drawn> mine;
-  std::vector<unsigned char> changed;
-  std::swap(mine, gathered);  // a widget's fill may refresh another panel
-  std::swap(changed, moved);
+bool Panel::RefreshWidgets(float inherited) {
   // The walk is made again only when something below changed, its alphas
   // only when one of them, or the alpha the panel inherits, did; depths change
   // without a mark, so the kept answer is sorted again.
-  const float inherited = InheritedAlpha(*this);
   const Transform& t = transform();
   const bool rewalk = !walkKnown_ || t.hierarchyStamp() != walkStamp_;
   if (rewalk) {
@@ -286,6 +276,65 @@ void Panel::Refresh() {
   } else {
     SortByDepth(gathered_);
   }
+  return rewalk;
+}
+
+void Panel::ReadWidget(Drawing& was, const detail::GatheredWidget& now, bool rewalk, bool& sameCalls,
+                       unsigned char& changed) {
+  Widget* w = now.widget;
+  const float alpha = now.alpha;
+  was.geometry = &w->UpdateGeometry(alpha);
+  const uint64_t fill = w->fillStamp();
+  const int depth = w->depth();
+  const bool sameWidget = was.widget == w;
+  if (!sameWidget || was.depth != depth) {
+    sameCalls = false;
+    was.widget = w;
+    was.depth = depth;
+  }
+  if (!SameBits(was.alpha, alpha) || was.fill != fill) {
+    changed = 1;
+    was.alpha = alpha;
+    was.fill = fill;
+  }
+  std::shared_ptr<Material> material = w->material();
+  std::shared_ptr<Texture> texture = w->mainTexture();
+  if (!texture && material) texture = material->mainTexture;
+  if (was.material != material) {
+    sameCalls = false;
+    was.material = std::move(material);
+  }
+  if (was.texture != texture) {
+    sameCalls = false;
+    was.texture = std::move(texture);
+  }
+  // The same pose version is the same pose, so the matrix is read only after
+  // a move. Without a new walk no widget below the panel was made or
+  // destroyed since the last refresh, so one at the same address is the
+  // same widget.
+  const Transform& placed = w->transform();
+  const uint32_t pose = placed.poseVersion();
+  if (rewalk || !sameWidget || was.pose != pose) {
+    const Matrix4x4 toWorld = placed.localToWorldMatrix();
+    if (!SameBits(was.toWorld, toWorld)) {
+      changed = 1;
+      was.toWorld = toWorld;
+    }
+    was.pose = pose;
+  }
+}
+
+void Panel::Refresh() {
+  // Each widget is filled and read as a fresh batch reads it; what the batch
+  // holds is made again only from the first widget of each draw call whose
+  // inputs differ by a bit, and wholly when the calls would group otherwise.
+  thread_local std::vector<Drawn> gathered;
+  thread_local std::vector<unsigned char> moved;
+  std::vector<Drawn> mine;
+  std::vector<unsigned char> changed;
+  std::swap(mine, gathered);  // a widget's fill may refresh another panel
+  std::swap(changed, moved);
+  const bool rewalk = RefreshWidgets(InheritedAlpha(*this));
   mine.assign(gathered_.begin(), gathered_.end());
   const Matrix4x4 toPanel = transform().worldToLocalMatrix();
   const bool samePose = batched_ && SameBits(toPanel_, toPanel);
@@ -294,48 +343,7 @@ void Panel::Refresh() {
   drawn_.resize(mine.size());
   changed.assign(mine.size(), samePose ? 0 : 1);
   for (size_t i = 0; i < mine.size(); ++i) {
-    Widget* w = mine[i].widget;
-    const float alpha = mine[i].alpha;
-    Drawing& was = drawn_[i];
-    was.geometry = &w->UpdateGeometry(alpha);
-    const uint64_t fill = w->fillStamp();
-    const int depth = w->depth();
-    const bool sameWidget = was.widget == w;
-    if (!sameWidget || was.depth != depth) {
-      sameCalls = false;
-      was.widget = w;
-      was.depth = depth;
-    }
-    if (!SameBits(was.alpha, alpha) || was.fill != fill) {
-      changed[i] = 1;
-      was.alpha = alpha;
-      was.fill = fill;
-    }
-    std::shared_ptr<Material> material = w->material();
-    std::shared_ptr<Texture> texture = w->mainTexture();
-    if (!texture && material) texture = material->mainTexture;
-    if (was.material != material) {
-      sameCalls = false;
-      was.material = std::move(material);
-    }
-    if (was.texture != texture) {
-      sameCalls = false;
-      was.texture = std::move(texture);
-    }
-    // The same pose version is the same pose, so the matrix is read only after
-    // a move. Without a new walk no widget below the panel was made or
-    // destroyed since the last refresh, so one at the same address is the
-    // same widget.
-    const Transform& placed = w->transform();
-    const uint32_t pose = placed.poseVersion();
-    if (rewalk || !sameWidget || was.pose != pose) {
-      const Matrix4x4 toWorld = placed.localToWorldMatrix();
-      if (!SameBits(was.toWorld, toWorld)) {
-        changed[i] = 1;
-        was.toWorld = toWorld;
-      }
-      was.pose = pose;
-    }
+    ReadWidget(drawn_[i], mine[i], rewalk, sameCalls, changed[i]);
     same = same && sameCalls && !changed[i];
   }
   if (!same) {

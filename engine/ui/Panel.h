@@ -131,6 +131,12 @@ class Panel : public Rect {
     Matrix4x4 toWorld;
   };
   void Batch(const Matrix4x4& toPanel);
+  // The walk and its gathered widgets brought up to date; true when the walk was made again.
+  bool RefreshWidgets(float inherited);
+  // A widget's batch inputs read into `was`: `sameCalls` cleared when its draw
+  // call may differ, `changed` set when its vertices may.
+  void ReadWidget(Drawing& was, const detail::GatheredWidget& now, bool rewalk, bool& sameCalls,
+                  unsigned char& changed);
 
   int depth_ = 0;
   float alpha_ = 1.0f;

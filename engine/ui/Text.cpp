@@ -228,81 +228,69 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
-// Lines break at the last blank that fits (the blank is consumed); a word wider
-// than the region breaks between characters; "\n" always breaks; codes stay in
-// place and colour state is not repeated on continuation lines.
-bool WrapText(std::string_view text, const Settings& s, std::string& out) {
-  out.clear();
-  if (!s.font) {
-    out = std::string(text);
-    return true;
-  }
-  const float maxWidth = s.regionWidth;
-  const int maxLines = LineLimit(s);
+namespace {
+
+// The state of one wrap: the line being filled and its last blank.
+struct LineWrap {
+  const Settings& s;
+  std::string& out;
+  const int maxLines;
   int lines = 1;
   float lineWidth = 0.0f;
   int glyphs = 0;
   size_t blankAt = std::string::npos;  // byte in `out` of the last blank on this line
   float widthAfterBlank = 0.0f;
   int glyphsAfterBlank = 0;
-  bool fits = true;
 
-  auto newLine = [&](float width, int count) {
+  enum class Break { None, ByBlank, Full };
+
+  void NewLine(float width, int count) {
     lines += 1;
     lineWidth = width;
     glyphs = count;
     blankAt = std::string::npos;
     widthAfterBlank = 0.0f;
     glyphsAfterBlank = 0;
-  };
+  }
 
-  size_t pos = 0;
-  while (pos < text.size() && fits) {
-    Token t = NextToken(text, pos, s.encoding);
-    pos += t.length;
-    std::string_view bytes = text.substr(t.offset, t.length);
-    if (t.kind == Token::Code) {
-      out.append(bytes);
-      continue;
+  // A "\n" of the text; false when no line is left.
+  bool Newline() {
+    if (lines >= maxLines) return false;
+    out += '\n';
+    NewLine(0.0f, 0);
+    return true;
+  }
+
+  // Makes room for a glyph that does not fit the line: at its last blank, or
+  // before the glyph. ByBlank when the glyph was a blank that ended the line
+  // (it is consumed), Full when no line is left; `add` becomes the glyph's
+  // width on the line it goes to.
+  Break MakeRoom(char32_t cp, float w, float& add) {
+    if (lines >= maxLines) {
+      if (cp != ' ' && blankAt != std::string::npos) out.resize(blankAt);
+      return Break::Full;
     }
-    if (t.kind == Token::Newline) {
-      if (lines >= maxLines) {
-        fits = false;
-        break;
-      }
+    if (cp == ' ') {  // the blank that does not fit ends the line
       out += '\n';
-      newLine(0.0f, 0);
-      continue;
+      NewLine(0.0f, 0);
+      return Break::ByBlank;
     }
-    float w = Advance(s, t.cp);
-    float add = (glyphs > 0 ? s.spacingX : 0.0f) + w;
-    if (glyphs > 0 && lineWidth + add > maxWidth + kFitSlack) {
-      if (lines >= maxLines) {
-        if (t.cp != ' ' && blankAt != std::string::npos) out.resize(blankAt);
-        fits = false;
-        break;
-      }
-      if (t.cp == ' ') {  // the blank that does not fit ends the line
-        out += '\n';
-        newLine(0.0f, 0);
-        continue;
-      }
-      if (blankAt != std::string::npos) {
-        out[blankAt] = '\n';
-        newLine(widthAfterBlank, glyphsAfterBlank);
-        add = (glyphs > 0 ? s.spacingX : 0.0f) + w;
-      }
-      if (glyphs > 0 && lineWidth + add > maxWidth + kFitSlack) {
-        if (lines >= maxLines) {
-          fits = false;
-          break;
-        }
-        out += '\n';
-        newLine(0.0f, 0);
-        add = w;
-      }
+    if (blankAt != std::string::npos) {
+      out[blankAt] = '\n';
+      NewLine(widthAfterBlank, glyphsAfterBlank);
+      add = (glyphs > 0 ? s.spacingX : 0.0f) + w;
     }
-    if (t.cp == ' ') {
+    if (glyphs > 0 && lineWidth + add > s.regionWidth + kFitSlack) {
+      if (lines >= maxLines) return Break::Full;
+      out += '\n';
+      NewLine(0.0f, 0);
+      add = w;
+    }
+    return Break::None;
+  }
+
+  void Append(char32_t cp, std::string_view bytes, float w, float add) {
+    if (cp == ' ') {
       blankAt = out.size();
       widthAfterBlank = 0.0f;
       glyphsAfterBlank = 0;
@@ -313,6 +301,46 @@ bool WrapText(std::string_view text, const Settings& s, std::string& out) {
     out.append(bytes);
     lineWidth += add;
     ++glyphs;
+  }
+};
+
+}  // namespace
+
+// Lines break at the last blank that fits (the blank is consumed); a word wider
+// than the region breaks between characters; "\n" always breaks; codes stay in
+// place and colour state is not repeated on continuation lines.
+bool WrapText(std::string_view text, const Settings& s, std::string& out) {
+  out.clear();
+  if (!s.font) {
+    out = std::string(text);
+    return true;
+  }
+  LineWrap wrap{s, out, LineLimit(s)};
+  bool fits = true;
+  size_t pos = 0;
+  while (pos < text.size() && fits) {
+    Token t = NextToken(text, pos, s.encoding);
+    pos += t.length;
+    std::string_view bytes = text.substr(t.offset, t.length);
+    if (t.kind == Token::Code) {
+      out.append(bytes);
+      continue;
+    }
+    if (t.kind == Token::Newline) {
+      fits = wrap.Newline();
+      continue;
+    }
+    float w = Advance(s, t.cp);
+    float add = (wrap.glyphs > 0 ? s.spacingX : 0.0f) + w;
+    if (wrap.glyphs > 0 && wrap.lineWidth + add > s.regionWidth + kFitSlack) {
+      const LineWrap::Break made = wrap.MakeRoom(t.cp, w, add);
+      if (made == LineWrap::Break::Full) {
+        fits = false;
+        break;
+      }
+      if (made == LineWrap::Break::ByBlank) continue;
+    }
+    wrap.Append(t.cp, bytes, w, add);
   }
   return fits && pos >= text.size();
 }
@@ -346,61 +374,112 @@ Vector2 CalculatePrintedSize(std::string_view text, const Settings& s) {
   return {width, n * s.lineHeight() + (n - 1.0f) * s.spacingY};
 }
 
+namespace {
+
+// The colour, style and link that codes set for the glyphs after them.
+struct PrintStyle {
+  std::vector<Color> colors{Color::white};
+  uint8_t flags = 0;
+  bool ignoreColors = false;
+  std::string link;
+
+  void Apply(const Symbol& sym) {
+    using K = Symbol::Kind;
+    switch (sym.kind) {
+      case K::Color: {
+        Color c = sym.color;
+        if (!sym.hasAlpha) c.a = colors.back().a;
+        colors.push_back(c);
+        break;
+      }
+      case K::Pop:
+        if (colors.size() > 1) colors.pop_back();
+        break;
+      case K::Bold:
+        flags |= kBold;
+        break;
+      case K::EndBold:
+        flags &= ~kBold;
+        break;
+      case K::Italic:
+        flags |= kItalic;
+        break;
+      case K::EndItalic:
+        flags &= ~kItalic;
+        break;
+      case K::Underline:
+        flags |= kUnderline;
+        break;
+      case K::EndUnderline:
+        flags &= ~kUnderline;
+        break;
+      case K::Strike:
+        flags |= kStrike;
+        break;
+      case K::EndStrike:
+        flags &= ~kStrike;
+        break;
+      case K::Sub:
+        flags |= kSub;
+        break;
+      case K::EndSub:
+        flags &= ~kSub;
+        break;
+      case K::Sup:
+        flags |= kSup;
+        break;
+      case K::EndSup:
+        flags &= ~kSup;
+        break;
+      case K::IgnoreColor:
+        ignoreColors = true;
+        break;
+      case K::EndIgnoreColor:
+        ignoreColors = false;
+        break;
+      case K::Url:
+        link = sym.url;
+        break;
+      case K::EndUrl:
+        link.clear();
+        break;
+      case K::LiteralBracket:
+        break;
+    }
+  }
+};
+
+// Where a line of `width` starts in a block of `block` as the alignment says.
+float LineStart(const Settings& s, float block, float width) {
+  float free = block - width;
+  switch (s.alignment) {
+    case Alignment::Center:
+      return free * 0.5f;
+    case Alignment::Right:
+      return free;
+    default:
+      return 0.0f;
+  }
+}
+
+}  // namespace
+
 std::vector<GlyphRecord> Print(std::string_view text, const Settings& s) {
   std::vector<GlyphRecord> out;
   if (!s.font) return out;
   std::vector<float> widths = LineWidths(text, s);
   float block = s.regionWidth < kUnlimited ? s.regionWidth : *std::max_element(widths.begin(), widths.end());
-  auto lineStart = [&](size_t line) {
-    float free = block - widths[line];
-    switch (s.alignment) {
-      case Alignment::Center: return free * 0.5f;
-      case Alignment::Right: return free;
-      default: return 0.0f;
-    }
-  };
+  auto lineStart = [&](size_t line) { return LineStart(s, block, widths[line]); };
   const float size = static_cast<float>(s.finalSize) * s.fontScale;
   const float scale = s.font->defaultSize > 0 ? size / static_cast<float>(s.font->defaultSize) : 1.0f;
-  std::vector<Color> colors{Color::white};
-  uint8_t flags = 0;
-  bool ignoreColors = false;
-  std::string link;
+  PrintStyle style;
   size_t line = 0;
   float penX = lineStart(0);
   int glyphs = 0;
 
   ForEachToken(text, s.encoding, [&](const Token& t) {
     if (t.kind == Token::Code) {
-      using K = Symbol::Kind;
-      const Symbol& sym = *t.symbol;
-      switch (sym.kind) {
-        case K::Color: {
-          Color c = sym.color;
-          if (!sym.hasAlpha) c.a = colors.back().a;
-          colors.push_back(c);
-          break;
-        }
-        case K::Pop:
-          if (colors.size() > 1) colors.pop_back();
-          break;
-        case K::Bold: flags |= kBold; break;
-        case K::EndBold: flags &= ~kBold; break;
-        case K::Italic: flags |= kItalic; break;
-        case K::EndItalic: flags &= ~kItalic; break;
-        case K::Underline: flags |= kUnderline; break;
-        case K::EndUnderline: flags &= ~kUnderline; break;
-        case K::Strike: flags |= kStrike; break;
-        case K::EndStrike: flags &= ~kStrike; break;
-        case K::Sub: flags |= kSub; break;
-        case K::EndSub: flags &= ~kSub; break;
-        case K::Sup: flags |= kSup; break;
-        case K::EndSup: flags &= ~kSup; break;
-        case K::IgnoreColor: ignoreColors = true; break;
-        case K::EndIgnoreColor: ignoreColors = false; break;
-        case K::Url: link = sym.url; break;
-        case K::EndUrl: link.clear(); break;
-        case K::LiteralBracket: break;
-      }
+      style.Apply(*t.symbol);
       return;
     }
     if (t.kind == Token::Newline) {
@@ -420,9 +499,9 @@ std::vector<GlyphRecord> Print(std::string_view text, const Settings& s) {
       GlyphRecord r;
       r.codePoint = t.cp;
       r.rect = Rect(x, top - h, w, h);
-      r.color = ignoreColors ? s.tint : colors.back() * s.tint;
-      r.flags = flags;
-      r.link = link;
+      r.color = style.ignoreColors ? s.tint : style.colors.back() * s.tint;
+      r.flags = style.flags;
+      r.link = style.link;
       r.line = static_cast<int>(line);
       out.push_back(std::move(r));
     }

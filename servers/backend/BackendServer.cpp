@@ -387,6 +387,12 @@ struct BackendServer::Impl {
   json Card(int64_t id);
   // Makes the community's players, clans and wars once, in a store that has none of them yet.
   void SeedCommunity();
+  // The signing secret and the fixture's records; false (logged) when one is missing.
+  bool LoadFixture();
+  // The database's tables, the catalogue and cases built on them, and the seasons.
+  bool OpenStores();
+  // The rank limits of the clan checks, from the rating record.
+  void ReadRankLimits(SocialRules& rules);
   // Community players who ask every new player for friendship.
   std::vector<int64_t> greeters;
   MarketStore market;
@@ -546,51 +552,67 @@ BackendServer::~BackendServer() { Stop(); }
 
 bool BackendServer::Start() {
   Impl& s = *impl_;
-  if (s.config.signingSeed.empty()) {
+  if (!s.LoadFixture() || !s.OpenStores()) return false;
+  AddRoutes();
+  return Listen();
+}
+
+bool BackendServer::Impl::LoadFixture() {
+  if (config.signingSeed.empty()) {
     engine::Log::Error("backend: no signing seed is set");
     return false;
   }
-  s.secret = Md5Hex(s.config.signingSeed);
-  std::ifstream in(s.config.fixturePath, std::ios::binary);
+  secret = Md5Hex(config.signingSeed);
+  std::ifstream in(config.fixturePath, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  auto fixture = engine::ParseJson(text.str(), nullptr, {.comments = true});
-  if (!in || !fixture || !fixture->is_object() || !(*fixture)["profile"].is_object() ||
-      !(*fixture)["price"].is_object()) {
-    engine::Log::Error("backend: cannot read the fixture " + s.config.fixturePath);
+  auto read = engine::ParseJson(text.str(), nullptr, {.comments = true});
+  if (!in || !read || !read->is_object() || !(*read)["profile"].is_object() || !(*read)["price"].is_object()) {
+    engine::Log::Error("backend: cannot read the fixture " + config.fixturePath);
     return false;
   }
-  auto limits = ReadLimits(*fixture);
-  if (!limits) {
-    engine::Log::Error("backend: the fixture's limits or gift ladder are incomplete: " + s.config.fixturePath);
+  auto ladder = ReadLimits(*read);
+  if (!ladder) {
+    engine::Log::Error("backend: the fixture's limits or gift ladder are incomplete: " + config.fixturePath);
     return false;
   }
-  s.fixture = std::move(*fixture);
-  s.limits = std::move(*limits);
-  if (!s.store.Open(s.config.dbPath)) return false;
-  SocialRules social = ReadSocialRules(s.fixture["price"]);
-  {
-    std::ifstream in(s.config.ratingConfigPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto record = engine::ParseJson(text.str());
-    if (in && record) social.ReadRankLimits(*record);
-    if (!social.rank8 || !social.rank18)
-      engine::Log::Warning("backend: no rank limits in " + s.config.ratingConfigPath + "; clan minimum ranks are not checked");
-    // The login hands the client one list of rank limits for every game type
-    // ("ratingConfig2"): the bomb mode's, which the clan checks then use alike.
-    if (social.rank8) {
-      s.rankLimits = json(social.rank8->limits);
-      if (social.rank18) social.rank18->limits = social.rank8->limits;
-    }
-  }
-  if (!s.social.Open(s.store.handle(), std::move(social))) return false;
-  if (!s.config.communityPath.empty()) s.SeedCommunity();
-  if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
-  if (!s.tasks.Open(s.store.handle())) return false;
-  if (!s.cases.Build(s.config.cataloguePath)) return false;
+  fixture = std::move(*read);
+  limits = std::move(*ladder);
+  return true;
+}
 
-  s.seasons = ReadSeasons(s.config.seasonsFolder);
+bool BackendServer::Impl::OpenStores() {
+  if (!store.Open(config.dbPath)) return false;
+  SocialRules rules = ReadSocialRules(fixture["price"]);
+  ReadRankLimits(rules);
+  if (!social.Open(store.handle(), std::move(rules))) return false;
+  if (!config.communityPath.empty()) SeedCommunity();
+  if (!market.Open(store.handle()) || !ReadCatalogue()) return false;
+  if (!tasks.Open(store.handle())) return false;
+  if (!cases.Build(config.cataloguePath)) return false;
+  seasons = ReadSeasons(config.seasonsFolder);
+  return true;
+}
+
+void BackendServer::Impl::ReadRankLimits(SocialRules& rules) {
+  std::ifstream in(config.ratingConfigPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto record = engine::ParseJson(text.str());
+  if (in && record) rules.ReadRankLimits(*record);
+  if (!rules.rank8 || !rules.rank18)
+    engine::Log::Warning("backend: no rank limits in " + config.ratingConfigPath +
+                         "; clan minimum ranks are not checked");
+  // The login hands the client one list of rank limits for every game type
+  // ("ratingConfig2"): the bomb mode's, which the clan checks then use alike.
+  if (rules.rank8) {
+    rankLimits = json(rules.rank8->limits);
+    if (rules.rank18) rules.rank18->limits = rules.rank8->limits;
+  }
+}
+
+void BackendServer::AddRoutes() {
+  Impl& s = *impl_;
   s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
   s.http.Get(R"(/packs/([A-Za-z0-9_.\-]{1,128}))", [this](const httplib::Request& req, httplib::Response& res) {
     if (const std::string* pack = impl_->packs.Find(req.matches[1].str()))
@@ -637,6 +659,10 @@ bool BackendServer::Start() {
     res.set_content("error:size", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   }));
+}
+
+bool BackendServer::Listen() {
+  Impl& s = *impl_;
   // The HTTP server listens behind the gate, which alone takes outside connections.
   const int behind = s.http.bind_to_any_port("127.0.0.1");
   if (behind <= 0) {

@@ -103,6 +103,8 @@ class BackendServer {
  private:
   // One request body to its answer, and its log line.
   std::string Handle(const std::string& body);
+  void AddRoutes();  // packs, the script, the token check and the size error
+  bool Listen();     // behind the request gate, which takes the outside connections
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -129,18 +129,25 @@ bool EnetRunner::Start() {
     engine::Log::Error("room server: ENet did not start");
     return false;
   }
-  struct Want {
-    uint16_t* port;
-    uint16_t fixed;
-    Role role;
-    size_t worker;
-  };
   const size_t workers = std::clamp<size_t>(options_.workers, 1, 64);
   if (config_.gamePort != 0 && size_t(config_.gamePort) + workers - 1 > 65535) {
     engine::Log::Error("room server: " + std::to_string(workers) + " game ports from " +
                        std::to_string(config_.gamePort) + " do not fit");
     return false;
   }
+  if (!OpenHosts(workers)) return false;
+  server_ = std::make_unique<RoomServer>(config_, clock_);
+  ConnectOutputs();
+  return true;
+}
+
+bool EnetRunner::OpenHosts(size_t workers) {
+  struct Want {
+    uint16_t* port;
+    uint16_t fixed;
+    Role role;
+    size_t worker;
+  };
   config_.moreGamePorts.assign(workers - 1, 0);
   std::vector<Want> wants = {{&config_.namePort, 0, Role::Name, 0},
                              {&config_.masterPort, 0, Role::Master, 0},
@@ -161,40 +168,48 @@ bool EnetRunner::Start() {
     workers_.back()->index = k;
   }
   for (const Want& w : wants) {
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, options_.bind.c_str()) != 0) {
-      engine::Log::Error("room server: bad bind address " + options_.bind);
-      return false;
-    }
-    address.port = w.port != nullptr ? *w.port : w.fixed;
-    auto h = std::make_unique<Host>();
-    h->role = w.role;
-    h->worker = w.worker;
-    // ENet walks every peer slot on each service, so no more than can be used.
-    const size_t slots = size_t(std::min(config_.maxConnections, config_.maxCcu + 16)) + 1;
-    h->host = enet_host_create(&address, slots, sdk::realtime::kChannelCount, 0, 0);
-    if (h->host == nullptr) {
-      engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
-      return false;
-    }
-    h->slots = slots;
-    h->host->peerCount = std::min(slots, kFirstSlots);
-    h->host->checksum = enet_crc32;
-    h->host->intercept = Intercept;
-    // ENet would take packets of 32 MiB and buffer as much per peer.
-    h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
-    h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
-    // ENet's 256 KiB overflow in a few milliseconds under a thousand clients
-    // when the thread is kept waiting; the kernel caps what is asked.
-    enet_socket_set_option(h->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
-    enet_socket_set_option(h->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-    ENetAddress bound{};
-    enet_socket_get_address(h->host->socket, &bound);
-    if (w.port != nullptr) *w.port = bound.port;
-    workers_[w.worker]->hosts.push_back(h.get());
-    hosts_.push_back(std::move(h));
+    if (!Listen(w.port, w.fixed, w.role, w.worker)) return false;
   }
-  server_ = std::make_unique<RoomServer>(config_, clock_);
+  return true;
+}
+
+bool EnetRunner::Listen(uint16_t* port, uint16_t fixed, Role role, size_t worker) {
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, options_.bind.c_str()) != 0) {
+    engine::Log::Error("room server: bad bind address " + options_.bind);
+    return false;
+  }
+  address.port = port != nullptr ? *port : fixed;
+  auto h = std::make_unique<Host>();
+  h->role = role;
+  h->worker = worker;
+  // ENet walks every peer slot on each service, so no more than can be used.
+  const size_t slots = size_t(std::min(config_.maxConnections, config_.maxCcu + 16)) + 1;
+  h->host = enet_host_create(&address, slots, sdk::realtime::kChannelCount, 0, 0);
+  if (h->host == nullptr) {
+    engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
+    return false;
+  }
+  h->slots = slots;
+  h->host->peerCount = std::min(slots, kFirstSlots);
+  h->host->checksum = enet_crc32;
+  h->host->intercept = Intercept;
+  // ENet would take packets of 32 MiB and buffer as much per peer.
+  h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
+  h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
+  // ENet's 256 KiB overflow in a few milliseconds under a thousand clients
+  // when the thread is kept waiting; the kernel caps what is asked.
+  enet_socket_set_option(h->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(h->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  ENetAddress bound{};
+  enet_socket_get_address(h->host->socket, &bound);
+  if (port != nullptr) *port = bound.port;
+  workers_[worker]->hosts.push_back(h.get());
+  hosts_.push_back(std::move(h));
+  return true;
+}
+
+void EnetRunner::ConnectOutputs() {
   // Called under the core lock: a connection of this thread's worker is sent
   // to at once, another's through its worker's outbox.
   auto here = [this](size_t worker) { return servingRunner == this && servingWorker == worker; };
@@ -247,7 +262,6 @@ bool EnetRunner::Start() {
     Queued(it->second.peer->host);
   };
   server_->SetOutputs(std::move(outputs));
-  return true;
 }
 
 bool EnetRunner::StartThread() {

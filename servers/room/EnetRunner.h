@@ -57,6 +57,12 @@ class EnetRunner {
     _ENetPeer* peer = nullptr;
     size_t worker = 0;
   };
+  // The hosts of every role and game server; false when one cannot be bound (logged).
+  bool OpenHosts(size_t workers);
+  // A host on `*port` (0: one the system picks, written back) or else on `fixed`.
+  bool Listen(uint16_t* port, uint16_t fixed, Role role, size_t worker);
+  // The core's sends and kicks, to this thread's peers at once, to another worker's through its outbox.
+  void ConnectOutputs();
   void Work(size_t worker);
   void Serve(Worker& w, int waitMs);
   // One event of `h` taken to the core; under `core_`.

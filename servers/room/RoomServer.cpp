@@ -935,6 +935,39 @@ static void AddExpectedUsers(Room& room, const engine::StringArray& more) {
   room.propertyBytes = room.propertyBytes - before + EntryBytes(key, room.properties.Get(key));
 }
 
+namespace {
+
+// Why an actor's properties may not enter the room (empty when they may);
+// `replaced` is the bytes of the properties they take the place of.
+std::string ActorPropertiesRefusal(Room& room, const Hashtable& props, size_t bytes, size_t replaced) {
+  if (bytes > kMaxActorPropertyBytes || room.TotalPropertyBytes() - replaced + bytes > kMaxRoomTotalBytes) {
+    return "actor properties too large";
+  }
+  for (const auto& [k, v] : props) {
+    if (EntryBytes(k, v) > kMaxPropertyBytes) return "actor property " + k.ToString() + " too large";
+  }
+  return "";
+}
+
+}  // namespace
+
+void RoomServer::RefuseEnter(Connection& c, uint8_t code, const std::string& name, const std::string& why,
+                             bool sealed) {
+  engine::Log::Warning("room server: " + std::string(code == 227 ? "create" : "join") + " of room \"" + name +
+                       "\" by connection " + std::to_string(c.id) + " refused: " + why);
+  Respond(c, code, rc::Limit, why, {}, sealed);
+}
+
+// A room's players must all be served by the thread that holds it.
+bool RoomServer::RefuseOtherGame(Connection& c, uint8_t code, const std::string& name, size_t game, bool sealed) {
+  if (game == c.game) return false;
+  engine::Log::Warning("room server: " + std::string(code == 227 ? "create" : "join") + " of room \"" + name +
+                       "\" by connection " + std::to_string(c.id) + " refused: the room is on game server " +
+                       std::to_string(game) + ", the connection on " + std::to_string(c.game));
+  Respond(c, code, rc::NotAllowed, "room is on another game server", {}, sealed);
+  return true;
+}
+
 void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sealed) {
   const uint8_t code = create ? 227 : 226;
   if (!c.roomName.empty()) return Respond(c, code, rc::NotAllowed, "already in a room", {}, sealed);
@@ -945,68 +978,61 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
   const int64_t mode = Int(p, 215).value_or(0);
   auto it = name.empty() ? region->rooms.end() : region->rooms.find(name);
   Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
-  auto refuseLarge = [&](const std::string& why) {
-    engine::Log::Warning("room server: " + std::string(create ? "create" : "join") + " of room \"" + name +
-                         "\" by connection " + std::to_string(c.id) + " refused: " + why);
-    Respond(c, code, rc::Limit, why, {}, sealed);
-  };
   const auto* more = Get<engine::StringArray>(p, 238);
   if (more != nullptr && (more->size() > 255 || std::any_of(more->begin(), more->end(), [](const std::string& id) {
                             return id.size() > kMaxNameBytes;
                           }))) {
-    return refuseLarge("expected users too many or too long");
+    return RefuseEnter(c, code, name, "expected users too many or too long", sealed);
   }
-
-  // A room's players must all be served by the thread that holds it.
-  auto elsewhere = [&](size_t game) {
-    if (game == c.game) return false;
-    engine::Log::Warning("room server: " + std::string(create ? "create" : "join") + " of room \"" + name +
-                         "\" by connection " + std::to_string(c.id) + " refused: the room is on game server " +
-                         std::to_string(game) + ", the connection on " + std::to_string(c.game));
-    Respond(c, code, rc::NotAllowed, "room is on another game server", {}, sealed);
-    return true;
-  };
-  if (create || (mode == 1 && room == nullptr)) {
-    if (name.empty()) name = RandomHex(8);
-    if (region->rooms.count(name) != 0) return Respond(c, code, rc::NameTaken, "room name taken", {}, sealed);
-    auto reserved = region->reservations.find(name);
-    if (reserved != region->reservations.end() && reserved->second.byCreate && reserved->second.userId != c.userId) {
-      return Respond(c, code, rc::NameTaken, "room name reserved", {}, sealed);
-    }
-    if (reserved != region->reservations.end() && elsewhere(reserved->second.game)) return;
-    if (const auto* plugins = Get<engine::StringArray>(p, 204); plugins != nullptr && !plugins->empty()) {
-      return Respond(c, code, rc::Plugins, "no plugins on this server", {}, sealed);
-    }
-    if (RoomCount() >= 100000) return Respond(c, code, rc::Limit, "too many rooms", {}, sealed);
-    auto made = std::make_unique<Room>();
-    made->ledger = &cacheLedger_;
-    made->name = name;
-    made->region = size_t(region - regions_.data());
-    made->game = c.game;
-    made->lobbyName = Str(p, 213);
-    made->lobbyType = uint8_t(Int(p, 212).value_or(0));
-    ApplyRoomOptions(*made, p);
-    made->propertyBytes = TableBytes(made->properties);
-    Actor& a = made->actors[made->nextActor];
-    a.number = made->nextActor++;
-    a.userId = c.userId;
-    a.conn = c.id;
-    a.confirmed = c.confirmed;
-    a.properties = PlayerProperties(p);
-    a.propertyBytes = TableBytes(a.properties);
-    if (made->lobbyName.size() > kMaxNameBytes) return refuseLarge("lobby name longer than 128 bytes");
-    if (const std::string why = made->CheckBounds(); !why.empty()) return refuseLarge(why);
-    if (reserved != region->reservations.end()) region->reservations.erase(reserved);
-    Room& r = *region->rooms.emplace(name, std::move(made)).first->second;
-    return EnterRoom(c, r, r.actors.begin()->second, code, sealed);
-  }
-
+  if (create || (mode == 1 && room == nullptr)) return CreateRoom(c, p, *region, std::move(name), code, sealed);
   if (room == nullptr) return Respond(c, code, rc::NoRoom, "room does not exist", {}, sealed);
-  if (elsewhere(room->game)) return;
-  Actor* existing = room->FindUser(c.userId);
+  if (RefuseOtherGame(c, code, name, room->game, sealed)) return;
+  JoinRoom(c, p, *room, mode, more, code, sealed);
+}
+
+void RoomServer::CreateRoom(Connection& c, const Params& p, Region& region, std::string name, uint8_t code,
+                            bool sealed) {
+  if (name.empty()) name = RandomHex(8);
+  if (region.rooms.count(name) != 0) return Respond(c, code, rc::NameTaken, "room name taken", {}, sealed);
+  auto reserved = region.reservations.find(name);
+  if (reserved != region.reservations.end() && reserved->second.byCreate && reserved->second.userId != c.userId) {
+    return Respond(c, code, rc::NameTaken, "room name reserved", {}, sealed);
+  }
+  if (reserved != region.reservations.end() && RefuseOtherGame(c, code, name, reserved->second.game, sealed)) return;
+  if (const auto* plugins = Get<engine::StringArray>(p, 204); plugins != nullptr && !plugins->empty()) {
+    return Respond(c, code, rc::Plugins, "no plugins on this server", {}, sealed);
+  }
+  if (RoomCount() >= 100000) return Respond(c, code, rc::Limit, "too many rooms", {}, sealed);
+  auto made = std::make_unique<Room>();
+  made->ledger = &cacheLedger_;
+  made->name = name;
+  made->region = size_t(&region - regions_.data());
+  made->game = c.game;
+  made->lobbyName = Str(p, 213);
+  made->lobbyType = uint8_t(Int(p, 212).value_or(0));
+  ApplyRoomOptions(*made, p);
+  made->propertyBytes = TableBytes(made->properties);
+  Actor& a = made->actors[made->nextActor];
+  a.number = made->nextActor++;
+  a.userId = c.userId;
+  a.conn = c.id;
+  a.confirmed = c.confirmed;
+  a.properties = PlayerProperties(p);
+  a.propertyBytes = TableBytes(a.properties);
+  if (made->lobbyName.size() > kMaxNameBytes)
+    return RefuseEnter(c, code, name, "lobby name longer than 128 bytes", sealed);
+  if (const std::string why = made->CheckBounds(); !why.empty()) return RefuseEnter(c, code, name, why, sealed);
+  if (reserved != region.reservations.end()) region.reservations.erase(reserved);
+  Room& r = *region.rooms.emplace(name, std::move(made)).first->second;
+  EnterRoom(c, r, r.actors.begin()->second, code, sealed);
+}
+
+void RoomServer::JoinRoom(Connection& c, const Params& p, Room& room, int64_t mode, const engine::StringArray* more,
+                          uint8_t code, bool sealed) {
+  Actor* existing = room.FindUser(c.userId);
   // An actor is taken back only by a login whose id was vouched for as the first one's was.
   if (existing != nullptr && !existing->active && existing->confirmed != c.confirmed) {
-    engine::Log::Warning("room server: rejoin of user \"" + c.userId + "\" to room \"" + name +
+    engine::Log::Warning("room server: rejoin of user \"" + c.userId + "\" to room \"" + room.name +
                          "\" refused: the login is not confirmed as the first one was");
     return Respond(c, code, rc::RejoinRefused, "not an inactive actor of the room", {}, sealed);
   }
@@ -1016,43 +1042,38 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
   if (existing != nullptr && existing->active) {
     return Respond(c, code, rc::AlreadyActive, "user already active in the room", {}, sealed);
   }
-  if (existing != nullptr) {
-    Hashtable merged = existing->properties;
-    merged.Merge(PlayerProperties(p));
-    const size_t bytes = TableBytes(merged);
-    if (bytes > kMaxActorPropertyBytes ||
-        room->TotalPropertyBytes() - existing->propertyBytes + bytes > kMaxRoomTotalBytes) {
-      return refuseLarge("actor properties too large");
-    }
-    for (const auto& [k, v] : merged) {
-      if (EntryBytes(k, v) > kMaxPropertyBytes) return refuseLarge("actor property " + k.ToString() + " too large");
-    }
-    existing->active = true;
-    existing->conn = c.id;
-    existing->properties = std::move(merged);
-    existing->propertyBytes = bytes;
-    return EnterRoom(c, *room, *existing, code, sealed);
-  }
-  if (!PasswordMatches(*room, p)) return Respond(c, code, rc::WrongPassword, "wrong room password", {}, sealed);
-  if (!room->IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
-  if (!room->HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
+  if (existing != nullptr) return Rejoin(c, p, room, *existing, code, sealed);
+  if (!PasswordMatches(room, p)) return Respond(c, code, rc::WrongPassword, "wrong room password", {}, sealed);
+  if (!room.IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
+  if (!room.HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
   Actor joiner;
   joiner.userId = c.userId;
   joiner.conn = c.id;
   joiner.confirmed = c.confirmed;
   joiner.properties = PlayerProperties(p);
   joiner.propertyBytes = TableBytes(joiner.properties);
-  if (joiner.propertyBytes > kMaxActorPropertyBytes ||
-      room->TotalPropertyBytes() + joiner.propertyBytes > kMaxRoomTotalBytes) {
-    return refuseLarge("actor properties too large");
+  if (const std::string why = ActorPropertiesRefusal(room, joiner.properties, joiner.propertyBytes, 0); !why.empty()) {
+    return RefuseEnter(c, code, room.name, why, sealed);
   }
-  for (const auto& [k, v] : joiner.properties) {
-    if (EntryBytes(k, v) > kMaxPropertyBytes) return refuseLarge("actor property " + k.ToString() + " too large");
+  if (more != nullptr) AddExpectedUsers(room, *more);
+  joiner.number = room.nextActor++;
+  Actor& a = room.actors[joiner.number] = std::move(joiner);
+  EnterRoom(c, room, a, code, sealed);
+}
+
+// An inactive actor taken back, its properties merged with the ones it brings.
+void RoomServer::Rejoin(Connection& c, const Params& p, Room& room, Actor& existing, uint8_t code, bool sealed) {
+  Hashtable merged = existing.properties;
+  merged.Merge(PlayerProperties(p));
+  const size_t bytes = TableBytes(merged);
+  if (const std::string why = ActorPropertiesRefusal(room, merged, bytes, existing.propertyBytes); !why.empty()) {
+    return RefuseEnter(c, code, room.name, why, sealed);
   }
-  if (more != nullptr) AddExpectedUsers(*room, *more);
-  joiner.number = room->nextActor++;
-  Actor& a = room->actors[joiner.number] = std::move(joiner);
-  EnterRoom(c, *room, a, code, sealed);
+  existing.active = true;
+  existing.conn = c.id;
+  existing.properties = std::move(merged);
+  existing.propertyBytes = bytes;
+  EnterRoom(c, room, existing, code, sealed);
 }
 
 void RoomServer::EnterRoom(Connection& c, Room& room, Actor& actor, uint8_t code, bool sealed) {
@@ -1129,6 +1150,120 @@ void RoomServer::GetProperties(Connection& c, bool sealed) {
           Params{{248, Value(room.JoinProperties())}, {249, Value(room.AllActorProperties(c.actor))}}, sealed);
 }
 
+namespace {
+
+// Why a write is refused: the answer's code and its text.
+struct Refusal {
+  int16_t rc;
+  std::string debug;
+};
+
+// Keys 253 and 254 stay the server's own on an actor; the room's byte keys are typed.
+bool WellTypedProperty(bool forRoom, uint8_t key, const Value& v) {
+  if (!forRoom) return key == 255 ? v.Is<std::string>() : (key != 253 && key != 254);
+  switch (key) {
+    case 253:
+    case 254:
+      return v.Is<bool>();
+    case 255:
+      return v.Is<uint8_t>();
+    case 250:
+    case 247:
+      return v.Is<engine::StringArray>();
+    case 248:
+      return v.Is<int32_t>();
+    default:
+      return false;
+  }
+}
+
+// The keys of a write, and the hand-over of the master client (key 248) it asks for.
+std::optional<Refusal> CheckPropertyKeys(Room& room, int sender, bool strict, const Hashtable& changes, bool forRoom,
+                                         std::optional<int>& newMaster) {
+  for (const auto& [k, v] : changes) {
+    if (forRoom && k == kPasswordKey) return Refusal{rc::Reserved, "reserved key pw"};
+    const uint8_t* key = k.TryGet<uint8_t>();
+    if (key == nullptr) continue;
+    if (!WellTypedProperty(forRoom, *key, v)) return Refusal{rc::Reserved, "reserved key " + k.ToString()};
+    if (forRoom && *key == 248) {
+      const int n = *v.TryGet<int32_t>();
+      const Actor* next = room.FindActor(n);
+      if (next == nullptr || !next->active) return Refusal{rc::NotPermitted, "no such active actor"};
+      if (strict && sender != room.master) return Refusal{rc::NotPermitted, "only the master client may hand over"};
+      newMaster = n;
+    }
+  }
+  return std::nullopt;
+}
+
+// The compare-and-set condition of a write; the room's key 248 reads as its master client.
+std::optional<Refusal> CheckExpected(const Room& room, const Hashtable& props, const Hashtable& expected,
+                                     bool forRoom) {
+  for (const auto& [k, v] : expected) {
+    const Value* have = props.Find(k);
+    Value master;
+    if (forRoom && k == B(248)) {
+      master = Value(int32_t(room.master));
+      have = &master;
+    }
+    const bool matches = v.IsNull() ? have == nullptr : have != nullptr && SameValue(*have, v);
+    if (!matches) return Refusal{rc::CasFailed, "CAS failed: key " + k.ToString()};
+  }
+  return std::nullopt;
+}
+
+// The sizes after the write, so that every later answer still fits; `after`
+// gets the table's bytes and `listedChange` whether a lobby-listed key changes.
+std::optional<Refusal> CheckWriteSize(const Room& room, const Hashtable& props, const Hashtable& changes, bool forRoom,
+                                      size_t bytes, int sender, size_t& after, bool& listedChange) {
+  size_t added = 0;
+  for (const auto& [k, v] : changes) {
+    if (!v.IsNull() && !props.Contains(k)) ++added;
+  }
+  if (props.size() + added > kMaxProperties) return Refusal{rc::Limit, "too many properties"};
+  after = bytes;
+  listedChange = false;
+  const engine::StringArray listed = room.ListedKeys();
+  for (const auto& [k, v] : changes) {
+    if (forRoom && k == B(248)) continue;
+    if (const Value* old = props.Find(k)) after -= EntryBytes(k, *old);
+    if (v.IsNull()) continue;
+    const size_t entry = EntryBytes(k, v);
+    if (entry > kMaxPropertyBytes) {
+      engine::Log::Warning("room server: property " + k.ToString() + " of " + std::to_string(entry) +
+                           " bytes from actor " + std::to_string(sender) + " refused");
+      return Refusal{rc::Limit, "property " + k.ToString() + " too large"};
+    }
+    after += entry;
+    if (forRoom && (k == B(250) || (k.AsString() != nullptr &&
+                                    std::find(listed.begin(), listed.end(), *k.AsString()) != listed.end()))) {
+      listedChange = true;
+    }
+  }
+  const size_t total = room.TotalPropertyBytes() - bytes + after;
+  if (after > (forRoom ? kMaxRoomPropertyBytes : kMaxActorPropertyBytes) || total > kMaxRoomTotalBytes) {
+    engine::Log::Warning("room server: properties of " + std::string(forRoom ? "room" : "actor") + " \"" + room.name +
+                         "\" would grow to " + std::to_string(after) + " bytes; write of actor " +
+                         std::to_string(sender) + " refused");
+    return Refusal{rc::Limit, "properties too large"};
+  }
+  return std::nullopt;
+}
+
+// A Null value removes its key; the room's key 248 is a hand-over, not a property.
+void WriteProperties(Hashtable& props, const Hashtable& changes, bool forRoom) {
+  for (const auto& [k, v] : changes) {
+    if (forRoom && k == B(248)) continue;
+    if (v.IsNull()) {
+      props.Remove(k);
+    } else {
+      props.Set(k, v);
+    }
+  }
+}
+
+}  // namespace
+
 void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
   Room& room = *RoomOf(c);
   const Hashtable* changes = Get<Hashtable>(p, 251);
@@ -1141,100 +1276,18 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
   Hashtable& props = forRoom ? room.properties : actor->properties;
 
   std::optional<int> newMaster;
-  for (const auto& [k, v] : *changes) {
-    if (forRoom && k == kPasswordKey) return Respond(c, 252, rc::Reserved, "reserved key pw", {}, sealed);
-    const uint8_t* key = k.TryGet<uint8_t>();
-    if (key == nullptr) continue;
-    bool ok;
-    if (forRoom) {
-      switch (*key) {
-        case 253:
-        case 254:
-          ok = v.Is<bool>();
-          break;
-        case 255:
-          ok = v.Is<uint8_t>();
-          break;
-        case 250:
-        case 247:
-          ok = v.Is<engine::StringArray>();
-          break;
-        case 248:
-          ok = v.Is<int32_t>();
-          break;
-        default:
-          ok = false;
-      }
-    } else {
-      ok = *key == 255 ? v.Is<std::string>() : (*key != 253 && *key != 254);
-    }
-    if (!ok) return Respond(c, 252, rc::Reserved, "reserved key " + k.ToString(), {}, sealed);
-    if (forRoom && *key == 248) {
-      const int n = *v.TryGet<int32_t>();
-      const Actor* next = room.FindActor(n);
-      if (next == nullptr || !next->active) return Respond(c, 252, rc::NotPermitted, "no such active actor", {}, sealed);
-      if (config_.strict && c.actor != room.master) {
-        return Respond(c, 252, rc::NotPermitted, "only the master client may hand over", {}, sealed);
-      }
-      newMaster = n;
-    }
-  }
   const Hashtable* expected = Get<Hashtable>(p, 231);
-  if (expected != nullptr) {
-    for (const auto& [k, v] : *expected) {
-      const Value* have = props.Find(k);
-      Value master;
-      if (forRoom && k == B(248)) {
-        master = Value(int32_t(room.master));
-        have = &master;
-      }
-      const bool matches = v.IsNull() ? have == nullptr : have != nullptr && SameValue(*have, v);
-      if (!matches) return Respond(c, 252, rc::CasFailed, "CAS failed: key " + k.ToString(), {}, sealed);
-    }
-  }
-  size_t added = 0;
-  for (const auto& [k, v] : *changes) {
-    if (!v.IsNull() && !props.Contains(k)) ++added;
-  }
-  if (props.size() + added > kMaxProperties) return Respond(c, 252, rc::Limit, "too many properties", {}, sealed);
-  // The sizes after the write, so that every later answer still fits.
   size_t& bytes = forRoom ? room.propertyBytes : actor->propertyBytes;
   size_t after = bytes;
   bool listedChange = false;
-  const engine::StringArray listed = room.ListedKeys();
-  for (const auto& [k, v] : *changes) {
-    if (forRoom && k == B(248)) continue;
-    if (const Value* old = props.Find(k)) after -= EntryBytes(k, *old);
-    if (v.IsNull()) continue;
-    const size_t entry = EntryBytes(k, v);
-    if (entry > kMaxPropertyBytes) {
-      engine::Log::Warning("room server: property " + k.ToString() + " of " + std::to_string(entry) +
-                           " bytes from actor " + std::to_string(c.actor) + " refused");
-      return Respond(c, 252, rc::Limit, "property " + k.ToString() + " too large", {}, sealed);
-    }
-    after += entry;
-    if (forRoom && (k == B(250) || (k.AsString() != nullptr &&
-                                    std::find(listed.begin(), listed.end(), *k.AsString()) != listed.end()))) {
-      listedChange = true;
-    }
-  }
-  const size_t total = room.TotalPropertyBytes() - bytes + after;
-  if (after > (forRoom ? kMaxRoomPropertyBytes : kMaxActorPropertyBytes) || total > kMaxRoomTotalBytes) {
-    engine::Log::Warning("room server: properties of " + std::string(forRoom ? "room" : "actor") + " \"" +
-                         room.name + "\" would grow to " + std::to_string(after) + " bytes; write of actor " +
-                         std::to_string(c.actor) + " refused");
-    return Respond(c, 252, rc::Limit, "properties too large", {}, sealed);
-  }
+  std::optional<Refusal> refused = CheckPropertyKeys(room, c.actor, config_.strict, *changes, forRoom, newMaster);
+  if (!refused && expected != nullptr) refused = CheckExpected(room, props, *expected, forRoom);
+  if (!refused) refused = CheckWriteSize(room, props, *changes, forRoom, bytes, c.actor, after, listedChange);
+  if (refused) return Respond(c, 252, refused->rc, refused->debug, {}, sealed);
+
   Hashtable before;
   if (listedChange) before = props;
-  for (const auto& [k, v] : *changes) {
-    if (forRoom && k == B(248)) continue;
-    if (v.IsNull()) {
-      props.Remove(k);
-    } else {
-      props.Set(k, v);
-    }
-  }
+  WriteProperties(props, *changes, forRoom);
   if (listedChange && room.ListedBytes() > kMaxListedBytes) {
     props = std::move(before);
     engine::Log::Warning("room server: listed properties of room \"" + room.name + "\" would pass " +
@@ -1245,10 +1298,13 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
   bytes = after;
   if (newMaster) room.master = *newMaster;
   Respond(c, 252, rc::Ok, "", {}, sealed);
-  if (!Flag(p, 250)) return;
-  const Params event{{253, Value(int32_t(forRoom ? 0 : c.actor))}, {251, Value(*changes)}};
+  if (Flag(p, 250)) AnnounceProperties(c, room, *changes, forRoom, expected != nullptr);
+}
+
+void RoomServer::AnnounceProperties(Connection& c, Room& room, const Hashtable& changes, bool forRoom, bool toSender) {
+  const Params event{{253, Value(int32_t(forRoom ? 0 : c.actor))}, {251, Value(changes)}};
   for (auto& [n, other] : room.actors) {
-    if (!other.active || (n == c.actor && expected == nullptr)) continue;
+    if (!other.active || (n == c.actor && !toSender)) continue;
     if (Connection* to = Find(other.conn)) SendEvent(*to, 253, c.actor, event);
   }
 }
@@ -1294,33 +1350,41 @@ bool RoomServer::StrictCheck(const Room& room, int sender, uint8_t code, uint8_t
   }
 }
 
+namespace {
+
+// The request's options: a code the client may raise, known receivers and caching.
+std::optional<Refusal> CheckEventOptions(const std::optional<int64_t>& code, int64_t caching, int64_t receivers,
+                                         int64_t group, const Value* targetValue, const engine::IntArray* targets) {
+  if (!code || *code < 0 || *code > 255) return Refusal{rc::InvalidOperation, "event code missing"};
+  const uint8_t ev = uint8_t(*code);
+  if (ev >= 213 || ev == 203 || ev == 205 || ev == 207 || ev == 211)
+    return Refusal{rc::Reserved, "reserved event code"};
+  if (ev == 208) return Refusal{rc::NotPermitted, "the server chooses the master client"};
+  if (targetValue != nullptr && targets == nullptr) return Refusal{rc::InvalidOperation, "targets"};
+  if (group != 0 || receivers < 0 || receivers > 2) return Refusal{rc::NotProvided, "receivers"};
+  if (caching != 0 && caching != 4 && caching != 5 && caching != 6) return Refusal{rc::NotProvided, "caching option"};
+  if ((caching == 4 || caching == 5) && targets != nullptr) return Refusal{rc::NotProvided, "targets with caching"};
+  return std::nullopt;
+}
+
+}  // namespace
+
 void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const RequestBytes& raw, bool sealed,
                             bool reliable, uint8_t channel) {
   const std::optional<int64_t> code = Int(p, 244);
-  if (!code || *code < 0 || *code > 255) return Respond(c, 253, rc::InvalidOperation, "event code missing", {}, sealed);
-  const uint8_t ev = uint8_t(*code);
-  if (ev >= 213 || ev == 203 || ev == 205 || ev == 207 || ev == 211) {
-    return Respond(c, 253, rc::Reserved, "reserved event code", {}, sealed);
-  }
-  if (ev == 208) return Respond(c, 253, rc::NotPermitted, "the server chooses the master client", {}, sealed);
   const int64_t caching = Int(p, 247).value_or(0);
   const int64_t receivers = Int(p, 246).value_or(0);
   const int64_t group = Int(p, 240).value_or(0);
   const Value* targetValue = Param(p, 252);
   const engine::IntArray* targets = targetValue != nullptr ? targetValue->TryGet<engine::IntArray>() : nullptr;
-  if (targetValue != nullptr && targets == nullptr) return Respond(c, 253, rc::InvalidOperation, "targets", {}, sealed);
-  if (group != 0 || receivers < 0 || receivers > 2) return Respond(c, 253, rc::NotProvided, "receivers", {}, sealed);
-  if (caching != 0 && caching != 4 && caching != 5 && caching != 6) {
-    return Respond(c, 253, rc::NotProvided, "caching option", {}, sealed);
+  if (const auto refused = CheckEventOptions(code, caching, receivers, group, targetValue, targets)) {
+    return Respond(c, 253, refused->rc, refused->debug, {}, sealed);
   }
-  if ((caching == 4 || caching == 5) && targets != nullptr) {
-    return Respond(c, 253, rc::NotProvided, "targets with caching", {}, sealed);
-  }
+  const uint8_t ev = uint8_t(*code);
   // The content came checked but not built; it is decoded only for a rule
   // that looks inside (a Null content counts as none, as a decoded one does).
   const std::span<const uint8_t> contentBytes = raw.Parameter(245);
   const bool hasContent = !contentBytes.empty() && contentBytes[0] != sdk::realtime::tag::Null;
-  const Value* content = nullptr;
   std::optional<Value> built;
   if (hasContent && (caching == 6 || (config_.strict && (ev == 202 || ev == 204)))) {
     sdk::realtime::StreamBuffer in = sdk::realtime::StreamBuffer::Borrow(contentBytes);
@@ -1331,25 +1395,12 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
                          reader.error());
       return Respond(c, 253, 32710, "internal server error", {}, sealed);
     }
-    content = &*built;
   }
+  const Value* content = built ? &*built : nullptr;
   if (config_.strict && !StrictCheck(room, c.actor, ev, uint8_t(caching), content, targets)) {
     return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
   }
-  if (caching == 6) {
-    // Only the sender's own entries; the master's also those of actors who have left.
-    const bool isMaster = c.actor == room.master;
-    const Room::Removal removal = room.RemoveCached(ev, targets, content, [&](const CachedEvent& e) {
-      return e.sender == c.actor || (isMaster && room.actors.count(e.sender) == 0);
-    });
-    if (removal.refused > 0) {
-      engine::Log::Warning("room server: actor " + std::to_string(c.actor) + " of room \"" + room.name +
-                           "\" may not remove " + std::to_string(removal.refused) + " cached events of code " +
-                           std::to_string(ev));
-      return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
-    }
-    return;
-  }
+  if (caching == 6) return RemoveCachedEvents(c, room, ev, targets, content, sealed);
   // The content goes on as its sender encoded it, written into bytes kept from event to event.
   Taken<std::vector<uint8_t>> event(plain_);
   std::vector<uint8_t>& plain = *event;
@@ -1359,22 +1410,48 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, {}}, registry_);
   }
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
-  if (caching == 4 || caching == 5) {
-    std::string full;
-    if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes)
-      full = "cache of the room";
-    else if (cacheLedger_.OfUser(c.userId) + plain.size() > config_.maxCacheBytesPerUser)
-      full = "cache budget of user " + c.userId;
-    else if (cacheLedger_.total + plain.size() > config_.maxCacheBytesTotal)
-      full = "cache budget of every room";
-    if (!full.empty()) {
-      engine::Log::Warning("room server: " + full + " full; event " + std::to_string(ev) + " of " +
-                           std::to_string(plain.size()) + " bytes from actor " + std::to_string(c.actor) +
-                           " in room \"" + room.name + "\" refused");
-      return Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
-    }
-    room.AddCached({ev, c.actor, caching == 4 ? c.actor : 0, plain, reliable, channel, sealed, c.userId});
+  if ((caching == 4 || caching == 5) && !CacheEvent(c, room, ev, caching, plain, reliable, channel, sealed)) return;
+  DeliverEvent(c, room, plain, targets, receivers, reliable, channel, sealed);
+}
+
+void RoomServer::RemoveCachedEvents(Connection& c, Room& room, uint8_t ev, const engine::IntArray* targets,
+                                    const Value* content, bool sealed) {
+  // Only the sender's own entries; the master's also those of actors who have left.
+  const bool isMaster = c.actor == room.master;
+  const Room::Removal removal = room.RemoveCached(ev, targets, content, [&](const CachedEvent& e) {
+    return e.sender == c.actor || (isMaster && room.actors.count(e.sender) == 0);
+  });
+  if (removal.refused > 0) {
+    engine::Log::Warning("room server: actor " + std::to_string(c.actor) + " of room \"" + room.name +
+                         "\" may not remove " + std::to_string(removal.refused) + " cached events of code " +
+                         std::to_string(ev));
+    return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
   }
+}
+
+bool RoomServer::CacheEvent(Connection& c, Room& room, uint8_t ev, int64_t caching, const std::vector<uint8_t>& plain,
+                            bool reliable, uint8_t channel, bool sealed) {
+  std::string full;
+  if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes)
+    full = "cache of the room";
+  else if (cacheLedger_.OfUser(c.userId) + plain.size() > config_.maxCacheBytesPerUser)
+    full = "cache budget of user " + c.userId;
+  else if (cacheLedger_.total + plain.size() > config_.maxCacheBytesTotal)
+    full = "cache budget of every room";
+  if (!full.empty()) {
+    engine::Log::Warning("room server: " + full + " full; event " + std::to_string(ev) + " of " +
+                         std::to_string(plain.size()) + " bytes from actor " + std::to_string(c.actor) + " in room \"" +
+                         room.name + "\" refused");
+    Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
+    return false;
+  }
+  room.AddCached({ev, c.actor, caching == 4 ? c.actor : 0, plain, reliable, channel, sealed, c.userId});
+  return true;
+}
+
+void RoomServer::DeliverEvent(Connection& c, Room& room, const std::vector<uint8_t>& plain,
+                              const engine::IntArray* targets, int64_t receivers, bool reliable, uint8_t channel,
+                              bool sealed) {
   if (targets != nullptr) {
     std::set<int> seen;
     for (int n : *targets) {

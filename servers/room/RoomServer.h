@@ -229,11 +229,29 @@ class RoomServer {
   void MasterCreate(Connection& c, const Params& p);
   void MasterJoin(Connection& c, const Params& p);
   void GameEnter(Connection& c, const Params& p, bool create, bool sealed);
+  void CreateRoom(Connection& c, const Params& p, Region& region, std::string name, uint8_t code, bool sealed);
+  void JoinRoom(Connection& c, const Params& p, Room& room, int64_t mode, const engine::StringArray* more, uint8_t code,
+                bool sealed);
+  void Rejoin(Connection& c, const Params& p, Room& room, Actor& existing, uint8_t code, bool sealed);
+  // A create (code 227) or join refused for its size, logged.
+  void RefuseEnter(Connection& c, uint8_t code, const std::string& name, const std::string& why, bool sealed);
+  // True (answered and logged) when the room is held by another game server than the connection's.
+  bool RefuseOtherGame(Connection& c, uint8_t code, const std::string& name, size_t game, bool sealed);
   void Leave(Connection& c, bool becomeInactive, bool answer);
   void SetProperties(Connection& c, const Params& p, bool sealed);
   void GetProperties(Connection& c, bool sealed);
+  // Event 253 to the active actors; to the sender too when its write had a condition.
+  void AnnounceProperties(Connection& c, Room& room, const Hashtable& changes, bool forRoom, bool toSender);
   void RaiseEvent(Connection& c, Room& room, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
                   uint8_t channel);
+  // Cached events removed at the sender's request (caching option 6).
+  void RemoveCachedEvents(Connection& c, Room& room, uint8_t ev, const engine::IntArray* targets,
+                          const engine::Value* content, bool sealed);
+  // False (answered and logged) when a cache or budget is full.
+  bool CacheEvent(Connection& c, Room& room, uint8_t ev, int64_t caching, const std::vector<uint8_t>& plain,
+                  bool reliable, uint8_t channel, bool sealed);
+  void DeliverEvent(Connection& c, Room& room, const std::vector<uint8_t>& plain, const engine::IntArray* targets,
+                    int64_t receivers, bool reliable, uint8_t channel, bool sealed);
 
   std::string NewToken();
   void SendStats(Connection& c);

@@ -170,6 +170,13 @@ struct SmartFoxServer::Impl {
   Room RoomForm(const ServerRoom& r) const;
   engine::ValueArray UserForm(const ServerUser& u, int roomId) const;
   void Login(Session& s, const Hashtable& body);
+  // Requests of a logged-in user, each bounded as it is read.
+  void SetUserVariables(ServerUser& u, const Hashtable& body);
+  void PublicMessage(ServerUser& u, ServerRoom& room, const Hashtable& body);
+  void PrivateMessage(ServerUser& u, const Hashtable& body);
+  void AddBuddy(ServerUser& u, const Hashtable& body);
+  void RemoveBuddy(ServerUser& u, const Hashtable& body);
+  void ChangeRoomPassword(ServerRoom& room, const Hashtable& body);
   void Join(ServerUser& u, const std::string& name, const std::string& password, int leave);
   void JoinRoom(ServerUser& u, ServerRoom& r);
   void Leave(ServerUser& u, ServerRoom& r);
@@ -446,81 +453,95 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
       if (inRoom && vars && MayWrite(*u, *room, *vars)) SetRoomVariables(*room, *vars, u->id);
       return;
     }
-    case Msg::SetUserVariables: {
-      auto vars = VariablesFromArray(body.Get(Value("v")));
-      if (!vars || vars->size() > 64) return;
-      MergeVariables(u->vars, *vars);
-      // The user and everyone sharing a room with the user.
-      std::set<int> to{u->id};
-      for (int id : u->rooms) to.insert(rooms.at(id).users.begin(), rooms.at(id).users.end());
-      const Hashtable update{{"u", u->id}, {"v", VariablesToArray(*vars)}};
-      for (int id : to) SendToUser(id, Msg::UserVariablesUpdate, update);
-      return;
-    }
+    case Msg::SetUserVariables:
+      return SetUserVariables(*u, body);
     case Msg::Extension: return Extension(*u, body);
     case Msg::PublicMessage:
-      if (inRoom) {
-        const Hashtable msg{{"r", room->id}, {"u", u->id}, {"m", GetText(body, "m").value_or("")},
-                            {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
-        for (int id : room->users) SendToUser(id, Msg::PublicMessageEvent, msg);
-        if (room->IsChat()) {
-          // Every message takes an id; one too large to keep is relayed only.
-          const Hashtable& data = *msg.Get(Value("p")).TryGet<Hashtable>();
-          const int id = ++room->lastMessageId;
-          const auto size = EncodeObject(data);
-          if (size && size->size() <= kMaxChatLine) {
-            room->history.push_back(ChatLine{u->id, u->name, data, id});
-            if (room->history.size() > kChatHistory) room->history.pop_front();
-          }
-        }
-      }
+      if (inRoom) PublicMessage(*u, *room, body);
       return;
-    case Msg::PrivateMessage: {
-      auto to = users.find(GetInt(body, "u").value_or(-1));
-      if (to == users.end() || to->second.zone != u->zone) return;
-      const Hashtable msg{{"u", UserForm(*u, -1)}, {"m", GetText(body, "m").value_or("")},
-                          {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
-      SendTo(to->second.session, Msg::PrivateMessageEvent, msg);
-      if (to->first != u->id) SendTo(u->session, Msg::PrivateMessageEvent, msg);
-      return;
-    }
+    case Msg::PrivateMessage:
+      return PrivateMessage(*u, body);
     case Msg::InitBuddyList:
       return SendBuddyList(*u);
-    case Msg::AddBuddy: {
-      auto name = GetText(body, "n");
-      if (!name || name->empty() || name->size() > kMaxNameLength) return BuddyError(*u, "Invalid buddy name");
-      if (*name == u->name) return BuddyError(*u, "Cannot add yourself as a buddy");
-      auto& mine = buddies[u->name];
-      if (std::find(mine.begin(), mine.end(), *name) == mine.end()) {
-        if (mine.size() >= kMaxBuddies) return BuddyError(*u, "Buddy list is full");
-        mine.push_back(*name);
-      }
-      SendTo(u->session, Msg::BuddyAdd,
-             Hashtable{{"b", engine::ValueArray{*name, UserByName(u->zone, *name) != nullptr}}});
-      return;
-    }
-    case Msg::RemoveBuddy: {
-      auto name = GetText(body, "n");
-      auto& mine = buddies[u->name];
-      auto it = name ? std::find(mine.begin(), mine.end(), *name) : mine.end();
-      if (it == mine.end()) return BuddyError(*u, "Not a buddy");
-      mine.erase(it);
-      SendTo(u->session, Msg::BuddyRemove, Hashtable{{"n", *name}});
-      return;
-    }
+    case Msg::AddBuddy:
+      return AddBuddy(*u, body);
+    case Msg::RemoveBuddy:
+      return RemoveBuddy(*u, body);
     case Msg::ChangeRoomPassword:
-      if (inRoom && room->settings.allowPasswordStateChange) {
-        const std::string pw = GetText(body, "pw").value_or("");
-        if (pw.size() > kMaxNameLength) return;
-        const bool was = room->Locked();
-        room->settings.password = pw;
-        if (was != room->Locked()) {
-          SendToZone(room->zone, Msg::PasswordStateChange, Hashtable{{"r", room->id}, {"pp", room->Locked()}});
-        }
-      }
+      if (inRoom && room->settings.allowPasswordStateChange) ChangeRoomPassword(*room, body);
       return;
     default:
       engine::Log::Warning("SmartFox server: unknown request " + std::to_string(frame.code) + " ignored");
+  }
+}
+
+void SmartFoxServer::Impl::SetUserVariables(ServerUser& u, const Hashtable& body) {
+  auto vars = VariablesFromArray(body.Get(Value("v")));
+  if (!vars || vars->size() > 64) return;
+  MergeVariables(u.vars, *vars);
+  // The user and everyone sharing a room with the user.
+  std::set<int> to{u.id};
+  for (int id : u.rooms) to.insert(rooms.at(id).users.begin(), rooms.at(id).users.end());
+  const Hashtable update{{"u", u.id}, {"v", VariablesToArray(*vars)}};
+  for (int id : to) SendToUser(id, Msg::UserVariablesUpdate, update);
+}
+
+void SmartFoxServer::Impl::PublicMessage(ServerUser& u, ServerRoom& room, const Hashtable& body) {
+  const Hashtable msg{{"r", room.id},
+                      {"u", u.id},
+                      {"m", GetText(body, "m").value_or("")},
+                      {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
+  for (int id : room.users) SendToUser(id, Msg::PublicMessageEvent, msg);
+  if (room.IsChat()) {
+    // Every message takes an id; one too large to keep is relayed only.
+    const Hashtable& data = *msg.Get(Value("p")).TryGet<Hashtable>();
+    const int id = ++room.lastMessageId;
+    const auto size = EncodeObject(data);
+    if (size && size->size() <= kMaxChatLine) {
+      room.history.push_back(ChatLine{u.id, u.name, data, id});
+      if (room.history.size() > kChatHistory) room.history.pop_front();
+    }
+  }
+}
+
+void SmartFoxServer::Impl::PrivateMessage(ServerUser& u, const Hashtable& body) {
+  auto to = users.find(GetInt(body, "u").value_or(-1));
+  if (to == users.end() || to->second.zone != u.zone) return;
+  const Hashtable msg{{"u", UserForm(u, -1)},
+                      {"m", GetText(body, "m").value_or("")},
+                      {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
+  SendTo(to->second.session, Msg::PrivateMessageEvent, msg);
+  if (to->first != u.id) SendTo(u.session, Msg::PrivateMessageEvent, msg);
+}
+
+void SmartFoxServer::Impl::AddBuddy(ServerUser& u, const Hashtable& body) {
+  auto name = GetText(body, "n");
+  if (!name || name->empty() || name->size() > kMaxNameLength) return BuddyError(u, "Invalid buddy name");
+  if (*name == u.name) return BuddyError(u, "Cannot add yourself as a buddy");
+  auto& mine = buddies[u.name];
+  if (std::find(mine.begin(), mine.end(), *name) == mine.end()) {
+    if (mine.size() >= kMaxBuddies) return BuddyError(u, "Buddy list is full");
+    mine.push_back(*name);
+  }
+  SendTo(u.session, Msg::BuddyAdd, Hashtable{{"b", engine::ValueArray{*name, UserByName(u.zone, *name) != nullptr}}});
+}
+
+void SmartFoxServer::Impl::RemoveBuddy(ServerUser& u, const Hashtable& body) {
+  auto name = GetText(body, "n");
+  auto& mine = buddies[u.name];
+  auto it = name ? std::find(mine.begin(), mine.end(), *name) : mine.end();
+  if (it == mine.end()) return BuddyError(u, "Not a buddy");
+  mine.erase(it);
+  SendTo(u.session, Msg::BuddyRemove, Hashtable{{"n", *name}});
+}
+
+void SmartFoxServer::Impl::ChangeRoomPassword(ServerRoom& room, const Hashtable& body) {
+  const std::string pw = GetText(body, "pw").value_or("");
+  if (pw.size() > kMaxNameLength) return;
+  const bool was = room.Locked();
+  room.settings.password = pw;
+  if (was != room.Locked()) {
+    SendToZone(room.zone, Msg::PasswordStateChange, Hashtable{{"r", room.id}, {"pp", room.Locked()}});
   }
 }
 

@@ -169,6 +169,110 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
 
 namespace {
 
+// The decoders of one message body: each leaves the reason in `why` (unless
+// one is there already) and answers none when the body is bad.
+std::nullopt_t Refuse(std::string& why, std::string reason) {
+  if (why.empty()) why = std::move(reason);
+  return std::nullopt;
+}
+
+std::optional<Message> DecodeInit(StreamBuffer& in, ValueReader& reader, std::string& why) {
+  InitMessage m;
+  m.version = in.ReadU16();
+  std::optional<std::string> name = ReadStr(in);
+  if (!name) return Refuse(why, "bad application name");
+  m.applicationName = std::move(*name);
+  std::optional<engine::Value> data = reader.Read(in);
+  if (!data) return Refuse(why, reader.error());
+  m.initData = std::move(*data);
+  return m;
+}
+
+std::optional<Message> DecodeOperationResponse(StreamBuffer& in, ValueReader& reader, std::string& why,
+                                               ParameterSpans* spans, int checkedKey) {
+  OperationResponse m;
+  m.OperationCode = uint8_t(in.ReadByte());
+  m.ReturnCode = int16_t(in.ReadU16());
+  std::optional<std::string> debug = ReadStr(in);
+  if (!debug) return Refuse(why, "bad debug message");
+  m.DebugMessage = std::move(*debug);
+  std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
+  if (!params) return std::nullopt;  // ReadParams left its reason
+  m.Parameters = std::move(*params);
+  return m;
+}
+
+// A public key of 32 bytes; a reply may carry none.
+std::optional<Message> DecodeKeyExchange(MessageType type, StreamBuffer& in, std::span<const uint8_t> bytes,
+                                         std::string& why) {
+  const size_t n = in.Remaining();
+  if (n != 32 && !(n == 0 && type == MessageType::KeyExchangeReply)) {
+    return Refuse(why, "public key of " + std::to_string(n) + " bytes");
+  }
+  std::vector<uint8_t> key(bytes.begin() + 1, bytes.end());
+  in.SetPosition(bytes.size());
+  if (type == MessageType::KeyExchange) return KeyExchangeMessage{std::move(key)};
+  return KeyExchangeReplyMessage{std::move(key)};
+}
+
+std::optional<Message> DecodeSealed(StreamBuffer& in, std::span<const uint8_t> bytes, std::string& why) {
+  SealedMessage m;
+  m.counter = in.ReadU64();
+  if (in.Failed() || in.Remaining() < 16) return Refuse(why, "sealed message shorter than its tag");
+  m.box.assign(bytes.begin() + std::ptrdiff_t(in.Position()), bytes.end());
+  in.SetPosition(bytes.size());
+  return m;
+}
+
+// The body after the type byte.
+std::optional<Message> DecodeBody(int type, StreamBuffer& in, std::span<const uint8_t> bytes, ValueReader& reader,
+                                  std::string& why, ParameterSpans* spans, int checkedKey) {
+  switch (MessageType(type)) {
+    case MessageType::Init:
+      return DecodeInit(in, reader, why);
+    case MessageType::InitAck: {
+      InitAckMessage m;
+      m.role = uint8_t(in.ReadByte());
+      m.serverTime = int32_t(in.ReadU32());
+      return m;
+    }
+    case MessageType::OperationRequest: {
+      OperationRequest m;
+      m.code = uint8_t(in.ReadByte());
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
+      if (!params) return std::nullopt;  // ReadParams left its reason
+      m.parameters = std::move(*params);
+      return m;
+    }
+    case MessageType::OperationResponse:
+      return DecodeOperationResponse(in, reader, why, spans, checkedKey);
+    case MessageType::Event: {
+      EventMessage m;
+      m.Code = uint8_t(in.ReadByte());
+      m.Sender = int32_t(in.ReadU32());
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
+      if (!params) return std::nullopt;  // ReadParams left its reason
+      m.Parameters = std::move(*params);
+      return m;
+    }
+    case MessageType::TimeRequest:
+      return TimeRequestMessage{int32_t(in.ReadU32())};
+    case MessageType::TimeReply: {
+      TimeReplyMessage m;
+      m.clientMs = int32_t(in.ReadU32());
+      m.serverTime = int32_t(in.ReadU32());
+      return m;
+    }
+    case MessageType::KeyExchange:
+    case MessageType::KeyExchangeReply:
+      return DecodeKeyExchange(MessageType(type), in, bytes, why);
+    case MessageType::Sealed:
+      return DecodeSealed(in, bytes, why);
+    default:
+      return Refuse(why, "unknown message type " + std::to_string(type));
+  }
+}
+
 std::optional<Message> Decode(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
                               ParameterSpans* spans, int checkedKey) {
   if (spans != nullptr) spans->clear();
@@ -182,96 +286,8 @@ std::optional<Message> Decode(std::span<const uint8_t> bytes, const TypeRegistry
   StreamBuffer in = StreamBuffer::Borrow(bytes);
   ValueReader reader(registry);
   const int type = in.ReadByte();
-  std::optional<Message> result;
-  switch (MessageType(type)) {
-    case MessageType::Init: {
-      InitMessage m;
-      m.version = in.ReadU16();
-      std::optional<std::string> name = ReadStr(in);
-      if (!name) return fail("bad application name");
-      m.applicationName = std::move(*name);
-      std::optional<engine::Value> data = reader.Read(in);
-      if (!data) return fail(reader.error());
-      m.initData = std::move(*data);
-      result = std::move(m);
-      break;
-    }
-    case MessageType::InitAck: {
-      InitAckMessage m;
-      m.role = uint8_t(in.ReadByte());
-      m.serverTime = int32_t(in.ReadU32());
-      result = m;
-      break;
-    }
-    case MessageType::OperationRequest: {
-      OperationRequest m;
-      m.code = uint8_t(in.ReadByte());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
-      if (!params) return fail(why);
-      m.parameters = std::move(*params);
-      result = std::move(m);
-      break;
-    }
-    case MessageType::OperationResponse: {
-      OperationResponse m;
-      m.OperationCode = uint8_t(in.ReadByte());
-      m.ReturnCode = int16_t(in.ReadU16());
-      std::optional<std::string> debug = ReadStr(in);
-      if (!debug) return fail("bad debug message");
-      m.DebugMessage = std::move(*debug);
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
-      if (!params) return fail(why);
-      m.Parameters = std::move(*params);
-      result = std::move(m);
-      break;
-    }
-    case MessageType::Event: {
-      EventMessage m;
-      m.Code = uint8_t(in.ReadByte());
-      m.Sender = int32_t(in.ReadU32());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
-      if (!params) return fail(why);
-      m.Parameters = std::move(*params);
-      result = std::move(m);
-      break;
-    }
-    case MessageType::TimeRequest:
-      result = TimeRequestMessage{int32_t(in.ReadU32())};
-      break;
-    case MessageType::TimeReply: {
-      TimeReplyMessage m;
-      m.clientMs = int32_t(in.ReadU32());
-      m.serverTime = int32_t(in.ReadU32());
-      result = m;
-      break;
-    }
-    case MessageType::KeyExchange:
-    case MessageType::KeyExchangeReply: {
-      const size_t n = in.Remaining();
-      if (n != 32 && !(n == 0 && MessageType(type) == MessageType::KeyExchangeReply)) {
-        return fail("public key of " + std::to_string(n) + " bytes");
-      }
-      std::vector<uint8_t> key(bytes.begin() + 1, bytes.end());
-      in.SetPosition(bytes.size());
-      if (MessageType(type) == MessageType::KeyExchange) {
-        result = KeyExchangeMessage{std::move(key)};
-      } else {
-        result = KeyExchangeReplyMessage{std::move(key)};
-      }
-      break;
-    }
-    case MessageType::Sealed: {
-      SealedMessage m;
-      m.counter = in.ReadU64();
-      if (in.Failed() || in.Remaining() < 16) return fail("sealed message shorter than its tag");
-      m.box.assign(bytes.begin() + std::ptrdiff_t(in.Position()), bytes.end());
-      in.SetPosition(bytes.size());
-      result = std::move(m);
-      break;
-    }
-    default:
-      return fail("unknown message type " + std::to_string(type));
-  }
+  std::optional<Message> result = DecodeBody(type, in, bytes, reader, why, spans, checkedKey);
+  if (!result) return fail(why);
   if (in.Failed()) return fail("truncated message");
   if (in.Remaining() != 0) return fail(std::to_string(in.Remaining()) + " bytes after the message");
   return result;

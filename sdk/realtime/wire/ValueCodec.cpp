@@ -175,101 +175,145 @@ bool ValueWriter::Write(StreamBuffer& out, const Value& v) {
   return Write(out, v, 0);
 }
 
-bool ValueWriter::Write(StreamBuffer& out, const Value& v, int depth) {
+namespace {
+
+void WriteScalar(StreamBuffer& out, const Value& v) {
   switch (v.type()) {
     case ValueType::Null:
       out.WriteByte(tag::Null);
-      return true;
+      return;
     case ValueType::Bool:
       out.WriteByte(tag::Bool);
       out.WriteByte(*v.TryGet<bool>() ? 1 : 0);
-      return true;
+      return;
     case ValueType::Byte:
       out.WriteByte(tag::Byte);
       out.WriteByte(*v.TryGet<uint8_t>());
-      return true;
+      return;
     case ValueType::Short:
       out.WriteByte(tag::Short);
       out.WriteU16(uint16_t(*v.TryGet<int16_t>()));
-      return true;
+      return;
     case ValueType::Int:
       out.WriteByte(tag::Int);
       out.WriteU32(uint32_t(*v.TryGet<int32_t>()));
-      return true;
+      return;
     case ValueType::Long:
       out.WriteByte(tag::Long);
       out.WriteU64(uint64_t(*v.TryGet<int64_t>()));
-      return true;
+      return;
     case ValueType::Float:
       out.WriteByte(tag::Float);
       out.WriteF32(*v.TryGet<float>());
-      return true;
+      return;
     case ValueType::Double:
       out.WriteByte(tag::Double);
       out.WriteF64(*v.TryGet<double>());
-      return true;
+      return;
     case ValueType::String:
       out.WriteByte(tag::String);
       out.WriteStr(*v.AsString());
-      return true;
+      return;
+    default:
+      return;
+  }
+}
+
+void WriteTypedArray(StreamBuffer& out, const Value& v) {
+  switch (v.type()) {
     case ValueType::BoolArray:
       WriteArray(out, tag::Bool, *v.TryGet<engine::BoolArray>(), [&](uint8_t b) { out.WriteByte(b); });
-      return true;
+      return;
     case ValueType::ByteArray: {
       const auto& a = *v.TryGet<engine::ByteArray>();
       out.WriteByte(tag::TypedArray);
       out.WriteByte(tag::Byte);
       out.WriteU32(uint32_t(a.size()));
       out.Write(a.data(), a.size());
-      return true;
+      return;
     }
     case ValueType::ShortArray:
       WriteArray(out, tag::Short, *v.TryGet<engine::ShortArray>(), [&](int16_t x) { out.WriteU16(uint16_t(x)); });
-      return true;
+      return;
     case ValueType::IntArray:
       WriteArray(out, tag::Int, *v.TryGet<engine::IntArray>(), [&](int32_t x) { out.WriteU32(uint32_t(x)); });
-      return true;
+      return;
     case ValueType::LongArray:
       WriteArray(out, tag::Long, *v.TryGet<engine::LongArray>(), [&](int64_t x) { out.WriteU64(uint64_t(x)); });
-      return true;
+      return;
     case ValueType::FloatArray:
       WriteArray(out, tag::Float, *v.TryGet<engine::FloatArray>(), [&](float x) { out.WriteF32(x); });
-      return true;
+      return;
     case ValueType::DoubleArray:
       WriteArray(out, tag::Double, *v.TryGet<engine::DoubleArray>(), [&](double x) { out.WriteF64(x); });
-      return true;
+      return;
     case ValueType::StringArray:
       WriteArray(out, tag::String, *v.TryGet<engine::StringArray>(), [&](const std::string& s) { out.WriteStr(s); });
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+bool ValueWriter::Write(StreamBuffer& out, const Value& v, int depth) {
+  switch (v.type()) {
+    case ValueType::Null:
+    case ValueType::Bool:
+    case ValueType::Byte:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Long:
+    case ValueType::Float:
+    case ValueType::Double:
+    case ValueType::String:
+      WriteScalar(out, v);
       return true;
-    case ValueType::ValueArray: {
+    case ValueType::BoolArray:
+    case ValueType::ByteArray:
+    case ValueType::ShortArray:
+    case ValueType::IntArray:
+    case ValueType::LongArray:
+    case ValueType::FloatArray:
+    case ValueType::DoubleArray:
+    case ValueType::StringArray:
+      WriteTypedArray(out, v);
+      return true;
+    case ValueType::ValueArray:
       if (depth >= kMaxNesting) break;
-      const auto& a = *v.TryGet<engine::ValueArray>();
-      out.WriteByte(tag::ValueArray);
-      out.WriteU32(uint32_t(a.size()));
-      for (const Value& item : a) {
-        if (!Write(out, item, depth + 1)) return false;
-      }
-      return true;
-    }
-    case ValueType::Hashtable: {
+      return WriteValueArray(out, *v.TryGet<engine::ValueArray>(), depth);
+    case ValueType::Hashtable:
       if (depth >= kMaxNesting) break;
-      const auto& t = *v.TryGet<engine::Hashtable>();
-      out.WriteByte(tag::Hashtable);
-      out.WriteU32(uint32_t(t.size()));
-      for (const auto& [key, value] : t) {
-        if (!IsAllowedKey(key)) {
-          error_ = std::string("type not serializable: ") + engine::TypeName(key.type()) + " as a key";
-          return false;
-        }
-        if (!Write(out, key, depth + 1) || !Write(out, value, depth + 1)) return false;
-      }
-      return true;
-    }
+      return WriteHashtable(out, *v.TryGet<engine::Hashtable>(), depth);
     default:
       return WriteCustom(out, v);
   }
   error_ = "nesting deeper than " + std::to_string(kMaxNesting);
   return false;
+}
+
+bool ValueWriter::WriteValueArray(StreamBuffer& out, const engine::ValueArray& a, int depth) {
+  out.WriteByte(tag::ValueArray);
+  out.WriteU32(uint32_t(a.size()));
+  for (const Value& item : a) {
+    if (!Write(out, item, depth + 1)) return false;
+  }
+  return true;
+}
+
+// Only keys that every reader takes; the first other one fails the write.
+bool ValueWriter::WriteHashtable(StreamBuffer& out, const engine::Hashtable& t, int depth) {
+  out.WriteByte(tag::Hashtable);
+  out.WriteU32(uint32_t(t.size()));
+  for (const auto& [key, value] : t) {
+    if (!IsAllowedKey(key)) {
+      error_ = std::string("type not serializable: ") + engine::TypeName(key.type()) + " as a key";
+      return false;
+    }
+    if (!Write(out, key, depth + 1) || !Write(out, value, depth + 1)) return false;
+  }
+  return true;
 }
 
 bool ValueWriter::WriteCustom(StreamBuffer& out, const Value& v) {

@@ -36,6 +36,8 @@ class ValueWriter {
  private:
   bool Write(StreamBuffer& out, const engine::Value& v, int depth);
   bool WriteCustom(StreamBuffer& out, const engine::Value& v);
+  bool WriteValueArray(StreamBuffer& out, const engine::ValueArray& a, int depth);
+  bool WriteHashtable(StreamBuffer& out, const engine::Hashtable& t, int depth);
 
   const TypeRegistry& registry_;
   std::string error_;
