@@ -31,6 +31,7 @@
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/MissionKillNMonsters.h"
 #include "game/battle/modes/MissionReachTheExit.h"
+#include "game/battle/modes/ModeSteps.h"
 #include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
@@ -473,7 +474,8 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
   // The range has no end of its own: the player leaves it, as through the menus, once its time is played.
   // Its room is no bot match, whose round the minutes cap: they cap the practice here.
   const double minutes = m.options.minutes;
-  const double leaveRange = GameTimeNow() + (minutes > 0 ? std::min(length, minutes * 60) : length);
+  const double capLength = minutes > 0 ? std::min(length, minutes * 60) : length;
+  const double leaveRange = GameTimeNow() + capLength;
   // Nor has the gun game a clock: online, in real time, the minutes cap it,
   // ending it for this client as another's climb to the top of the ladder
   // would, by the places (offline the stepped race ends well within them).
@@ -482,8 +484,8 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
   // minutes cap it, ending it as lost.
   const bool killMissionCapped =
       m.mission && minutes > 0 && m.bcs && dynamic_cast<const MissionKillNMonsters*>(m.bcs->gameTypeController_);
-  return [&m, &suicides, middle, leaveRange, gunGameCapped, killMissionCapped, middleShot = false, capped = false,
-          offerOpened = -1.0]() mutable {
+  return [&m, &suicides, middle, capLength, leaveRange, gunGameCapped, killMissionCapped, middleShot = false,
+          capped = false, offerOpened = -1.0]() mutable {
     engine::Ref<BattleControllerScript>& bcs = m.bcs;
     if (bcs) suicides.Watch(*bcs);
     if (bcs && m.options.eachFrame) m.options.eachFrame(*bcs);
@@ -492,12 +494,22 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
     // Online a kill mission ends by the room's clock, so that every client
     // decides it within the whole seconds of that clock, not each at its own
     // join plus the minutes.
-    const double capAt =
-        killMissionCapped && m.online && bcs && bcs->gameEndTime() > 0 ? bcs->gameEndTime() : leaveRange;
+    double capAt = leaveRange;
+    if (m.online && bcs && killMissionCapped && bcs->gameEndTime() > 0) capAt = bcs->gameEndTime();
+    // A gun game ends at one moment for the room: the master's client ends it
+    // the minutes after the shared end of the warm-up (until then the start
+    // follows the local clock, so the cap stays ahead) and raises the end to
+    // the others as a climb to the top would; they end on its event, or by
+    // themselves a while later should the master be gone.
+    if (gunGameCapped && bcs && bcs->gameStartTime > 0) {
+      constexpr double kMasterGrace = 10;
+      capAt = bcs->gameStartTime + capLength + (DizuvoNetwork::isMasterClient() ? 0 : kMasterGrace);
+    }
     // Once: a lost mission stays open while its revive offer is.
     if ((gunGameCapped || killMissionCapped) && !capped && bcs && !bcs->endedAs && bcs->gameTypeController_ &&
         GameTimeNow() >= capAt) {
       capped = true;
+      if (gunGameCapped && DizuvoNetwork::isMasterClient()) RaiseGameEnd();
       bcs->gameTypeController_->EndGame(false, EndGameType::lose);
     }
     if (!middleShot && GameTimeNow() >= middle) {

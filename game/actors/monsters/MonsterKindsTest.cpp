@@ -178,6 +178,10 @@ TEST_F(MonsterKinds, OnlyTheMasterSummonsAndANetworkedDeathPerkIsMadeOnce) {
   Frames(2);
   EXPECT_EQ(summoners[0]->summoned(), "Zombie");
   EXPECT_EQ(summoners[1]->summoned(), "");
+  // Never below the summoner's feet, where the ground is.
+  a->MakeCurrent();
+  for (engine::SceneObject* m : engine::SceneObject::FindGameObjectsWithTag("Monster"))
+    EXPECT_GE(m->transform().position().y, summoners[0]->transform().position().y);
   EXPECT_TRUE(PumpUntil([&] {
     b->MakeCurrent();
     return engine::SceneObject::FindGameObjectsWithTag("Monster").size() == 1;

@@ -256,6 +256,11 @@ void MonsterScript::Update() {
   }
   if (type == 1) return RemoteDisplay();
   if (type != 0 || _PFMS == nullptr) return;
+  // One that fell out of the map would fall for ever, its wave never ending.
+  if (!InsideMapBox(transform().position())) {
+    engine::Log::Info("Monster " + gameObject().name() + " fell out of the map");
+    return Die(id(), 0, -1);
+  }
   _PFMS->set_moveDirection(Vector3::zero);
   if (now > nextThink) {
     nextThink = now + Random::Range(0.3f, 0.7f);
@@ -473,9 +478,9 @@ void MonsterScript::OnPhotonSerializeView(PhotonStream& stream, const PhotonMess
     stream.SendNext(Value(isHitting));
     return;
   }
-  if (!ReadView(stream))
+  if (!ReadView(stream) && droppedRecords_++ == 0)
     engine::Log::Error("Monster " + gameObject().name() + ": dropped a stream record from actor " +
-                       std::to_string(info.senderActor));
+                       std::to_string(info.senderActor) + "; later ones are dropped quietly");
 }
 
 bool MonsterScript::ReadView(PhotonStream& stream) {

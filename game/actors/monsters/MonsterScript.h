@@ -199,6 +199,7 @@ class MonsterScript : public Pawn, public MonsterKind, public IPunObservable {
   engine::Routine DestroyLater();
   // When each sender was last answered the start-up handshake.
   std::map<int32_t, float> answered_;
+  int droppedRecords_ = 0;  // a bad stream is logged at its first record, not at every one
 
   ENGINE_MESSAGES(MonsterScript)
 };

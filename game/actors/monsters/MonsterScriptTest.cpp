@@ -215,5 +215,25 @@ TEST_F(MonsterOnTheRoomServer, OnTheArenaItWalksTheNavMeshToItsTargetAndBobsCopy
   map.Unload();
 }
 
+// A monster below the map (summoned into the ground, fallen through a hole)
+// would fall for ever and keep its wave from ending: its owner lets it die,
+// and the copy hears of the death.
+TEST_F(MonsterOnTheRoomServer, OneFallenOutOfTheMapDiesOnItsOwnerAndItsCopy) {
+  actor_testing::BuiltInMap map;
+  a->MakeCurrent();
+  ASSERT_TRUE(map.Load(a->world, "arena", [this] { a->Frame(); }));
+  ZombieScript& z = Spawn<ZombieScript>("Zombie", {40, -20, 20});
+  EXPECT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    return z.dead;
+  }));
+  EXPECT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    const MonsterScript* copy = Copy(*b);
+    return copy == nullptr || copy->dead;
+  }));
+  map.Unload();
+}
+
 }  // namespace
 }  // namespace vexel

@@ -18,7 +18,10 @@ void SummonMonsterScript::Start() {
   const std::string& name =
       monstersName[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(monstersName.size())))];
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const engine::Vector3 p = transform().position() + engine::Random::insideUnitSphere() * radiusToSummon;
+    // The upper half of the sphere: a point below the summoner's feet is in the ground.
+    engine::Vector3 offset = engine::Random::insideUnitSphere() * radiusToSummon;
+    offset.y = std::fabs(offset.y);
+    const engine::Vector3 p = transform().position() + offset;
     const WorldHolderScript* world = Vexel::WHS.get();
     if (world != nullptr && !world->IsInWorld(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)))
       continue;
