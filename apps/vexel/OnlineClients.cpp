@@ -225,22 +225,22 @@ BattleResult ReadBattleResult(const std::string& path) {
 
 namespace {
 
-// The room server and chat server the clients play on, started in-process
-// where none is given; false when one did not start.
-bool StartMissingServers(OnlineClientsOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms,
-                         std::unique_ptr<servers::chat::ChatEnetRunner>& chat) {
-  if (options.nameServer.empty()) {
-    rooms = StartLocalRoomServer(options.backendUrl);
-    if (!rooms) return false;
-    options.nameServer = rooms->config().NameAddress();
-    engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
-  }
-  if (options.chatServer.empty()) {
-    chat = StartLocalChatServer(options.backendUrl);
-    if (!chat) return false;
-    options.chatServer = chat->Address();
-    engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
-  }
+// The room server the clients play on, started in-process where none is
+// given; false when it did not start.
+bool ReachRoomServer(OnlineClientsOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms) {
+  if (!options.nameServer.empty()) return true;
+  rooms = StartLocalRoomServer(options.backendUrl);
+  if (!rooms) return false;
+  options.nameServer = rooms->config().NameAddress();
+  return true;
+}
+
+// The chat server likewise.
+bool ReachChatServer(OnlineClientsOptions& options, std::unique_ptr<servers::chat::ChatEnetRunner>& chat) {
+  if (!options.chatServer.empty()) return true;
+  chat = StartLocalChatServer(options.backendUrl);
+  if (!chat) return false;
+  options.chatServer = chat->Address();
   return true;
 }
 
@@ -277,6 +277,52 @@ bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child
   return ok;
 }
 
+// A room admits the players its game type takes (a duel two): more clients
+// would wait for ever. The clients that play it.
+int ClientsAdmitted(const OnlineClientsOptions& options, OnlineClientsResult& out) {
+  const BattleMode* mode = FindBattleMode(options.battle.mode);
+  const int admits =
+      mode && Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(mode->gameType)).playersMax : 0;
+  if (admits <= 0 || options.clients <= admits) return options.clients;
+  out.admits = admits;
+  return admits;
+}
+
+// Each client's device folder under `root`, and the client started on it.
+std::vector<Child> SpawnClients(const OnlineClientsOptions& options, const fs::path& root, OnlineClientsResult& out) {
+  std::vector<Child> children(static_cast<size_t>(options.clients));
+  for (size_t i = 0; i < children.size(); ++i) {
+    const fs::path folder = root / std::to_string(i + 1);
+    fs::create_directories(folder);
+    children[i].result = folder / "result.json";
+    children[i].log = folder / "client.log";
+    children[i].pid = Spawn(options, folder, children[i], i + 1);
+    out.started.push_back(children[i].pid > 0);
+  }
+  return children;
+}
+
+void PrintAdmitted(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
+  if (out.admits > 0)
+    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n",
+                       FindBattleMode(given.battle.mode)->name, out.admits, out.admits, given.clients);
+}
+
+void PrintRoomServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
+  if (given.nameServer.empty()) engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
+}
+
+void PrintChatServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
+  if (given.chatServer.empty()) engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
+}
+
+void PrintSpawned(const OnlineClientsOptions& options, const OnlineClientsResult& out) {
+  for (size_t i = 0; i < out.started.size(); ++i)
+    if (!out.started[i]) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
+  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
+                     options.backendUrl.c_str());
+}
+
 // Whether the clients' tables and mode scores agree, printed.
 void CompareClients(OnlineClientsResult& out, int clients) {
   out.tablesAgree = !out.clients.empty();
@@ -299,18 +345,14 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
     return out;
   }
-  // A room admits the players its game type takes (a duel two): more clients would wait for ever.
-  const BattleMode* mode = FindBattleMode(options.battle.mode);
-  const int admits =
-      mode && Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(mode->gameType)).playersMax : 0;
-  if (admits > 0 && options.clients > admits) {
-    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n", mode->name, admits, admits,
-                       options.clients);
-    options.clients = admits;
-  }
+  options.clients = ClientsAdmitted(options, out);
+  PrintAdmitted(given, out);
   std::unique_ptr<servers::room::EnetRunner> rooms;
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;
-  if (!StartMissingServers(options, rooms, chat)) return out;
+  if (!ReachRoomServer(options, rooms)) return out;
+  PrintRoomServer(given, options);
+  if (!ReachChatServer(options, chat)) return out;
+  PrintChatServer(given, options);
   // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
   std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
   if (mkdtemp(made.data()) == nullptr) {
@@ -318,18 +360,9 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     return out;
   }
   const fs::path root = made;
-  std::vector<Child> children(static_cast<size_t>(options.clients));
   const auto began = Clock::now();
-  for (size_t i = 0; i < children.size(); ++i) {
-    const fs::path folder = root / std::to_string(i + 1);
-    fs::create_directories(folder);
-    children[i].result = folder / "result.json";
-    children[i].log = folder / "client.log";
-    children[i].pid = Spawn(options, folder, children[i], i + 1);
-    if (children[i].pid <= 0) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
-  }
-  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
-                     options.backendUrl.c_str());
+  std::vector<Child> children = SpawnClients(options, root, out);
+  PrintSpawned(options, out);
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
   WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
@@ -341,12 +374,14 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   if (out.ok)
     fs::remove_all(root, ignored);
   else
-    engine::Log::Print("vexel: the clients' logs are kept in %s\n", root.c_str());
+    out.keptIn = root.string();
+  if (!out.keptIn.empty()) engine::Log::Print("vexel: the clients' logs are kept in %s\n", out.keptIn.c_str());
   return out;
 }
 
-bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
-  std::vector<BattleResult> results;
+EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
+  EveryBattleResult every;
+  std::vector<BattleResult>& results = every.battles;
   for (const BattleMode& mode : BattleModes()) {
     OnlineClientsOptions one = options;
     one.battle.mode = mode.name;
@@ -358,7 +393,9 @@ bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& opt
     r.mode = mode.name;
     results.push_back(std::move(r));
   }
-  return PrintEveryBattle(results);
+  every.ok = PlayedEveryBattle(results);
+  PrintEveryBattle(results);
+  return every;
 }
 
 }  // namespace vexel::app
