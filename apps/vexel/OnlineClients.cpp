@@ -70,6 +70,7 @@ struct Child {
   pid_t pid = -1;
   fs::path result, log;
   int status = -1;
+  bool stopped = false;  // still running at the deadline
 };
 
 // A device of this run's own: the back end keeps its players between runs, and
@@ -121,11 +122,16 @@ void WaitFor(engine::World& world, std::vector<Child>& children, Clock::time_poi
   }
   for (Child& c : children) {
     if (c.pid <= 0 || c.status >= 0) continue;
-    engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
+    c.stopped = true;
     kill(c.pid, SIGKILL);
     waitpid(c.pid, nullptr, 0);
     c.status = 128;
   }
+}
+
+void PrintStopped(const std::vector<Child>& children) {
+  for (const Child& c : children)
+    if (c.stopped) engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
 }
 
 // The client's own lines but the progress ones, and its errors.
@@ -244,6 +250,43 @@ bool ReachChatServer(OnlineClientsOptions& options, std::unique_ptr<servers::cha
   return true;
 }
 
+// One client's end as the parent sees it.
+struct ClientEnd {
+  bool ok = true;      // it ended well and its battles were stored as they should
+  bool played = true;  // it exited 0 with a result that played to its end
+  int battles = -1;    // the back end's count of its battles; -1: not read
+};
+
+// A client's result, and its battles as the back end counts them.
+ClientEnd CollectClient(const OnlineClientsOptions& options, const Child& child, servers::backend::ProfileStore* store,
+                        OnlineClientsResult& out) {
+  ClientEnd end;
+  BattleResult r = ReadBattleResult(child.result.string());
+  end.played = child.status == 0 && r.ok;
+  end.ok = end.played;
+  if (store) {
+    if (const auto player = store->FindById(r.playerId)) {
+      const json profile = json::parse(player->profile, nullptr, false);
+      end.battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
+    }
+    // A new player's: the tutorial's, begun and left on the way to the menu,
+    // and the match, but practice on the range, which sends no report.
+    const BattleMode* mode = FindBattleMode(options.battle.mode);
+    const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
+    if (end.battles != expected) end.ok = false;
+  }
+  out.reportsStored.push_back(end.battles);
+  out.clients.push_back(std::move(r));
+  return end;
+}
+
+void PrintClientEnd(size_t index, const Child& child, const ClientEnd& end, bool storeOpen, int playerId) {
+  if (!end.played) engine::Log::Print("vexel: client %zu failed (exit %d)\n", index, child.status);
+  if (storeOpen)
+    engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", index, playerId,
+                       end.battles, end.battles == 1 ? "" : "s");
+}
+
 // Each client's log and result, and its battles as the back end counts them;
 // false when one failed or its reports were not stored once.
 bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child>& children, OnlineClientsResult& out) {
@@ -252,27 +295,9 @@ bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child
   bool ok = true;
   for (size_t i = 0; i < children.size(); ++i) {
     PrintLog(static_cast<int>(i + 1), children[i].log);
-    BattleResult r = ReadBattleResult(children[i].result.string());
-    if (children[i].status != 0 || !r.ok) {
-      engine::Log::Print("vexel: client %zu failed (exit %d)\n", i + 1, children[i].status);
-      ok = false;
-    }
-    int battles = -1;
-    if (storeOpen) {
-      if (const auto player = store.FindById(r.playerId)) {
-        const json profile = json::parse(player->profile, nullptr, false);
-        battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
-      }
-      // A new player's: the tutorial's, begun and left on the way to the menu,
-      // and the match, but practice on the range, which sends no report.
-      const BattleMode* mode = FindBattleMode(options.battle.mode);
-      const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
-      if (battles != expected) ok = false;
-      engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
-                         battles, battles == 1 ? "" : "s");
-    }
-    out.reportsStored.push_back(battles);
-    out.clients.push_back(std::move(r));
+    const ClientEnd end = CollectClient(options, children[i], storeOpen ? &store : nullptr, out);
+    PrintClientEnd(i + 1, children[i], end, storeOpen, out.clients.back().playerId);
+    ok = ok && end.ok;
   }
   return ok;
 }
@@ -323,8 +348,8 @@ void PrintSpawned(const OnlineClientsOptions& options, const OnlineClientsResult
                      options.backendUrl.c_str());
 }
 
-// Whether the clients' tables and mode scores agree, printed.
-void CompareClients(OnlineClientsResult& out, int clients) {
+// Whether the clients' tables and mode scores agree.
+void CompareClients(OnlineClientsResult& out) {
   out.tablesAgree = !out.clients.empty();
   out.scoresAgree = !out.clients.empty();
   for (const BattleResult& r : out.clients) {
@@ -332,6 +357,9 @@ void CompareClients(OnlineClientsResult& out, int clients) {
     out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, first);
     out.scoresAgree = out.scoresAgree && r.sides[0] == first.sides[0] && r.sides[1] == first.sides[1];
   }
+}
+
+void PrintAgreement(const OnlineClientsResult& out, int clients) {
   engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", clients,
                      out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
 }
@@ -366,9 +394,11 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
   WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+  PrintStopped(children);
 
   const bool ok = CollectClients(options, children, out);
-  CompareClients(out, options.clients);
+  CompareClients(out);
+  PrintAgreement(out, options.clients);
   out.ok = ok && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)
