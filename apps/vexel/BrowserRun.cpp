@@ -112,45 +112,84 @@ void PlayThePage(const nlohmann::json& vars, const std::string& storeKey) {
   });
 }
 
-// The network's login, printed, then the back-end login of its user as the player.
-bool LogInThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell, const std::string& net,
-                            const ServerScript& ss) {
+// The network's login through the browser platform.
+void LogInThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell, BrowserResult& result) {
   const auto began = Clock::now();
   web.Init(&shell.gameObject(), "LoggedIn");
-  const bool loggedIn = RunUntil(world, [&] { return shell.loggedIn; }, 10);
-  engine::Log::Print("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n",
-                     net.c_str(), loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss.phpServer.c_str(),
-                     web.moneyName().c_str(), std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-  return loggedIn && LoadProfile(world, 30);
+  result.loggedIn = RunUntil(
+      world, [&] { return shell.loggedIn; }, 10);
+  result.playerUid = web.playerUID();
+  result.moneyName = web.moneyName();
+  result.loginMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
-// The friends who play, a screenshot and a wall post through the network,
-// each printed; true when the friends came and the one upload was taken.
-bool ShareThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell,
-                            const servers::social::SocialServer& api, const std::string& net) {
+// The friends who play, reported to the shell and the app root.
+void ListFriends(engine::World& world, PlatformWeb& web, BrowserShell& shell, BrowserResult& result) {
   web.FillFriendsRating(&shell.gameObject(), "Friends");
-  const bool friends = RunUntil(world, [&] { return shell.friends.has_value(); }, 10);
-  engine::Log::Print("vexel: friends who play: %zu (%s); social mission 3 %s\n", shell.friends.value_or(0),
-                     shell.names.c_str(), web.isMissionDone(2) ? "done" : "not done");
+  result.friendsCame = RunUntil(
+      world, [&] { return shell.friends.has_value(); }, 10);
+  result.friends = shell.friends.value_or(0);
+  result.friendNames = shell.names;
+  result.socialMissionDone = web.isMissionDone(2);
   // The app root's friends list takes the same report.
   if (Vexel::OH) web.FillFriendsRating(&Vexel::OH->gameObject(), "GotFriends");
+}
 
+// A screenshot uploaded through the network.
+void UploadScreenshot(engine::World& world, PlatformWeb& web, BrowserShell& shell,
+                      const servers::social::SocialServer& api, const std::string& net, BrowserResult& result) {
   web.TakeScreenshot(&shell.gameObject(), "Shot");
   if (net == "vk")  // VK's routine notifies nobody: its wall post ends it
     RunUntil(world, [&] { return api.seen().wallPhotos.size() == 1; }, 10);
   else
     RunUntil(world, [&] { return shell.shot; }, 10);
   const auto seen = api.seen();
-  engine::Log::Print("vexel: screenshot: %zu PNG upload(s), %zu refused request(s)\n", seen.uploads,
-                     seen.refused.size());
+  result.uploads = seen.uploads;
+  result.refused = seen.refused.size();
+}
 
+// A level posted on the wall.
+void PostOnTheWall(engine::World& world, PlatformWeb& web, BrowserResult& result) {
   web.PostLevelUpOnWall(12);
-  size_t posts = 0;
   for (const auto& call : PageBridge::calls())
-    if (call.function == "VexelPostOnWall" || call.function == "VexelPostStory") ++posts;
-  engine::Log::Print("vexel: wall posts %zu\n", posts);
+    if (call.function == "VexelPostOnWall" || call.function == "VexelPostStory") ++result.wallPosts;
   RunUntil(world, [] { return false; }, 0.2);  // the friends report to the app root and the mission report go out
-  return friends && seen.uploads == 1 && seen.refused.empty();
+}
+
+void PrintLogin(const std::string& net, const std::string& backend, const BrowserResult& r) {
+  engine::Log::Print("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n",
+                     net.c_str(), r.loggedIn ? "done" : "NOT done", r.playerUid.c_str(), backend.c_str(),
+                     r.moneyName.c_str(), r.loginMs);
+}
+
+void PrintFriends(const BrowserResult& r) {
+  engine::Log::Print("vexel: friends who play: %zu (%s); social mission 3 %s\n", r.friends, r.friendNames.c_str(),
+                     r.socialMissionDone ? "done" : "not done");
+}
+
+void PrintScreenshot(const BrowserResult& r) {
+  engine::Log::Print("vexel: screenshot: %zu PNG upload(s), %zu refused request(s)\n", r.uploads, r.refused);
+}
+
+void PrintWallPosts(const BrowserResult& r) { engine::Log::Print("vexel: wall posts %zu\n", r.wallPosts); }
+
+// The network's login, then the back-end login of its user as the player, and
+// what the player shares through the network, each printed after it came.
+void PlayThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell,
+                           const servers::social::SocialServer& api, const std::string& net, const ServerScript& ss,
+                           BrowserResult& result) {
+  LogInThroughTheNetwork(world, web, shell, result);
+  PrintLogin(net, ss.phpServer, result);
+  if (!result.loggedIn) return;
+  result.profileLoaded = LoadProfile(world, 30);
+  if (!result.profileLoaded) return;
+  ListFriends(world, web, shell, result);
+  PrintFriends(result);
+  UploadScreenshot(world, web, shell, api, net, result);
+  PrintScreenshot(result);
+  PostOnTheWall(world, web, result);
+  PrintWallPosts(result);
+  result.ok = result.friendsCame && result.uploads == 1 && result.refused == 0;
 }
 
 }  // namespace
@@ -170,16 +209,17 @@ std::optional<std::string> LocalPackOrder(const PageBridge::Call& call, int64_t 
   return sdk::store::SignStoreReceipt({"vk-order-" + std::to_string(serial), id + ".pack", player}, storeKey);
 }
 
-bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
+BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
+  BrowserResult result;
   const std::string& net = options.network;
   if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
     engine::Log::Print("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
-    return false;
+    return result;
   }
   ServerScript* ss = Vexel::SS.get();
   if (ss == nullptr) {
     engine::Log::Print("vexel: the first scene has no back-end client\n");
-    return false;
+    return result;
   }
   // The network's secrets come from the browser platform's settings; the
   // local API is handed the same ones.
@@ -189,14 +229,14 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
   if (!localKeys || localKeys->size() != 4) {
     engine::Log::Print("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
-    return false;
+    return result;
   }
   const auto& keys = *localKeys;
   const servers::social::SocialConfig config = LocalSocialConfig(web, keys);
   servers::social::SocialServer api(config);
   if (!api.Start()) {
     engine::Log::Print("vexel: the local social API did not start\n");
-    return false;
+    return result;
   }
   servers::backend::BackendConfig backendConfig;
   backendConfig.signingSeed = ss->signingSeed;
@@ -207,7 +247,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   servers::backend::BackendServer backend(std::move(backendConfig));
   if (!backend.Start()) {
     engine::Log::Print("vexel: the local back end did not start\n");
-    return false;
+    return result;
   }
   // The installation's packs, as the phone start-up reads them: from where the back end serves them.
   ss->streamingAssetsPath = backend.Url() + "packs/";
@@ -218,12 +258,12 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   PlayThePage(LaunchVars(net, api, config, backend.Url(), keys), storeKey);
   auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
   engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
-  if (!LogInThroughTheNetwork(world, web, shell, net, *ss)) return false;
-  const bool shared = ShareThroughTheNetwork(world, web, shell, api, net);
+  PlayThroughTheNetwork(world, web, shell, api, net, *ss, result);
+  if (!result.profileLoaded) return result;
   PageBridge::SetPage(nullptr);
   engine::Object::Destroy(&platformObject);
   engine::Object::Destroy(&shell.gameObject());
-  return shared;
+  return result;
 }
 
 }  // namespace vexel::app

@@ -4,6 +4,7 @@
 // (servers/social), both on 127.0.0.1. It logs in through the network's
 // adapter, lists the friends who play, uploads a screenshot, posts a level on
 // the wall and prices a currency pack, and prints what came out.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +28,21 @@ struct BrowserOptions {
 std::optional<std::string> LocalPackOrder(const sdk::social::PageBridge::Call& call, int64_t player,
                                           const std::string& storeKey, int serial);
 
-// True when every step came out.
-bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options);
+struct BrowserResult {
+  bool ok = false;        // every step came out
+  bool loggedIn = false;  // through the network
+  std::string playerUid, moneyName;
+  double loginMs = 0;
+  bool profileLoaded = false;  // the back-end login of the network's user
+  bool friendsCame = false;
+  size_t friends = 0;  // who play
+  std::string friendNames;
+  bool socialMissionDone = false;
+  size_t uploads = 0, refused = 0;  // screenshot uploads, refused requests
+  size_t wallPosts = 0;
+};
+
+// Prints each step after it came.
+BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& options);
 
 }  // namespace vexel::app

@@ -104,11 +104,11 @@ void PrintMap(const std::string& name, const MapResult& r) {
       r.loadMs, r.lightMs, r.meshMs, r.waterMs, r.vertexLightMs, r.collidersMs, r.redrawMs);
 }
 
-bool RunMapStage(const std::string& name) {
+MapResult RunMapStage(const std::string& name) {
   engine::Log::Print("== map %s: load, light, meshes and colliders\n", name.c_str());
   const MapResult result = BuildMap(name);
   if (result.built) PrintMap(name, result);
-  return result.ok;
+  return result;
 }
 
 }  // namespace vexel::app

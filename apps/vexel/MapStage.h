@@ -23,7 +23,7 @@ struct MapResult {
 MapResult BuildMap(const std::string& name);
 void PrintMap(const std::string& name, const MapResult& result);
 
-// The stage: its heading, the map built and printed; true when it loaded whole.
-bool RunMapStage(const std::string& name);
+// The stage: its heading, the map built and printed.
+MapResult RunMapStage(const std::string& name);
 
 }  // namespace vexel::app

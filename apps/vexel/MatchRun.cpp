@@ -103,6 +103,99 @@ void UseNameServer(const std::string& hostPort) {
   photon::PhotonRegionsFetcher::NAME_SERVER_ADDRESS = hostPort;
 }
 
+namespace {
+
+// The room server the match plays on: one in-process unless a name server is given.
+bool ReachRoomServer(const MatchOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms,
+                     MatchResult& result) {
+  if (!options.nameServer.empty()) {
+    UseNameServer(options.nameServer);
+    return true;
+  }
+  const auto began = Clock::now();
+  rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());
+  if (!rooms) return false;
+  UseNameServer(rooms->config().NameAddress());
+  result.localRoomServer = photon::NetworkingPeer::NameServerHost;
+  result.roomServerMs = MillisecondsSince(began);
+  return true;
+}
+
+// Quick play of the mode until its battle has begun; null when it did not.
+BattleControllerScript* BeginBattle(engine::World& world, online::OnlineManager& manager, const MatchOptions& options,
+                                    MatchResult& result) {
+  const auto began = Clock::now();
+  manager.QuickPlay(options.gameType);
+  // The battle of the mode asked for: a new player's tutorial may still be loading.
+  const auto battle = [&options]() -> BattleControllerScript* {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    return bcs && static_cast<int>(bcs->gameType) == options.gameType ? bcs : nullptr;
+  };
+  const bool begun = RunUntil(
+      world, [&] { return battle() && battle()->hasBegun(); }, 30);
+  Room* room = DizuvoNetwork::room();
+  result.room = room ? room->Name() : std::string();
+  if (!begun) return nullptr;
+  BattleControllerScript& bcs = *battle();
+  // Below the profile's level for online play the matchmaking makes a bot match in an offline room.
+  result.offlineRoom = DizuvoNetwork::offlineMode();
+  result.map = bcs.roomChoice.mapName;
+  result.beganGameType = static_cast<int>(bcs.gameType);
+  result.beganMs = MillisecondsSince(began);
+  return &bcs;
+}
+
+// The shell plays as a thumb would: the walk stick pushed up for a second,
+// then the fire button held for a second.
+void WalkAndFire(engine::World& world, BattleControllerScript& bcs, PlayerScript& me, MatchResult& result) {
+  const engine::Vector3 walkedFrom = me.transform().position();
+  result.walkStick = PushWalkStick(world, 1.0);
+  const engine::Vector3 walked = me.transform().position();
+  WeaponScript* weapon = me.currentWeapon();
+  result.weaponId = weapon ? weapon->weaponId : -1;
+  result.clipBefore = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
+  result.fireFrom = engine::Time::unscaledTime();
+  result.fireButton = HoldFireButton(world, bcs, 1.0);
+  result.fireTo = engine::Time::unscaledTime();
+  result.clipAfter = weapon ? weapon->clips : -1;
+  result.walkedMeters = (walked - walkedFrom).magnitude();
+  result.roundsFired = result.clipBefore - result.clipAfter;
+}
+
+void PrintRoomServer(const MatchResult& r) {
+  if (!r.localRoomServer.empty())
+    engine::Log::Print("vexel: room server %s in-process (%.1f ms)\n", r.localRoomServer.c_str(), r.roomServerMs);
+}
+
+void PrintBegun(const MatchResult& r) {
+  if (r.reached < MatchStep::begun) {
+    engine::Log::Print("vexel: the match did not begin (%s)\n",
+                       r.room.empty() ? "no room" : ("in room " + r.room).c_str());
+    return;
+  }
+  engine::Log::Print("vexel: match began in %s room %s on map %s, game type %d (%.1f ms)\n",
+                     r.offlineRoom ? "the offline" : "the online", r.room.empty() ? "?" : r.room.c_str(), r.map.c_str(),
+                     r.beganGameType, r.beganMs);
+}
+
+void PrintInGame(const MatchResult& r) {
+  if (r.reached < MatchStep::inGame) {
+    engine::Log::Print("vexel: the team choice did not enter the game\n");
+    return;
+  }
+  engine::Log::Print("vexel: in the game at (%.1f, %.1f, %.1f) (%.1f ms)\n", r.spawn.x, r.spawn.y, r.spawn.z,
+                     r.inGameMs);
+}
+
+void PrintWalkAndFire(const MatchResult& r) {
+  if (!r.walkStick) engine::Log::Print("vexel: the battle UI has no walk stick to push\n");
+  if (!r.fireButton) engine::Log::Print("vexel: the battle UI has no fire button to hold\n");
+  engine::Log::Print("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", r.walkedMeters, r.weaponId,
+                     r.clipBefore, r.clipAfter);
+}
+
+}  // namespace
+
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   MatchResult result;
   if (!options.play) {
@@ -115,66 +208,33 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
     return result;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
-  auto began = Clock::now();
-  if (options.nameServer.empty()) {
-    rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());
-    if (!rooms) return result;
-    UseNameServer(rooms->config().NameAddress());
-    engine::Log::Print("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
-                       MillisecondsSince(began));
-  } else {
-    UseNameServer(options.nameServer);
-  }
+  if (!ReachRoomServer(options, rooms, result)) return result;
+  PrintRoomServer(result);
 
-  began = Clock::now();
-  manager->QuickPlay(options.gameType);
-  // The battle of the mode asked for: a new player's tutorial may still be loading.
-  const auto battle = [&options]() -> BattleControllerScript* {
-    BattleControllerScript* bcs = Vexel::BCS.get();
-    return bcs && static_cast<int>(bcs->gameType) == options.gameType ? bcs : nullptr;
-  };
-  if (!RunUntil(world, [&] { return battle() && battle()->hasBegun(); }, 30)) {
-    Room* room = DizuvoNetwork::room();
-    engine::Log::Print("vexel: the match did not begin (%s)\n", room ? ("in room " + room->Name()).c_str() : "no room");
-    return result;
+  BattleControllerScript* battle = BeginBattle(world, *manager, options, result);
+  if (battle) result.reached = MatchStep::begun;
+  PrintBegun(result);
+  if (!battle) return result;
+  BattleControllerScript& bcs = *battle;
+  const auto began = Clock::now();
+  if (RunUntil(
+          world, [&] { return static_cast<bool>(bcs.ps); }, 15)) {
+    result.reached = MatchStep::inGame;
+    result.spawn = bcs.ps->transform().position();
+    result.inGameMs = MillisecondsSince(began);
   }
-  BattleControllerScript& bcs = *battle();
-  // Below the profile's level for online play the matchmaking makes a bot match in an offline room.
-  engine::Log::Print("vexel: match began in %s room %s on map %s, game type %d (%.1f ms)\n",
-                     DizuvoNetwork::offlineMode() ? "the offline" : "the online",
-                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?",
-                     bcs.roomChoice.mapName.c_str(), static_cast<int>(bcs.gameType), MillisecondsSince(began));
-  began = Clock::now();
-  if (!RunUntil(world, [&] { return static_cast<bool>(bcs.ps); }, 15)) {
-    engine::Log::Print("vexel: the team choice did not enter the game\n");
-    return result;
-  }
-  PlayerScript& me = *bcs.ps;
-  const engine::Vector3 spawn = me.transform().position();
-  engine::Log::Print("vexel: in the game at (%.1f, %.1f, %.1f) (%.1f ms)\n", spawn.x, spawn.y, spawn.z,
-                     MillisecondsSince(began));
+  PrintInGame(result);
+  if (result.reached < MatchStep::inGame) return result;
 
-  // The shell plays as a thumb would: the walk stick pushed up for a second,
-  // then the fire button held for a second.
-  const engine::Vector3 walkedFrom = me.transform().position();
-  if (!PushWalkStick(world, 1.0)) engine::Log::Print("vexel: the battle UI has no walk stick to push\n");
-  const engine::Vector3 walked = me.transform().position();
-  WeaponScript* weapon = me.currentWeapon();
-  const int before = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
-  result.fireFrom = engine::Time::unscaledTime();
-  if (!HoldFireButton(world, bcs, 1.0)) engine::Log::Print("vexel: the battle UI has no fire button to hold\n");
-  result.fireTo = engine::Time::unscaledTime();
-  const int after = weapon ? weapon->clips : -1;
-  result.walkedMeters = (walked - walkedFrom).magnitude();
-  result.roundsFired = before - after;
-  engine::Log::Print("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", result.walkedMeters,
-                     weapon ? weapon->weaponId : -1, before, after);
+  WalkAndFire(world, bcs, *bcs.ps, result);
+  PrintWalkAndFire(result);
   RunFor(world, options.seconds);
 
   bcs.ExitToMainMenu();
   RunUntil(world, [] { return DizuvoNetwork::room() == nullptr; }, 10);
   result.leftRoom = DizuvoNetwork::room() == nullptr;
   engine::Log::Print("vexel: left the match (%s)\n", result.leftRoom ? "room left" : "still in the room");
+  result.reached = MatchStep::left;
   result.ok = true;
   return result;
 }

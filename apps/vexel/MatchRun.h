@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/Vector3.h"
+
 namespace engine {
 class World;
 }
@@ -24,8 +26,24 @@ struct MatchOptions {
   std::string nameServer;   // host:port of a room server's name server; empty: one in-process
 };
 
+// How far the match came.
+enum class MatchStep { none, begun, inGame, left };
+
 struct MatchResult {
   bool ok = false;          // every step came (a skipped match is ok)
+  MatchStep reached = MatchStep::none;
+  std::string localRoomServer;  // the name server started in-process; empty: the one given
+  double roomServerMs = 0;
+  std::string room;          // the room the quick play reached; empty: none
+  bool offlineRoom = false;  // a bot match in an offline room
+  std::string map;
+  int beganGameType = 0;
+  double beganMs = 0;  // from the quick play to the battle's beginning
+  engine::Vector3 spawn;
+  double inGameMs = 0;                         // from the beginning to the team choice entering the game
+  bool walkStick = false, fireButton = false;  // the battle UI had each to press
+  int weaponId = -1;
+  int clipBefore = -1, clipAfter = -1;  // rounds in the clip around the hold
   float walkedMeters = 0;   // by the walk stick
   int roundsFired = 0;      // out of the clip while the fire button was held
   float fireFrom = 0, fireTo = 0;  // real time since start-up of the hold (a recording's clock)
@@ -41,7 +59,7 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
 // server's name server `hostPort`.
 void UseNameServer(const std::string& hostPort);
 
-// Not ok when a step did not come (printed).
+// Not ok when a step did not come; prints each step after it came.
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options);
 
 }  // namespace vexel::app

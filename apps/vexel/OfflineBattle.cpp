@@ -751,8 +751,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   return result;
 }
 
-bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
-  std::vector<BattleResult> results;
+EveryBattleResult PlayEveryBattle(engine::World& world, const BattleOptions& options) {
+  EveryBattleResult every;
+  std::vector<BattleResult>& results = every.battles;
   for (const BattleMode& mode : BattleModes()) {
     BattleOptions one = options;
     one.mode = mode.name;
@@ -760,10 +761,16 @@ bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
     results.push_back(PlayOfflineBattle(world, one));
     results.back().mode = mode.name;
   }
-  return PrintEveryBattle(results);
+  every.ok = PlayedEveryBattle(results);
+  PrintEveryBattle(results);
+  return every;
 }
 
-bool PrintEveryBattle(const std::vector<BattleResult>& results) {
+bool PlayedEveryBattle(const std::vector<BattleResult>& results) {
+  return std::all_of(results.begin(), results.end(), [](const BattleResult& r) { return r.ok; });
+}
+
+void PrintEveryBattle(const std::vector<BattleResult>& results) {
   engine::Log::Print("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s",
                      "wall s", "frames", "winner", "frags", "deaths");
   int played = 0;
@@ -776,7 +783,6 @@ bool PrintEveryBattle(const std::vector<BattleResult>& results) {
     if (r.ok) ++played;
   }
   engine::Log::Print("vexel: every game type: %d of %zu played to their end\n", played, results.size());
-  return played == static_cast<int>(results.size());
 }
 
 }  // namespace vexel::app

@@ -100,12 +100,17 @@ std::string BattleModeNames();  // "shooter, teams, …"
 // play the same frames.
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
 
+struct EveryBattleResult {
+  bool ok = false;                    // each began, ended by its rules and had its report answered
+  std::vector<BattleResult> battles;  // one per game type, in order (its mode names the type)
+};
+
 // Plays every game type in turn on a map of its own (the options' map is not
-// used), then prints one summary row per type; true when each began, ended by
-// its rules and had its report answered.
-bool PlayEveryBattle(engine::World& world, const BattleOptions& options);
-// The summary row of each type's result, in order (its mode names the type);
-// true when each was played to its end.
-bool PrintEveryBattle(const std::vector<BattleResult>& results);
+// used), then prints one summary row per type.
+EveryBattleResult PlayEveryBattle(engine::World& world, const BattleOptions& options);
+// True when each result was played to its end.
+bool PlayedEveryBattle(const std::vector<BattleResult>& results);
+// The summary row of each type's result, in order (its mode names the type).
+void PrintEveryBattle(const std::vector<BattleResult>& results);
 
 }  // namespace vexel::app

@@ -70,6 +70,7 @@ struct Child {
   pid_t pid = -1;
   fs::path result, log;
   int status = -1;
+  bool stopped = false;  // still running at the deadline
 };
 
 // A device of this run's own: the back end keeps its players between runs, and
@@ -121,11 +122,16 @@ void WaitFor(engine::World& world, std::vector<Child>& children, Clock::time_poi
   }
   for (Child& c : children) {
     if (c.pid <= 0 || c.status >= 0) continue;
-    engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
+    c.stopped = true;
     kill(c.pid, SIGKILL);
     waitpid(c.pid, nullptr, 0);
     c.status = 128;
   }
+}
+
+void PrintStopped(const std::vector<Child>& children) {
+  for (const Child& c : children)
+    if (c.stopped) engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
 }
 
 // The client's own lines but the progress ones, and its errors.
@@ -225,23 +231,60 @@ BattleResult ReadBattleResult(const std::string& path) {
 
 namespace {
 
-// The room server and chat server the clients play on, started in-process
-// where none is given; false when one did not start.
-bool StartMissingServers(OnlineClientsOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms,
-                         std::unique_ptr<servers::chat::ChatEnetRunner>& chat) {
-  if (options.nameServer.empty()) {
-    rooms = StartLocalRoomServer(options.backendUrl);
-    if (!rooms) return false;
-    options.nameServer = rooms->config().NameAddress();
-    engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
-  }
-  if (options.chatServer.empty()) {
-    chat = StartLocalChatServer(options.backendUrl);
-    if (!chat) return false;
-    options.chatServer = chat->Address();
-    engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
-  }
+// The room server the clients play on, started in-process where none is
+// given; false when it did not start.
+bool ReachRoomServer(OnlineClientsOptions& options, std::unique_ptr<servers::room::EnetRunner>& rooms) {
+  if (!options.nameServer.empty()) return true;
+  rooms = StartLocalRoomServer(options.backendUrl);
+  if (!rooms) return false;
+  options.nameServer = rooms->config().NameAddress();
   return true;
+}
+
+// The chat server likewise.
+bool ReachChatServer(OnlineClientsOptions& options, std::unique_ptr<servers::chat::ChatEnetRunner>& chat) {
+  if (!options.chatServer.empty()) return true;
+  chat = StartLocalChatServer(options.backendUrl);
+  if (!chat) return false;
+  options.chatServer = chat->Address();
+  return true;
+}
+
+// One client's end as the parent sees it.
+struct ClientEnd {
+  bool ok = true;      // it ended well and its battles were stored as they should
+  bool played = true;  // it exited 0 with a result that played to its end
+  int battles = -1;    // the back end's count of its battles; -1: not read
+};
+
+// A client's result, and its battles as the back end counts them.
+ClientEnd CollectClient(const OnlineClientsOptions& options, const Child& child, servers::backend::ProfileStore* store,
+                        OnlineClientsResult& out) {
+  ClientEnd end;
+  BattleResult r = ReadBattleResult(child.result.string());
+  end.played = child.status == 0 && r.ok;
+  end.ok = end.played;
+  if (store) {
+    if (const auto player = store->FindById(r.playerId)) {
+      const json profile = json::parse(player->profile, nullptr, false);
+      end.battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
+    }
+    // A new player's: the tutorial's, begun and left on the way to the menu,
+    // and the match, but practice on the range, which sends no report.
+    const BattleMode* mode = FindBattleMode(options.battle.mode);
+    const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
+    if (end.battles != expected) end.ok = false;
+  }
+  out.reportsStored.push_back(end.battles);
+  out.clients.push_back(std::move(r));
+  return end;
+}
+
+void PrintClientEnd(size_t index, const Child& child, const ClientEnd& end, bool storeOpen, int playerId) {
+  if (!end.played) engine::Log::Print("vexel: client %zu failed (exit %d)\n", index, child.status);
+  if (storeOpen)
+    engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", index, playerId,
+                       end.battles, end.battles == 1 ? "" : "s");
 }
 
 // Each client's log and result, and its battles as the back end counts them;
@@ -252,33 +295,61 @@ bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child
   bool ok = true;
   for (size_t i = 0; i < children.size(); ++i) {
     PrintLog(static_cast<int>(i + 1), children[i].log);
-    BattleResult r = ReadBattleResult(children[i].result.string());
-    if (children[i].status != 0 || !r.ok) {
-      engine::Log::Print("vexel: client %zu failed (exit %d)\n", i + 1, children[i].status);
-      ok = false;
-    }
-    int battles = -1;
-    if (storeOpen) {
-      if (const auto player = store.FindById(r.playerId)) {
-        const json profile = json::parse(player->profile, nullptr, false);
-        battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
-      }
-      // A new player's: the tutorial's, begun and left on the way to the menu,
-      // and the match, but practice on the range, which sends no report.
-      const BattleMode* mode = FindBattleMode(options.battle.mode);
-      const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
-      if (battles != expected) ok = false;
-      engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
-                         battles, battles == 1 ? "" : "s");
-    }
-    out.reportsStored.push_back(battles);
-    out.clients.push_back(std::move(r));
+    const ClientEnd end = CollectClient(options, children[i], storeOpen ? &store : nullptr, out);
+    PrintClientEnd(i + 1, children[i], end, storeOpen, out.clients.back().playerId);
+    ok = ok && end.ok;
   }
   return ok;
 }
 
-// Whether the clients' tables and mode scores agree, printed.
-void CompareClients(OnlineClientsResult& out, int clients) {
+// A room admits the players its game type takes (a duel two): more clients
+// would wait for ever. The clients that play it.
+int ClientsAdmitted(const OnlineClientsOptions& options, OnlineClientsResult& out) {
+  const BattleMode* mode = FindBattleMode(options.battle.mode);
+  const int admits =
+      mode && Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(mode->gameType)).playersMax : 0;
+  if (admits <= 0 || options.clients <= admits) return options.clients;
+  out.admits = admits;
+  return admits;
+}
+
+// Each client's device folder under `root`, and the client started on it.
+std::vector<Child> SpawnClients(const OnlineClientsOptions& options, const fs::path& root, OnlineClientsResult& out) {
+  std::vector<Child> children(static_cast<size_t>(options.clients));
+  for (size_t i = 0; i < children.size(); ++i) {
+    const fs::path folder = root / std::to_string(i + 1);
+    fs::create_directories(folder);
+    children[i].result = folder / "result.json";
+    children[i].log = folder / "client.log";
+    children[i].pid = Spawn(options, folder, children[i], i + 1);
+    out.started.push_back(children[i].pid > 0);
+  }
+  return children;
+}
+
+void PrintAdmitted(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
+  if (out.admits > 0)
+    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n",
+                       FindBattleMode(given.battle.mode)->name, out.admits, out.admits, given.clients);
+}
+
+void PrintRoomServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
+  if (given.nameServer.empty()) engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
+}
+
+void PrintChatServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
+  if (given.chatServer.empty()) engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
+}
+
+void PrintSpawned(const OnlineClientsOptions& options, const OnlineClientsResult& out) {
+  for (size_t i = 0; i < out.started.size(); ++i)
+    if (!out.started[i]) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
+  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
+                     options.backendUrl.c_str());
+}
+
+// Whether the clients' tables and mode scores agree.
+void CompareClients(OnlineClientsResult& out) {
   out.tablesAgree = !out.clients.empty();
   out.scoresAgree = !out.clients.empty();
   for (const BattleResult& r : out.clients) {
@@ -286,6 +357,9 @@ void CompareClients(OnlineClientsResult& out, int clients) {
     out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, first);
     out.scoresAgree = out.scoresAgree && r.sides[0] == first.sides[0] && r.sides[1] == first.sides[1];
   }
+}
+
+void PrintAgreement(const OnlineClientsResult& out, int clients) {
   engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", clients,
                      out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
 }
@@ -299,18 +373,14 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
     return out;
   }
-  // A room admits the players its game type takes (a duel two): more clients would wait for ever.
-  const BattleMode* mode = FindBattleMode(options.battle.mode);
-  const int admits =
-      mode && Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(mode->gameType)).playersMax : 0;
-  if (admits > 0 && options.clients > admits) {
-    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n", mode->name, admits, admits,
-                       options.clients);
-    options.clients = admits;
-  }
+  options.clients = ClientsAdmitted(options, out);
+  PrintAdmitted(given, out);
   std::unique_ptr<servers::room::EnetRunner> rooms;
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;
-  if (!StartMissingServers(options, rooms, chat)) return out;
+  if (!ReachRoomServer(options, rooms)) return out;
+  PrintRoomServer(given, options);
+  if (!ReachChatServer(options, chat)) return out;
+  PrintChatServer(given, options);
   // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
   std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
   if (mkdtemp(made.data()) == nullptr) {
@@ -318,35 +388,30 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
     return out;
   }
   const fs::path root = made;
-  std::vector<Child> children(static_cast<size_t>(options.clients));
   const auto began = Clock::now();
-  for (size_t i = 0; i < children.size(); ++i) {
-    const fs::path folder = root / std::to_string(i + 1);
-    fs::create_directories(folder);
-    children[i].result = folder / "result.json";
-    children[i].log = folder / "client.log";
-    children[i].pid = Spawn(options, folder, children[i], i + 1);
-    if (children[i].pid <= 0) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
-  }
-  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
-                     options.backendUrl.c_str());
+  std::vector<Child> children = SpawnClients(options, root, out);
+  PrintSpawned(options, out);
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
   WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+  PrintStopped(children);
 
   const bool ok = CollectClients(options, children, out);
-  CompareClients(out, options.clients);
+  CompareClients(out);
+  PrintAgreement(out, options.clients);
   out.ok = ok && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)
     fs::remove_all(root, ignored);
   else
-    engine::Log::Print("vexel: the clients' logs are kept in %s\n", root.c_str());
+    out.keptIn = root.string();
+  if (!out.keptIn.empty()) engine::Log::Print("vexel: the clients' logs are kept in %s\n", out.keptIn.c_str());
   return out;
 }
 
-bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
-  std::vector<BattleResult> results;
+EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
+  EveryBattleResult every;
+  std::vector<BattleResult>& results = every.battles;
   for (const BattleMode& mode : BattleModes()) {
     OnlineClientsOptions one = options;
     one.battle.mode = mode.name;
@@ -358,7 +423,9 @@ bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& opt
     r.mode = mode.name;
     results.push_back(std::move(r));
   }
-  return PrintEveryBattle(results);
+  every.ok = PlayedEveryBattle(results);
+  PrintEveryBattle(results);
+  return every;
 }
 
 }  // namespace vexel::app

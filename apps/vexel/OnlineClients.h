@@ -38,6 +38,9 @@ struct OnlineClientsResult {
   bool tablesAgree = false;
   bool scoresAgree = false;  // the two sides' scores, where the mode has two
   std::vector<int> reportsStored;  // per client, the back end's count of its battles
+  int admits = 0;                  // the players a room of the mode admits, where fewer than the clients
+  std::vector<bool> started;       // per client, whether its process started
+  std::string keptIn;              // the folder of the clients' logs, kept when they did not agree
 };
 
 // Runs the clients and waits for them (each for at most twice its match's
@@ -46,8 +49,8 @@ struct OnlineClientsResult {
 OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& options);
 
 // `RunOnlineClients` for every game type in turn (the options' mode and map
-// are not used), then one summary row per type; true when each played to its end.
-bool PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options);
+// are not used), then one summary row per type.
+EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options);
 
 // A client's side: its result for the parent, written to `path`.
 bool WriteBattleResult(const std::string& path, const BattleResult& result);

@@ -174,67 +174,86 @@ void StartupRun::PlayThePlayer() {
 
 const std::string& StartupRun::scene() const { return Shell().scene; }
 
-bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run) {
-  ServerScript* client = Vexel::SS.get();
-  if (!client || !Vexel::GPS) {
-    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
-    return false;
-  }
-  ServerScript& ss = *client;
-  ConsoleStartup& shell = Shell();
-  shell.failed = false;
-  shell.scene.clear();
-  ss.startupUi = &shell;
-  int frames = 0;
-  RunUntil(world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
+namespace {
 
-  // The local back end signs with the seed the client was configured with.
-  StartupResult& result = run.result;
-  auto& local = result.localBackend;
-  auto began = Clock::now();
-  if (options.backendUrl.empty()) {
-    servers::backend::BackendConfig config;
-    config.signingSeed = ss.signingSeed;
-    config.dbPath = options.backendDb;
-    if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
-    if (options.smartfoxChat) config.chatMode = 3;
-    if (!options.backendFixture.empty()) config.fixturePath = options.backendFixture;
-    // Its match-length checks see the stepped matches' game time, not the wall's.
-    config.clock = SteppedUnixSeconds;
-    local = std::make_unique<servers::backend::BackendServer>(std::move(config));
-    if (!local->Start()) {
-      engine::Log::Print("vexel: the local back end did not start\n");
-      return false;
-    }
-    ss.phpServer = local->Url();
-    engine::Log::Print("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
-                       options.backendDb.c_str(), MillisecondsSince(began));
-  } else {
+// The back end the client talks to: one in-process unless an address is given;
+// false when the local one did not start.
+bool ReachBackEnd(const StartupOptions& options, ServerScript& ss, StartupResult& result) {
+  if (!options.backendUrl.empty()) {
     ss.phpServer = options.backendUrl;
     if (!ss.phpServer.ends_with("/")) ss.phpServer += '/';
-    engine::Log::Print("vexel: back end %s\n", ss.phpServer.c_str());
+    return true;
   }
-  ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
-  if (options.chatServer.empty()) {
-    began = Clock::now();
-    result.localChat = StartLocalChatServer(ss.phpServer);
-    if (!result.localChat) return false;
-    UseChatServer(result.localChat->Address());
-    engine::Log::Print("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
-                       MillisecondsSince(began));
-  } else {
-    UseChatServer(options.chatServer);
-  }
-  if (options.smartfoxChat) {
-    if (!options.backendUrl.empty())
-      engine::Log::Print("vexel: the back end at %s picks the chat itself\n", ss.phpServer.c_str());
-    began = Clock::now();
-    result.localSmartfox = StartLocalSmartfoxChat(ss.phpServer);
-    if (!result.localSmartfox || !UseSmartfoxChatServer(result.localSmartfox->Port())) return false;
-    engine::Log::Print("vexel: SmartFox chat server 127.0.0.1:%d in-process (%.1f ms)\n",
-                       int(result.localSmartfox->Port()), MillisecondsSince(began));
-  }
+  // The local back end signs with the seed the client was configured with.
+  const auto began = Clock::now();
+  servers::backend::BackendConfig config;
+  config.signingSeed = ss.signingSeed;
+  config.dbPath = options.backendDb;
+  if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
+  if (options.smartfoxChat) config.chatMode = 3;
+  if (!options.backendFixture.empty()) config.fixturePath = options.backendFixture;
+  // Its match-length checks see the stepped matches' game time, not the wall's.
+  config.clock = SteppedUnixSeconds;
+  result.localBackend = std::make_unique<servers::backend::BackendServer>(std::move(config));
+  if (!result.localBackend->Start()) return false;
+  ss.phpServer = result.localBackend->Url();
+  result.servers.backendMs = MillisecondsSince(began);
+  return true;
+}
 
+// The chat server: one in-process unless an address is given.
+bool ReachChatServer(const StartupOptions& options, const std::string& backend, StartupResult& result) {
+  if (!options.chatServer.empty()) {
+    UseChatServer(options.chatServer);
+    return true;
+  }
+  const auto began = Clock::now();
+  result.localChat = StartLocalChatServer(backend);
+  if (!result.localChat) return false;
+  UseChatServer(result.localChat->Address());
+  result.servers.chatMs = MillisecondsSince(began);
+  return true;
+}
+
+// The SmartFox chat's server in-process, where the chat is SmartFox's.
+bool ReachSmartfoxChat(const StartupOptions& options, const std::string& backend, StartupResult& result) {
+  if (!options.smartfoxChat) return true;
+  const auto began = Clock::now();
+  result.localSmartfox = StartLocalSmartfoxChat(backend);
+  if (!result.localSmartfox || !UseSmartfoxChatServer(result.localSmartfox->Port())) return false;
+  result.servers.smartfoxMs = MillisecondsSince(began);
+  return true;
+}
+
+void PrintBackEnd(const StartupOptions& options, const std::string& backend, const StartupResult& result, bool up) {
+  if (!up)
+    engine::Log::Print("vexel: the local back end did not start\n");
+  else if (result.localBackend)
+    engine::Log::Print("vexel: back end %s in-process, players in %s (%.1f ms)\n", backend.c_str(),
+                       options.backendDb.c_str(), result.servers.backendMs);
+  else
+    engine::Log::Print("vexel: back end %s\n", backend.c_str());
+}
+
+void PrintChatServer(const StartupResult& result) {
+  if (result.localChat)
+    engine::Log::Print("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
+                       result.servers.chatMs);
+}
+
+void PrintSmartfoxChat(const StartupOptions& options, const std::string& backend) {
+  if (options.smartfoxChat && !options.backendUrl.empty())
+    engine::Log::Print("vexel: the back end at %s picks the chat itself\n", backend.c_str());
+}
+
+void PrintSmartfoxServer(const StartupResult& result) {
+  if (result.localSmartfox)
+    engine::Log::Print("vexel: SmartFox chat server 127.0.0.1:%d in-process (%.1f ms)\n",
+                       int(result.localSmartfox->Port()), result.servers.smartfoxMs);
+}
+
+// The device's key store and store, the loader, and the start scene's platform object.
+void PlaceStartScene(const StartupOptions& options, ServerScript& ss, ConsoleStartup& shell, StartupRun& run) {
   sdk::keystore::KeyStore::Open(options.keyStore);
   // The device store's stand-in keeps its unconfirmed purchases beside the
   // key store and, unless prices were set, sells every product at one price.
@@ -255,6 +274,36 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
   run.loader = engine::Ref<LoadParamsScript>(&lps);
   run.platform = &platform;
   run.person = options.person;
+}
+
+}  // namespace
+
+bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run) {
+  ServerScript* client = Vexel::SS.get();
+  if (!client || !Vexel::GPS) {
+    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
+    return false;
+  }
+  ServerScript& ss = *client;
+  ConsoleStartup& shell = Shell();
+  shell.failed = false;
+  shell.scene.clear();
+  ss.startupUi = &shell;
+  int frames = 0;
+  RunUntil(
+      world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
+
+  StartupResult& result = run.result;
+  const bool backendUp = ReachBackEnd(options, ss, result);
+  PrintBackEnd(options, ss.phpServer, result, backendUp);
+  if (!backendUp) return false;
+  ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
+  if (!ReachChatServer(options, ss.phpServer, result)) return false;
+  PrintChatServer(result);
+  PrintSmartfoxChat(options, ss.phpServer);
+  if (!ReachSmartfoxChat(options, ss.phpServer, result)) return false;
+  PrintSmartfoxServer(result);
+  PlaceStartScene(options, ss, shell, run);
   return true;
 }
 

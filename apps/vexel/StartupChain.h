@@ -45,8 +45,14 @@ struct StartupOptions {
   std::string backendFixture;
 };
 
+// The times the servers started in-process took.
+struct StartedServers {
+  double backendMs = 0, chatMs = 0, smartfoxMs = 0;
+};
+
 struct StartupResult {
   bool ok = false;
+  StartedServers servers;
   // The back end started in-process, kept for the rest of the run.
   std::unique_ptr<servers::backend::BackendServer> localBackend;
   // The chat server started in-process, kept for the rest of the run.

@@ -43,13 +43,14 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
   if (options.onlineClients > 0) {
     Heading("online match: " + std::to_string(options.onlineClients) + " clients of " + battle.mode);
     const OnlineClientsOptions online = options.ForOnline(started);
-    return ExitCode(battle.mode == "all" ? PlayEveryBattleOnline(world, online) : RunOnlineClients(world, online).ok);
+    return ExitCode(battle.mode == "all" ? PlayEveryBattleOnline(world, online).ok
+                                         : RunOnlineClients(world, online).ok);
   }
   if (battle.play) Heading(battle.mode == "all" ? "offline matches of every game type" : "offline match: " + battle.mode);
-  if (!(battle.mode == "all" ? PlayEveryBattle(world, battle) : PlayOfflineBattle(world, battle).ok)) return 1;
+  if (!(battle.mode == "all" ? PlayEveryBattle(world, battle).ok : PlayOfflineBattle(world, battle).ok)) return 1;
   if (options.match.play) Heading("online quick play of free-for-all");
   if (!PlayMatch(world, options.match).ok) return 1;
-  return ExitCode(RunMapStage(options.map));
+  return ExitCode(RunMapStage(options.map).ok);
 }
 
 int RunHeadless(const JobOptions& options) {
@@ -60,7 +61,7 @@ int RunHeadless(const JobOptions& options) {
       StartAppRoot(world, {options.frames, options.startup.stepSeconds, options.match.nameServer, options.soundTo});
   PrintAppRoot(root);
   if (!root.ok) return 1;
-  if (!network.empty()) return ExitCode(RunBrowserPlatform(world, options.browser) && RunMapStage(options.map));
+  if (!network.empty()) return ExitCode(RunBrowserPlatform(world, options.browser).ok && RunMapStage(options.map).ok);
   const StartupResult started = RunStartupChain(world, options.startup);
   if (!started.ok) return 1;
   return RunMatchStages(world, options, started);

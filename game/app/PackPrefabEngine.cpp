@@ -166,7 +166,7 @@ constexpr std::array<std::pair<const char*, engine::HumanBodyBones>, 20> kBones{
     {"UpperChest", engine::HumanBodyBones::UpperChest},
 }};
 
-void RegisterPhysics() {
+void RegisterRigidbody() {
   Add<engine::Rigidbody>("Rigidbody", [](PackFieldReader& f, engine::Rigidbody& rb, PackBuild&) {
     using R = engine::Rigidbody;
     Prop(f, "mass", rb, &R::mass, &R::set_mass);
@@ -179,6 +179,9 @@ void RegisterPhysics() {
     Prop(f, "interpolation", rb, &R::interpolation, &R::set_interpolation);
     Prop(f, "centerOfMass", rb, &R::centerOfMass, &R::set_centerOfMass);
   });
+}
+
+void RegisterColliders() {
   Add<engine::BoxCollider>("BoxCollider", [](PackFieldReader& f, engine::BoxCollider& c, PackBuild&) {
     ReadCollider(f, c);
     Prop(f, "center", c, &engine::BoxCollider::center, &engine::BoxCollider::set_center);
@@ -228,6 +231,9 @@ void RegisterPhysics() {
       c.set_suspensionSpring(spring);
     }
   });
+}
+
+void RegisterJoints() {
   Add<engine::CharacterJoint>("CharacterJoint", [](PackFieldReader& f, engine::CharacterJoint& j, PackBuild& build) {
     using J = engine::CharacterJoint;
     ReadJoint(f, j, build);
@@ -256,7 +262,13 @@ void RegisterPhysics() {
                           [](PackFieldReader& f, engine::FixedJoint& j, PackBuild& build) { ReadJoint(f, j, build); });
 }
 
-void RegisterRendering() {
+void RegisterPhysics() {
+  RegisterRigidbody();
+  RegisterColliders();
+  RegisterJoints();
+}
+
+void RegisterCameras() {
   Add<engine::Camera>("Camera", [](PackFieldReader& f, engine::Camera& c, PackBuild&) {
     f("fieldOfView", c.fieldOfView);
     f("nearClipPlane", c.nearClipPlane);
@@ -289,6 +301,9 @@ void RegisterRendering() {
                                        f("gain", c.gain);
                                        f("channelMask", c.channelMask);
                                      });
+}
+
+void RegisterParticleSystem() {
   Add<engine::ParticleSystem>("ParticleSystem", [](PackFieldReader& f, engine::ParticleSystem& p, PackBuild&) {
     f("duration", p.duration);
     f("loop", p.loop);
@@ -308,6 +323,9 @@ void RegisterRendering() {
       for (const auto& b : bursts) p.bursts.push_back(b.b);
     }
   });
+}
+
+void RegisterRenderers() {
   auto renderer = [](PackFieldReader& f, engine::Renderer& r) {
     f("enabled", r.enabled);
     f("sortingOrder", r.sortingOrder);
@@ -350,6 +368,12 @@ void RegisterRendering() {
       group->SetLODs(std::move(levels));
     });
   });
+}
+
+void RegisterRendering() {
+  RegisterCameras();
+  RegisterParticleSystem();
+  RegisterRenderers();
 }
 
 // A clip as a pack asset, shared by every template that names it.

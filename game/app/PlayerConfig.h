@@ -145,6 +145,16 @@ class PlayerConfig {
 
   template <class F>
   void Fields(F& f) {
+    AimFields(f);
+    BodyFields(f);
+    PerkFields(f);
+    MovementFields(f);
+    WorldFields(f);
+    SyncFields(f);
+  }
+  // Fields' part: the aim assist, the jump and the third-person camera.
+  template <class F>
+  void AimFields(F& f) {
     f("saveFallVelocity", saveFallVelocity);
     f("autoaimAngle", autoaimAngle);
     f("autoaimForce", autoaimForce);
@@ -159,6 +169,10 @@ class PlayerConfig {
     f("deadFolowDist", deadFolowDist);
     f("deadFolowSpeed", deadFolowSpeed);
     f("sniperNoAimAccuracy", sniperNoAimAccuracy);
+  }
+  // Fields' part: the body, its collider and the damage timing.
+  template <class F>
+  void BodyFields(F& f) {
     f("maxHealth", maxHealth);
     f("maxArmor", maxArmor);
     f("height", height);
@@ -177,6 +191,10 @@ class PlayerConfig {
     f("damegeDelay", damegeDelay);
     f("maxWallPlaceDist", maxWallPlaceDist);
     f("regenerationDelta", regenerationDelta);
+  }
+  // Fields' part: the perks, the respawn and the shot feedback.
+  template <class F>
+  void PerkFields(F& f) {
     f("explosionDamage", explosionDamage);
     f("addClipPerk", addClipPerk);
     f("hitDamagePerk_Damage", hitDamagePerk_Damage);
@@ -189,6 +207,10 @@ class PlayerConfig {
     f("delaySniperShooting", delaySniperShooting);
     f("aimCrosshair", aimCrosshair);
     f("damageShake", damageShake);
+  }
+  // Fields' part: the prediction and the movement speeds.
+  template <class F>
+  void MovementFields(F& f) {
     f("maxPredictTime", maxPredictTime);
     f("lerpTime", lerpTime);
     f("GROUND_FRICTION", GROUND_FRICTION);
@@ -206,6 +228,10 @@ class PlayerConfig {
     f("delayAutoShootable", delayAutoShootable);
     f("updatePlayerTimeoutForDamageTaken", updatePlayerTimeoutForDamageTaken);
     f("minJumpNormalY", minJumpNormalY);
+  }
+  // Fields' part: the zone, water and throw effects and the regeneration.
+  template <class F>
+  void WorldFields(F& f) {
     f("damageZoneColor", damageZoneColor);
     f("damageZoneFog", damageZoneFog);
     f("waterColor", waterColor);
@@ -222,6 +248,10 @@ class PlayerConfig {
     f("regenDelay", regenDelay);
     f("regenfrequency", regenfrequency);
     f("regenHp", regenHp);
+  }
+  // Fields' part: the position sync, the pings and the fields of view.
+  template <class F>
+  void SyncFields(F& f) {
     f("rPosposDelta", rPosposDelta);
     f("rPosrotDeltaX", rPosrotDeltaX);
     f("rPosrotDeltaY", rPosrotDeltaY);

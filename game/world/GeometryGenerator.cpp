@@ -743,122 +743,159 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
   }
 }
 
-// One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
-// included) as bits 0 to z1 - z0 + 1. Filled chunk by chunk, plane by plane.
-void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
-  const CubeGrid& grid = *src_.grid;
-  const int zb = z0 - 1, ze = z1 + 1;
-  const uint64_t all = ze - zb >= 64 ? ~0ull : (1ull << (ze - zb)) - 1;
-  // Bits of the row that are world cells (the rest is outside).
-  const int wb = std::max(zb, 0), we = std::min(ze, src_.sizeZ);
-  uint64_t world = 0;
-  for (int z = wb; z < we; ++z) world |= 1ull << (z - zb);
-  const int nx = rowsX_, ny = rowsY_;
-  const size_t first = Row(strip, 0, 0);
-  uint64_t* const cubeOut = cubeRows_.data() + first;
-  uint64_t* const otherOut = otherRows_.data() + first;
-  uint64_t* const hideOut = hideRows_.data() + first;
-  int32_t* const shapedOut = shapedRow_.data() + first;
-  // The world's columns of the strip, clipped.
-  const int xa = std::max(x0, 0), xe = std::min(x0 + nx, src_.sizeX);
-  const int ya = std::max(y0, 0), ye = std::min(y0 + ny, src_.sizeY);
-  // Columns outside the world hide every bit, the world's only those outside it.
-  const size_t columns = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-  for (size_t i = 0; i < columns; ++i) {
-    cubeOut[i] = otherOut[i] = 0;
-    hideOut[i] = all;
-  }
-  if (ya < ye)
-    for (int x = xa; x < xe; ++x) {
-      uint64_t* const column = hideOut + static_cast<size_t>(x - x0) * static_cast<size_t>(ny);
-      std::fill(column + (ya - y0), column + (ye - y0), all & ~world);
-    }
-  if (world == 0 || xa >= xe || ya >= ye) return;
-  // Per column of chunks: the chunks along z that hold cells (at most five),
-  // each plane read from all of them, then every column of it written once.
-  const int cz0 = wb >> 4, chunksZ = ((we - 1) >> 4) - cz0 + 1;
+// FillStrip's strip: its box, its rows, and the chunks along z of the column
+// of chunks being read.
+struct GeometryGenerator::StripFill {
+  int x0, y0, z0, z1, zb, nx, ny;
+  int wb, we;          // the world's cells along z
+  int xa, xe, ya, ye;  // the world's columns of the strip, clipped
+  int ix0, ix1;        // the box's own x
+  uint64_t all, world;
+  uint64_t *cubeOut, *otherOut, *hideOut;
+  int32_t* shapedOut;
+  // Per column of chunks: the chunks along z that hold cells (at most five).
+  size_t live = 0;
   std::array<const Chunk*, 5> chunks{};
   std::array<uint32_t, 5> rowsOf{};
   std::array<int, 5> shifts{};
   std::array<PlaneColumns, 5> planes;
+  std::array<uint32_t, 5> innerOf{}, readRows{};
+  std::array<int, 5> readFrom{}, readTo{};
+};
+
+// One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
+// included) as bits 0 to z1 - z0 + 1. Filled chunk by chunk, plane by plane.
+void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
+  StripFill f;
+  if (!StartStrip(strip, x0, y0, z0, z1, f)) return;
+  for (int cx = f.xa >> 4; cx <= (f.xe - 1) >> 4; ++cx)
+    for (int cy = f.ya >> 4; cy <= (f.ye - 1) >> 4; ++cy) FillChunkColumn(f, cx, cy);
+}
+
+bool GeometryGenerator::StartStrip(int strip, int x0, int y0, int z0, int z1, StripFill& f) {
+  f.x0 = x0;
+  f.y0 = y0;
+  f.z0 = z0;
+  f.z1 = z1;
+  f.zb = z0 - 1;
+  const int ze = z1 + 1;
+  f.all = ze - f.zb >= 64 ? ~0ull : (1ull << (ze - f.zb)) - 1;
+  // Bits of the row that are world cells (the rest is outside).
+  f.wb = std::max(f.zb, 0);
+  f.we = std::min(ze, src_.sizeZ);
+  f.world = 0;
+  for (int z = f.wb; z < f.we; ++z) f.world |= 1ull << (z - f.zb);
+  f.nx = rowsX_;
+  f.ny = rowsY_;
+  const size_t first = Row(strip, 0, 0);
+  f.cubeOut = cubeRows_.data() + first;
+  f.otherOut = otherRows_.data() + first;
+  f.hideOut = hideRows_.data() + first;
+  f.shapedOut = shapedRow_.data() + first;
+  f.xa = std::max(x0, 0);
+  f.xe = std::min(x0 + f.nx, src_.sizeX);
+  f.ya = std::max(y0, 0);
+  f.ye = std::min(y0 + f.ny, src_.sizeY);
+  // Columns outside the world hide every bit, the world's only those outside it.
+  const size_t columns = static_cast<size_t>(f.nx) * static_cast<size_t>(f.ny);
+  for (size_t i = 0; i < columns; ++i) {
+    f.cubeOut[i] = f.otherOut[i] = 0;
+    f.hideOut[i] = f.all;
+  }
+  if (f.ya < f.ye)
+    for (int x = f.xa; x < f.xe; ++x) {
+      uint64_t* const column = f.hideOut + static_cast<size_t>(x - x0) * static_cast<size_t>(f.ny);
+      std::fill(column + (f.ya - y0), column + (f.ye - y0), f.all & ~f.world);
+    }
   // A face mask reads only the six neighbours, so the border's edges are
   // never read: the rows of a border column need only the box's own cells
   // along z, and the rows where x and y are both on the border nothing.
-  const int ix0 = x0 + 1, ix1 = x0 + nx - 1;  // the box's own x
-  std::array<uint32_t, 5> innerOf{}, readRows{};
-  std::array<int, 5> readFrom{}, readTo{};
-  for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
-    for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy) {
-      size_t live = 0;
-      for (int k = 0; k < chunksZ; ++k) {
-        const int cz = cz0 + k;
-        const Chunk* chunk = grid.chunk(cx, cy, cz);
-        if (!chunk || !chunk->type) continue;  // air
-        const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
-        chunks[live] = chunk;
-        rowsOf[live] = ((1u << (zt - zs)) - 1) << (zs & 15);
-        const int is = std::max(zs, z0), it = std::min(zt, z1);
-        innerOf[live] = is < it ? ((1u << (it - is)) - 1) << (is & 15) : 0;
-        shifts[live] = 16 * cz - zb;  // the row bit of the chunk's z 0
-        ++live;
-      }
-      if (live == 0) continue;
-      const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
-      const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
-      for (int y = ys; y < yt; ++y) {
-        const bool yBorder = y == y0 || y == y0 + ny - 1;
-        int loopFrom = xt, loopTo = xs;
-        for (size_t j = 0; j < live; ++j) {
-          // Border rows, and a chunk of border cells along z only: the box's own columns.
-          const bool inner = yBorder || innerOf[j] == 0;
-          readRows[j] = yBorder ? innerOf[j] : rowsOf[j];
-          readFrom[j] = inner ? std::max(xs, ix0) : xs;
-          readTo[j] = inner ? std::min(xt, ix1) : xt;
-          if (readRows[j] == 0 || readFrom[j] >= readTo[j]) {
-            readTo[j] = readFrom[j];
-            continue;
-          }
-          ReadPlane(*chunks[j], y & 15, readFrom[j] & 15, ((readTo[j] - 1) & 15) + 1, readRows[j], planes[j]);
-          loopFrom = std::min(loopFrom, readFrom[j]);
-          loopTo = std::max(loopTo, readTo[j]);
-        }
-        for (int x = loopFrom; x < loopTo; ++x) {
-          const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
-          const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
-          uint64_t cube = 0, other = 0;
-          uint32_t anyShaped = 0;
-          for (size_t j = 0; j < live; ++j) {
-            if (x < readFrom[j] || x >= readTo[j]) continue;
-            const int shift = shifts[j];
-            auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
-            cube |= place(planes[j].cube[c] & readRows[j]);
-            other |= place(planes[j].other[c] & readRows[j]);
-            anyShaped |= planes[j].shaped[c] & readRows[j];
-          }
-          cubeOut[local] = cube;
-          otherOut[local] = other;
-          hideOut[local] |= cube;
-          if (!anyShaped) continue;
-          // A shaped solid cell hides a cube's face where its side code is 2.
-          int32_t& extra = shapedOut[local];
-          if (extra < 0) {
-            extra = static_cast<int32_t>(shapedHides_.size());
-            shapedHides_.push_back({});
-          }
-          for (size_t j = 0; j < live; ++j) {
-            if (x < readFrom[j] || x >= readTo[j]) continue;
-            const int shift = shifts[j];
-            for (uint32_t shaped = planes[j].shaped[c] & readRows[j]; shaped; shaped &= shaped - 1) {
-              const int z = std::countr_zero(shaped);
-              const int d = chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
-              const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
-              for (size_t s = 0; s < 6; ++s)
-                if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= bit;
-            }
-          }
-        }
-      }
+  f.ix0 = x0 + 1;
+  f.ix1 = x0 + f.nx - 1;
+  return f.world != 0 && f.xa < f.xe && f.ya < f.ye;
+}
+
+// Per column of chunks: the chunks along z that hold cells, each plane read
+// from all of them, then every column of it written once.
+void GeometryGenerator::FillChunkColumn(StripFill& f, int cx, int cy) {
+  const CubeGrid& grid = *src_.grid;
+  const int cz0 = f.wb >> 4, chunksZ = ((f.we - 1) >> 4) - cz0 + 1;
+  f.live = 0;
+  for (int k = 0; k < chunksZ; ++k) {
+    const int cz = cz0 + k;
+    const Chunk* chunk = grid.chunk(cx, cy, cz);
+    if (!chunk || !chunk->type) continue;  // air
+    const int zs = std::max(f.wb, 16 * cz), zt = std::min(f.we, 16 * cz + 16);
+    f.chunks[f.live] = chunk;
+    f.rowsOf[f.live] = ((1u << (zt - zs)) - 1) << (zs & 15);
+    const int is = std::max(zs, f.z0), it = std::min(zt, f.z1);
+    f.innerOf[f.live] = is < it ? ((1u << (it - is)) - 1) << (is & 15) : 0;
+    f.shifts[f.live] = 16 * cz - f.zb;  // the row bit of the chunk's z 0
+    ++f.live;
+  }
+  if (f.live == 0) return;
+  const int xs = std::max(f.xa, 16 * cx), xt = std::min(f.xe, 16 * cx + 16);
+  const int ys = std::max(f.ya, 16 * cy), yt = std::min(f.ye, 16 * cy + 16);
+  for (int y = ys; y < yt; ++y) FillPlaneRow(f, y, xs, xt);
+}
+
+// Plane y of the chunks read, then its columns x from xs to xt written.
+void GeometryGenerator::FillPlaneRow(StripFill& f, int y, int xs, int xt) {
+  const bool yBorder = y == f.y0 || y == f.y0 + f.ny - 1;
+  int loopFrom = xt, loopTo = xs;
+  for (size_t j = 0; j < f.live; ++j) {
+    // Border rows, and a chunk of border cells along z only: the box's own columns.
+    const bool inner = yBorder || f.innerOf[j] == 0;
+    f.readRows[j] = yBorder ? f.innerOf[j] : f.rowsOf[j];
+    f.readFrom[j] = inner ? std::max(xs, f.ix0) : xs;
+    f.readTo[j] = inner ? std::min(xt, f.ix1) : xt;
+    if (f.readRows[j] == 0 || f.readFrom[j] >= f.readTo[j]) {
+      f.readTo[j] = f.readFrom[j];
+      continue;
     }
+    ReadPlane(*f.chunks[j], y & 15, f.readFrom[j] & 15, ((f.readTo[j] - 1) & 15) + 1, f.readRows[j], f.planes[j]);
+    loopFrom = std::min(loopFrom, f.readFrom[j]);
+    loopTo = std::max(loopTo, f.readTo[j]);
+  }
+  for (int x = loopFrom; x < loopTo; ++x) {
+    const size_t lx = static_cast<size_t>(x - f.x0), c = static_cast<size_t>(x & 15);
+    const size_t local = lx * static_cast<size_t>(f.ny) + static_cast<size_t>(y - f.y0);
+    uint64_t cube = 0, other = 0;
+    uint32_t anyShaped = 0;
+    for (size_t j = 0; j < f.live; ++j) {
+      if (x < f.readFrom[j] || x >= f.readTo[j]) continue;
+      const int shift = f.shifts[j];
+      auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
+      cube |= place(f.planes[j].cube[c] & f.readRows[j]);
+      other |= place(f.planes[j].other[c] & f.readRows[j]);
+      anyShaped |= f.planes[j].shaped[c] & f.readRows[j];
+    }
+    f.cubeOut[local] = cube;
+    f.otherOut[local] = other;
+    f.hideOut[local] |= cube;
+    if (anyShaped) AddShapedHides(f, x, y, local);
+  }
+}
+
+// A shaped solid cell hides a cube's face where its side code is 2.
+void GeometryGenerator::AddShapedHides(StripFill& f, int x, int y, size_t local) {
+  const size_t c = static_cast<size_t>(x & 15);
+  int32_t& extra = f.shapedOut[local];
+  if (extra < 0) {
+    extra = static_cast<int32_t>(shapedHides_.size());
+    shapedHides_.push_back({});
+  }
+  for (size_t j = 0; j < f.live; ++j) {
+    if (x < f.readFrom[j] || x >= f.readTo[j]) continue;
+    const int shift = f.shifts[j];
+    for (uint32_t shaped = f.planes[j].shaped[c] & f.readRows[j]; shaped; shaped &= shaped - 1) {
+      const int z = std::countr_zero(shaped);
+      const int d = f.chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
+      const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
+      for (size_t s = 0; s < 6; ++s)
+        if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= bit;
+    }
+  }
 }
 
 // What the visibility pass writes per collected cell. Each pass works on a
@@ -1466,98 +1503,13 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   written.whole =
       wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
-  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 4 * passEnd_);
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
     engine::Log::Error(
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (src_.grid) {
-    // Counts, bounds and buffers in locals: the stores to the buffers could
-    // otherwise alias the members and have them read again after each one.
-    int verts = 0, tris = 0;
-    Vector3 lo = lo_, hi = hi_;
-    bool bounded = bounded_;
-    auto* const vertices = reinterpret_cast<unsigned char*>(MeshVertices.data());
-    auto* const normals = reinterpret_cast<unsigned char*>(MeshNormals.data());
-    auto* const uvs = reinterpret_cast<unsigned char*>(MeshUv.data());
-    auto* const triangles = reinterpret_cast<unsigned char*>(MeshTriangles.data());
-    const int size = _size, trisize = _trisize;
-    const Vector3 origin = transformPosition;
-    const auto& texUV = *src_.texUV;
-    // Room for every entry (a cube face writes six of the indexes, a shaped cell takes four), written in place.
-    written.entries.resize(entryRoom);
-    uint32_t* const entries = written.entries.data();
-    size_t used = 0;
-    for (int k = 0; k < passEnd_; ++k) {
-      const size_t i = passList_[static_cast<size_t>(k)];
-      const uint32_t e = collected[i];
-      const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255),
-                z = static_cast<int>((e >> 8) & 255);
-      const uint32_t cell = collectedCell_[i];
-      const int mask = static_cast<int>(e & 255), code = Data(cell);
-      const TypeInfo& info = Info(Type(cell));
-      if (code != 0) {
-        lo_ = lo;
-        hi_ = hi;
-        bounded_ = bounded;
-        GeomAddInfo ai = {verts, tris};
-        WriteShape(x, y, z, code, mask, info, ai);
-        lo = lo_;
-        hi = hi_;
-        bounded = bounded_;
-        if (ai.verts != verts) {
-          entries[used++] = (e & ~255u) | Faces::kShapedCell;
-          entries[used++] = static_cast<uint32_t>(ai.verts - verts);
-          entries[used++] = static_cast<uint32_t>(ai.indexes - tris);
-          entries[used++] = static_cast<uint32_t>(code) | static_cast<uint32_t>(mask) << 16;
-        }
-        verts = ai.verts;
-        tris = ai.indexes;
-        continue;
-      }
-      const int faces = kFaces[static_cast<size_t>(mask)];
-      if (verts + 4 * faces > size || tris + 6 * faces > trisize) break;  // cannot happen after a count
-      if (mask == 0) continue;
-      const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
-      // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
-      const Vector3 cellLo = base + kMaskLo[static_cast<size_t>(mask)], cellHi = base + kMaskHi[static_cast<size_t>(mask)];
-      lo = bounded ? Vector3::Min(lo, cellLo) : cellLo;
-      hi = bounded ? Vector3::Max(hi, cellHi) : cellHi;
-      bounded = true;
-      // A face's four corners are twelve floats: the base repeated in that
-      // order plus the side's offsets, four lanes at a time.
-      const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
-                    base2 = {base.z, base.x, base.y, base.z};
-      for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
-        const auto s = static_cast<size_t>(std::countr_zero(m));
-        const auto& tileUv = UVhack ? kWholeTexture : texUV[info.tiles[static_cast<size_t>(sides3[s])]];
-        const int v = verts;
-        const SideFloats& side = kSideFloats[s];
-        unsigned char* position = vertices + static_cast<size_t>(v) * sizeof(Vector3);
-        Store4(position, base0 + Load4(side.corners.data()));
-        Store4(position + 16, base1 + Load4(side.corners.data() + 4));
-        Store4(position + 32, base2 + Load4(side.corners.data() + 8));
-        std::memcpy(normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
-        std::memcpy(uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
-        entries[used++] = (e & ~255u) | static_cast<uint32_t>(s);
-        // The quad v, v + 1, v + 2, v + 2, v + 3, v made in registers: six
-        // stores read back as wider words would stall.
-        const Ints4 head = Ints4{v, v, v, v} + Ints4{0, 1, 2, 2};
-        const uint64_t tail = static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32 | static_cast<uint32_t>(v + 3);
-        unsigned char* quad = triangles + static_cast<size_t>(tris) * sizeof(int32_t);
-        std::memcpy(quad, &head, sizeof head);
-        std::memcpy(quad + sizeof head, &tail, sizeof tail);
-        verts += 4;
-        tris += 6;
-      }
-    }
-    written.entries.resize(used);
-    numVerts = numUVs = numNormals = verts;
-    numTriangles = tris;
-    lo_ = lo;
-    hi_ = hi;
-    bounded_ = bounded;
+    WriteCollectedCells(UVhack);
   }
   written.verts = numVerts;
   written.indexes = numTriangles;
@@ -1566,6 +1518,116 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   ZeroTail(MeshUv, numVerts, zeroedFrom_[2]);
   ZeroTail(MeshTriangles, numTriangles, zeroedFrom_[3]);
   if (mesh) GiveTo(*mesh);
+}
+
+// The build pass's buffers as raw bytes.
+struct GeometryGenerator::PassBuffers {
+  unsigned char* vertices;
+  unsigned char* normals;
+  unsigned char* uvs;
+  unsigned char* triangles;
+};
+
+void GeometryGenerator::WriteCollectedCells(bool UVhack) {
+  Faces& written = MeshFaces;
+  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 4 * passEnd_);
+  // Counts, bounds and buffers in locals: the stores to the buffers could
+  // otherwise alias the members and have them read again after each one.
+  int verts = 0, tris = 0;
+  Vector3 lo = lo_, hi = hi_;
+  bool bounded = bounded_;
+  const PassBuffers out = {
+      reinterpret_cast<unsigned char*>(MeshVertices.data()), reinterpret_cast<unsigned char*>(MeshNormals.data()),
+      reinterpret_cast<unsigned char*>(MeshUv.data()), reinterpret_cast<unsigned char*>(MeshTriangles.data())};
+  const int size = _size, trisize = _trisize;
+  const Vector3 origin = transformPosition;
+  // Room for every entry (a cube face writes six of the indexes, a shaped cell takes four), written in place.
+  written.entries.resize(entryRoom);
+  uint32_t* const entries = written.entries.data();
+  size_t used = 0;
+  for (int k = 0; k < passEnd_; ++k) {
+    const size_t i = passList_[static_cast<size_t>(k)];
+    const uint32_t e = collected[i];
+    const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255),
+              z = static_cast<int>((e >> 8) & 255);
+    const uint32_t cell = collectedCell_[i];
+    const int mask = static_cast<int>(e & 255), code = Data(cell);
+    const TypeInfo& info = Info(Type(cell));
+    if (code != 0) {
+      lo_ = lo;
+      hi_ = hi;
+      bounded_ = bounded;
+      GeomAddInfo ai = {verts, tris};
+      WriteShape(x, y, z, code, mask, info, ai);
+      lo = lo_;
+      hi = hi_;
+      bounded = bounded_;
+      if (ai.verts != verts) {
+        entries[used++] = (e & ~255u) | Faces::kShapedCell;
+        entries[used++] = static_cast<uint32_t>(ai.verts - verts);
+        entries[used++] = static_cast<uint32_t>(ai.indexes - tris);
+        entries[used++] = static_cast<uint32_t>(code) | static_cast<uint32_t>(mask) << 16;
+      }
+      verts = ai.verts;
+      tris = ai.indexes;
+      continue;
+    }
+    const int faces = kFaces[static_cast<size_t>(mask)];
+    if (verts + 4 * faces > size || tris + 6 * faces > trisize) break;  // cannot happen after a count
+    if (mask == 0) continue;
+    const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
+    // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
+    const Vector3 cellLo = base + kMaskLo[static_cast<size_t>(mask)],
+                  cellHi = base + kMaskHi[static_cast<size_t>(mask)];
+    lo = bounded ? Vector3::Min(lo, cellLo) : cellLo;
+    hi = bounded ? Vector3::Max(hi, cellHi) : cellHi;
+    bounded = true;
+    WriteCubeFaces(out, entries + used, e, mask, base, info, UVhack, verts, tris);
+    verts += 4 * faces;
+    tris += 6 * faces;
+    used += static_cast<size_t>(faces);
+  }
+  written.entries.resize(used);
+  numVerts = numUVs = numNormals = verts;
+  numTriangles = tris;
+  lo_ = lo;
+  hi_ = hi;
+  bounded_ = bounded;
+}
+
+// The faces of `mask` of a cube cell at `base`, from vertex `verts` and index
+// `tris` on, one entry each.
+void GeometryGenerator::WriteCubeFaces(const PassBuffers& out, uint32_t* entries, uint32_t e, int mask,
+                                       const Vector3& base, const TypeInfo& info, bool UVhack, int verts,
+                                       int tris) const {
+  const PassBuffers to = out;
+  const auto& texUV = *src_.texUV;
+  // A face's four corners are twelve floats: the base repeated in that
+  // order plus the side's offsets, four lanes at a time.
+  const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
+                base2 = {base.z, base.x, base.y, base.z};
+  for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
+    const auto s = static_cast<size_t>(std::countr_zero(m));
+    const auto& tileUv = UVhack ? kWholeTexture : texUV[info.tiles[static_cast<size_t>(sides3[s])]];
+    const int v = verts;
+    const SideFloats& side = kSideFloats[s];
+    unsigned char* position = to.vertices + static_cast<size_t>(v) * sizeof(Vector3);
+    Store4(position, base0 + Load4(side.corners.data()));
+    Store4(position + 16, base1 + Load4(side.corners.data() + 4));
+    Store4(position + 32, base2 + Load4(side.corners.data() + 8));
+    std::memcpy(to.normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
+    std::memcpy(to.uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
+    *entries++ = (e & ~255u) | static_cast<uint32_t>(s);
+    // The quad v, v + 1, v + 2, v + 2, v + 3, v made in registers: six
+    // stores read back as wider words would stall.
+    const Ints4 head = Ints4{v, v, v, v} + Ints4{0, 1, 2, 2};
+    const uint64_t tail = static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32 | static_cast<uint32_t>(v + 3);
+    unsigned char* quad = to.triangles + static_cast<size_t>(tris) * sizeof(int32_t);
+    std::memcpy(quad, &head, sizeof head);
+    std::memcpy(quad + sizeof head, &tail, sizeof tail);
+    verts += 4;
+    tris += 6;
+  }
 }
 
 void GeometryGenerator::TakeFrom(engine::Mesh& mesh) {

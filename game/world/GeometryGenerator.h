@@ -302,6 +302,13 @@ class GeometryGenerator {
   // `column`, one a lane; with extended types only the lanes of `rows`.
   Bytes16 ColumnBits(const Chunk& chunk, int column, uint32_t rows = 0xFFFF) const;
   void FillStrip(int strip, int x0, int y0, int z0, int z1);
+  // FillStrip's steps: the strip cleared (false when it holds no world
+  // cells), each column of chunks, each plane of it, and the shaped cells' hides.
+  struct StripFill;
+  bool StartStrip(int strip, int x0, int y0, int z0, int z1, StripFill& f);
+  void FillChunkColumn(StripFill& f, int cx, int cy);
+  void FillPlaneRow(StripFill& f, int y, int xs, int xt);
+  void AddShapedHides(StripFill& f, int x, int y, size_t local);
   // The visibility pass over a box one chunk wide along x and z, and over any other box.
   struct CollectOut;
   void CollectColumn(const CellBox& box, CollectOut& result);
@@ -337,6 +344,11 @@ class GeometryGenerator {
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
+  // RefreshMesh's build pass over the collected cells, and the faces of one cube cell.
+  struct PassBuffers;
+  void WriteCollectedCells(bool UVhack);
+  void WriteCubeFaces(const PassBuffers& out, uint32_t* entries, uint32_t e, int mask, const engine::Vector3& base,
+                      const TypeInfo& info, bool UVhack, int verts, int tris) const;
 
   Source src_;
   std::array<ShapeGeom, ShapeRegistry::kCodeCount> shapes_{};

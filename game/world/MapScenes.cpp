@@ -132,103 +132,109 @@ engine::Light& MakeSceneSun() {
   return sun;
 }
 
-void BuildMapScene(const MapSceneRecord& record) {
-  MakeSceneSun();
-  engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
-  WorldHolderScript& holder = holderObject.AddComponent<WorldHolderScript>();
-  holder.ASS = BlockAssets();
-  // The battle-royale parts, on the map's own object when the map has them.
+namespace {
+
+// The battle-royale parts, on the map's own object when the map has them.
+struct RoyaleParts {
+  engine::SceneObject& holderObject;
   BattleRoyaleHelper* royale = nullptr;
-  auto helper = [&]() -> BattleRoyaleHelper& {
+  BattleRoyaleHelper& helper() {
     if (royale == nullptr) royale = &holderObject.AddComponent<BattleRoyaleHelper>();
     return *royale;
-  };
-  std::vector<engine::SceneObject*> made;
-  made.reserve(record.objects.size());
-  for (size_t i = 0; i < record.objects.size(); ++i) {
-    const MapSceneObject& o = record.objects[i];
-    engine::SceneObject& object = engine::SceneObject::Create(std::string(KindName(o.kind)) + " " + std::to_string(i));
-    made.push_back(&object);
-    object.transform().set_position(o.position);
-    object.transform().set_eulerAngles(o.euler);
-    if (std::string_view tag = MapSceneRecord::Tag(o.kind); !tag.empty()) object.set_tag(std::string(tag));
-    switch (o.kind) {
-      case MapSceneKind::waypoint:
-        holder.waypointsObjs.emplace_back(&object);
-        break;
-      case MapSceneKind::battleCamera:
-        holder.battleCameraPos = &object.transform();
-        break;
-      case MapSceneKind::bombSite:
-        // Sites A and B by their index; a map needs no more.
-        if (o.id < kMaxBombSites) {
-          if (holder.AdditionalPositions.size() <= o.id) holder.AdditionalPositions.resize(o.id + 1u);
-          holder.AdditionalPositions[o.id] = &object.transform();
-        } else {
-          engine::Log::Error("Bomb site " + std::to_string(o.id) + " of the map scene skipped");
-        }
-        break;
-      case MapSceneKind::cameraPlace:
-        holder.AdditionalCamPositions.emplace_back(&object.transform());
-        break;
-      case MapSceneKind::loot: {
-        // A scene view: the same id on every client, owned by the master.
-        auto& view = object.AddComponent<PhotonView>();
-        view.set_viewID(o.id);
-        view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
-        auto& point = object.AddComponent<RespLootPoint>();
-        view.ObservedComponents.emplace_back(&point);
-        break;
-      }
-      case MapSceneKind::flag:
-      case MapSceneKind::dominatingPoint: {
-        // The mode that plays them reads the flag's team, the point's number.
-        object.AddComponent<MapItemProps>().id = o.id;
-        break;
-      }
-      case MapSceneKind::vehicleSpawn:
-        if (MapSceneLinks& links = MapSceneHooks(); links.vehicleSpawnPoint) {
-          links.vehicleSpawnPoint(object, o.id);
-        } else {
-          engine::Log::MissingHook("MapScenes", "vehicleSpawnPoint");
-        }
-        break;
-      case MapSceneKind::monsterSpawn:
-        if (MapSceneLinks& links = MapSceneHooks(); links.monsterSpawnPoint) {
-          links.monsterSpawnPoint(object, o.id);
-        } else {
-          engine::Log::MissingHook("MapScenes", "monsterSpawnPoint");
-        }
-        break;
-      case MapSceneKind::ammoCar:
-        if (MapSceneLinks& links = MapSceneHooks(); links.ammoCar) {
-          links.ammoCar(object, o.id);
-        } else {
-          engine::Log::MissingHook("MapScenes", "ammoCar");
-        }
-        break;
-      case MapSceneKind::exitTrigger:
-        MakeExit(object, o.id);
-        break;
-      case MapSceneKind::target:
-        MakeTarget(object, o.id);
-        break;
-      case MapSceneKind::zone:
-        object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(o.id));
-        object.AddComponent<engine::MeshRenderer>();
-        // Only battle royale shows it, from its first shrink on.
-        object.SetActive(false);
-        helper().zone = &object;
-        break;
-      case MapSceneKind::zoneCentre:
-        helper().zoneCenter.push_back(o.position);
-        break;
-      default:
-        break;
-    }
   }
-  // A mission's objects stay off until its activator turns them on; the decoder
-  // checked that they follow it.
+};
+
+using PointHook = std::function<void(engine::SceneObject& object, uint16_t id)>;
+
+// A point another subsystem makes its part of, through its hook.
+void CallPointHook(const PointHook& hook, const char* name, engine::SceneObject& object, uint16_t id) {
+  if (hook)
+    hook(object, id);
+  else
+    engine::Log::MissingHook("MapScenes", name);
+}
+
+// Sites A and B by their index; a map needs no more.
+void AddBombSite(WorldHolderScript& holder, engine::SceneObject& object, uint16_t id) {
+  if (id >= kMaxBombSites) {
+    engine::Log::Error("Bomb site " + std::to_string(id) + " of the map scene skipped");
+    return;
+  }
+  if (holder.AdditionalPositions.size() <= id) holder.AdditionalPositions.resize(id + 1u);
+  holder.AdditionalPositions[id] = &object.transform();
+}
+
+// A scene view: the same id on every client, owned by the master.
+void MakeLootPoint(engine::SceneObject& object, uint16_t viewId) {
+  auto& view = object.AddComponent<PhotonView>();
+  view.set_viewID(viewId);
+  view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
+  auto& point = object.AddComponent<RespLootPoint>();
+  view.ObservedComponents.emplace_back(&point);
+}
+
+void MakeZone(engine::SceneObject& object, uint16_t radius, RoyaleParts& royale) {
+  object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(radius));
+  object.AddComponent<engine::MeshRenderer>();
+  // Only battle royale shows it, from its first shrink on.
+  object.SetActive(false);
+  royale.helper().zone = &object;
+}
+
+// What the record's kind makes of its object.
+void PlaceSceneObject(engine::SceneObject& object, const MapSceneObject& o, WorldHolderScript& holder,
+                      RoyaleParts& royale) {
+  MapSceneLinks& links = MapSceneHooks();
+  switch (o.kind) {
+    case MapSceneKind::waypoint:
+      holder.waypointsObjs.emplace_back(&object);
+      break;
+    case MapSceneKind::battleCamera:
+      holder.battleCameraPos = &object.transform();
+      break;
+    case MapSceneKind::bombSite:
+      AddBombSite(holder, object, o.id);
+      break;
+    case MapSceneKind::cameraPlace:
+      holder.AdditionalCamPositions.emplace_back(&object.transform());
+      break;
+    case MapSceneKind::loot:
+      MakeLootPoint(object, o.id);
+      break;
+    case MapSceneKind::flag:
+    case MapSceneKind::dominatingPoint:
+      // The mode that plays them reads the flag's team, the point's number.
+      object.AddComponent<MapItemProps>().id = o.id;
+      break;
+    case MapSceneKind::vehicleSpawn:
+      CallPointHook(links.vehicleSpawnPoint, "vehicleSpawnPoint", object, o.id);
+      break;
+    case MapSceneKind::monsterSpawn:
+      CallPointHook(links.monsterSpawnPoint, "monsterSpawnPoint", object, o.id);
+      break;
+    case MapSceneKind::ammoCar:
+      CallPointHook(links.ammoCar, "ammoCar", object, o.id);
+      break;
+    case MapSceneKind::exitTrigger:
+      MakeExit(object, o.id);
+      break;
+    case MapSceneKind::target:
+      MakeTarget(object, o.id);
+      break;
+    case MapSceneKind::zone:
+      MakeZone(object, o.id, royale);
+      break;
+    case MapSceneKind::zoneCentre:
+      royale.helper().zoneCenter.push_back(o.position);
+      break;
+    default:
+      break;
+  }
+}
+
+// A mission's objects stay off until its activator turns them on; the decoder
+// checked that they follow it.
+void HoldMissionObjects(const MapSceneRecord& record, const std::vector<engine::SceneObject*>& made) {
   for (size_t i = 0; i < record.objects.size(); ++i) {
     const MapSceneObject& o = record.objects[i];
     if (o.kind != MapSceneKind::missionActivator) continue;
@@ -242,6 +248,28 @@ void BuildMapScene(const MapSceneRecord& record) {
       engine::Log::MissingHook("MapScenes", "missionActivator");
     }
   }
+}
+
+}  // namespace
+
+void BuildMapScene(const MapSceneRecord& record) {
+  MakeSceneSun();
+  engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
+  WorldHolderScript& holder = holderObject.AddComponent<WorldHolderScript>();
+  holder.ASS = BlockAssets();
+  RoyaleParts royale{holderObject};
+  std::vector<engine::SceneObject*> made;
+  made.reserve(record.objects.size());
+  for (size_t i = 0; i < record.objects.size(); ++i) {
+    const MapSceneObject& o = record.objects[i];
+    engine::SceneObject& object = engine::SceneObject::Create(std::string(KindName(o.kind)) + " " + std::to_string(i));
+    made.push_back(&object);
+    object.transform().set_position(o.position);
+    object.transform().set_eulerAngles(o.euler);
+    if (std::string_view tag = MapSceneRecord::Tag(o.kind); !tag.empty()) object.set_tag(std::string(tag));
+    PlaceSceneObject(object, o, holder, royale);
+  }
+  HoldMissionObjects(record, made);
 }
 
 bool RegisterMapScene(std::string_view mapName, const engine::AssetPack& pack) {

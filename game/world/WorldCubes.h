@@ -225,10 +225,12 @@ class WorldCubes : public engine::Behaviour {
   // With clearSwept, the item light of the swept columns in the lamps' reach
   // is cleared first, as the sky pass clears it.
   void LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept = nullptr);
+  struct ItemLight;  // its lamps, box of cells and steps
   // RelightEdits for edits far from the world's rim with no item light: the
   // edited columns' sky again, then the sunlight that leaned on their old
   // cells taken away and spread back in from what stayed.
   map::CellBox RelightColumns(const Box2& edited, const std::vector<uint8_t>& stops);
+  struct Relight;  // its state and steps
   bool AnyItemLight() const;
   // The columns a whole light pass sweeps.
   Box2 SweptColumns() const { return {1, 1, sizeX - 1, sizeZ - 1}; }
@@ -247,9 +249,34 @@ class WorldCubes : public engine::Behaviour {
   void RedrawColumnsOn(std::span<ChunkColumn* const> columns, int threads);
   Column& ColumnAt(int i, int j, int k) { return blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)]; }
   int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
+  // LoadWorldOld's steps over its byte view `b` of `pixels` bytes a layer: the
+  // cells (their count of blocks), then the areas, triggers and wires.
+  int ReadOldCells(std::span<const uint8_t> b, size_t pixels, bool skipItems);
+  void ReadOldTables(std::span<const uint8_t> b, size_t tablesAt);
   // freshRecords: the cell records were just made, all air.
   bool CellPass(int version, bool skipItems, bool freshRecords);
+  // CellPass's steps. What a cell of each 12-bit type takes: its physics, or
+  // a mark that its cells are read one by one.
+  using CellTakes = std::array<uint8_t, 4096>;
+  struct UnknownCells {
+    long count = 0;
+    int first = 0;  // the first type without a table row
+  };
+  CellTakes CellTakesOf(int version) const;
+  // The plain cells' physics; the chunks with cells to read one by one marked; true when any is.
+  bool TakePlainCells(const CellTakes& takes, bool freshRecords, std::vector<uint8_t>& marked);
+  // A column of one chunk's cells; true when one of them is read one by one.
+  bool TakeColumnCells(const map::Chunk& c, int x, int y, int z0, int z1, const CellTakes& takes);
+  // The marked chunks' cells read one by one, in x, y, z order; false when a type has no row.
+  bool ReadCellsOneByOne(const CellTakes& takes, const std::vector<uint8_t>& marked, int version, bool skipItems);
+  void ReadCellOneByOne(int x, int y, int z, const CellTakes& takes, int version, bool skipItems,
+                        UnknownCells& unknown);
   bool ReadItemLists(map::ByteReader& reader, int version);
+  // ReadItemLists' steps; their faults counted over both lists.
+  struct ItemListFaults;
+  bool ReadPlacedItems(map::ByteReader& reader, int version, ItemListFaults& faults);
+  void LoadItemRecord(MapItemProps& item, int id, std::vector<uint8_t>& payload, ItemListFaults& faults);
+  bool ReadMagicItems(map::ByteReader& reader, ItemListFaults& faults);
   MapItemProps* FirstItemWithId(int id) const;
   std::vector<engine::Ref<MapItemProps>> ItemsUnderThis() const;
 

@@ -227,117 +227,151 @@ bool WorldCubes::AnyItemLight() const {
 // side neighbours 14, any other lit cell its six neighbours one level less.
 // So a change only takes away the light that came through the cells it
 // reset, and the cells around that loss spread back into it.
-map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<uint8_t>& stops) {
-  const int w = edited.x1 - edited.x0 + 1, d = edited.z1 - edited.z0 + 1;
-  auto inEdited = [&](int x, int z) { return x >= edited.x0 && x <= edited.x1 && z >= edited.z0 && z <= edited.z1; };
-  auto slot = [&](int x, int y, int z) {
-    return static_cast<size_t>(((x - edited.x0) * d + (z - edited.z0)) * sizeY + y);
-  };
-  std::vector<std::array<uint8_t, 4>> was(static_cast<size_t>(w) * d * static_cast<size_t>(sizeY));
-  for (int x = edited.x0; x <= edited.x1; ++x)
-    for (int z = edited.z0; z <= edited.z1; ++z)
-      for (int y = 0; y < sizeY; ++y) was[slot(x, y, z)] = LightLevels(x, y, z);
-  const int lo[3] = {edited.x0, 0, edited.z0}, hi[3] = {edited.x1 + 1, sizeY, edited.z1 + 1};
-  SkyPass(lo, hi, stops);
+// RelightColumns' state and steps over the sun levels.
+struct WorldCubes::Relight {
+  WorldCubes& wc;
+  const Box2& edited;
+  const std::vector<uint8_t>& stops;
+  const int d;
+  std::vector<std::array<uint8_t, 4>> was;            // the edited columns' levels before the sky pass
+  std::vector<std::pair<uint32_t, uint8_t>> written;  // every level written after it, with the one it had
+  std::vector<std::pair<uint32_t, int>> dark;         // cells taken dark, with the level they had
+  std::vector<uint32_t> lit;                          // cells to spread from
 
-  auto sunAt = [&](int x, int y, int z) {
-    const uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
+  Relight(WorldCubes& w, const Box2& e, const std::vector<uint8_t>& s)
+      : wc(w), edited(e), stops(s), d(e.z1 - e.z0 + 1) {}
+
+  bool InEdited(int x, int z) const { return x >= edited.x0 && x <= edited.x1 && z >= edited.z0 && z <= edited.z1; }
+  size_t Slot(int x, int y, int z) const {
+    return static_cast<size_t>(((x - edited.x0) * d + (z - edited.z0)) * wc.sizeY + y);
+  }
+  int SunAt(int x, int y, int z) const {
+    const uint8_t* area = wc.sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
     return area ? Areas::NibbleIn(area, x, y, z) : 0;
-  };
+  }
   // Cells as x | y << 8 | z << 16 (world sizes are below 256).
-  auto pack = [](int x, int y, int z) { return static_cast<uint32_t>(x | y << 8 | z << 16); };
-  // Every level written after the sky pass, with the one it had.
-  std::vector<std::pair<uint32_t, uint8_t>> written;
-  auto setSun = [&](int x, int y, int z, int from, int level) {
-    uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
-    if (!area) area = sunLight.MakeArea(x >> 4, y >> 4, z >> 4);
+  static uint32_t Pack(int x, int y, int z) { return static_cast<uint32_t>(x | y << 8 | z << 16); }
+  static std::array<int, 3> CellOf(uint32_t c) {
+    return {static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>(c >> 16)};
+  }
+  void SetSun(int x, int y, int z, int from, int level) {
+    uint8_t* area = wc.sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
+    if (!area) area = wc.sunLight.MakeArea(x >> 4, y >> 4, z >> 4);
     Areas::SetNibbleIn(area, x, y, z, level);
-    written.emplace_back(pack(x, y, z), static_cast<uint8_t>(from));
-  };
-  auto lets = [&](int x, int y, int z) {
-    return LetsLight(_cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops);
-  };
-  auto cellOf = [](uint32_t c) { return std::array<int, 3>{static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
-                                                           static_cast<int>(c >> 16)}; };
-  std::vector<std::pair<uint32_t, int>> dark;  // cells taken dark, with the level they had
-  std::vector<uint32_t> lit;                   // cells to spread from
-  for (int x = edited.x0; x <= edited.x1; ++x)
-    for (int z = edited.z0; z <= edited.z1; ++z)
-      for (int y = 0; y < sizeY; ++y) {
-        const uint32_t c = pack(x, y, z);
-        const int before = was[slot(x, y, z)][0], now = sunAt(x, y, z);
-        if (now == 15) lit.push_back(c);
-        if (before > 0 && before != now) dark.emplace_back(c, before);
-      }
+    written.emplace_back(Pack(x, y, z), static_cast<uint8_t>(from));
+  }
+  bool Lets(int x, int y, int z) const {
+    return LetsLight(wc._cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops);
+  }
+  template <typename F>
+  void ForEditedCells(F&& f) const {
+    for (int x = edited.x0; x <= edited.x1; ++x)
+      for (int z = edited.z0; z <= edited.z1; ++z)
+        for (int y = 0; y < wc.sizeY; ++y) f(x, y, z);
+  }
+
+  void KeepLevels() {
+    was.resize(static_cast<size_t>(edited.x1 - edited.x0 + 1) * d * static_cast<size_t>(wc.sizeY));
+    ForEditedCells([&](int x, int y, int z) { was[Slot(x, y, z)] = wc.LightLevels(x, y, z); });
+  }
+
+  // The edited cells the sky pass lit fully, and those it took light from.
+  void SortEditedCells() {
+    ForEditedCells([&](int x, int y, int z) {
+      const uint32_t c = Pack(x, y, z);
+      const int before = was[Slot(x, y, z)][0], now = SunAt(x, y, z);
+      if (now == 15) lit.push_back(c);
+      if (before > 0 && before != now) dark.emplace_back(c, before);
+    });
+  }
+
   // Light that may have come through a darkened cell goes; a neighbour at
   // least as bright had its own and spreads back.
-  for (size_t next = 0; next < dark.size(); ++next) {
-    const auto [x, y, z] = cellOf(dark[next].first);
-    const int level = dark[next].second;
-    for (const auto& o : lightNeibours) {
-      const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
-      if (!IsInWorld(nx, ny, nz) || inEdited(nx, nz)) continue;
-      const int v = sunAt(nx, ny, nz);
-      if (v == 0) continue;
-      const uint32_t n = pack(nx, ny, nz);
-      if (v < level) {
-        setSun(nx, ny, nz, v, 0);
-        dark.emplace_back(n, v);
-      } else {
-        lit.push_back(n);
+  void TakeLightAway() {
+    for (size_t next = 0; next < dark.size(); ++next) {
+      const auto [x, y, z] = CellOf(dark[next].first);
+      const int level = dark[next].second;
+      for (const auto& o : lightNeibours) {
+        const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+        if (!wc.IsInWorld(nx, ny, nz) || InEdited(nx, nz)) continue;
+        const int v = SunAt(nx, ny, nz);
+        if (v == 0) continue;
+        const uint32_t n = Pack(nx, ny, nz);
+        if (v < level) {
+          SetSun(nx, ny, nz, v, 0);
+          dark.emplace_back(n, v);
+        } else {
+          lit.push_back(n);
+        }
       }
     }
   }
+
   // A dark edited cell that lets light through takes it from its neighbours.
-  for (int x = edited.x0; x <= edited.x1; ++x)
-    for (int z = edited.z0; z <= edited.z1; ++z)
-      for (int y = 0; y < sizeY; ++y) {
-        if (sunAt(x, y, z) != 0 || !lets(x, y, z)) continue;
-        for (const auto& o : lightNeibours) {
-          const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
-          if (IsInWorld(nx, ny, nz) && !inEdited(nx, nz) && sunAt(nx, ny, nz) > 0)
-            lit.push_back(pack(nx, ny, nz));
-        }
+  void LetNeighboursIn() {
+    ForEditedCells([&](int x, int y, int z) {
+      if (SunAt(x, y, z) != 0 || !Lets(x, y, z)) return;
+      for (const auto& o : lightNeibours) {
+        const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+        if (wc.IsInWorld(nx, ny, nz) && !InEdited(nx, nz) && SunAt(nx, ny, nz) > 0) lit.push_back(Pack(nx, ny, nz));
       }
-  for (size_t next = 0; next < lit.size(); ++next) {
-    const auto [x, y, z] = cellOf(lit[next]);
-    const int level = sunAt(x, y, z);
-    const bool sky = level == 15;
-    // Sky cells below the surface a column dug open to the bottom keeps light
-    // nothing sideways, as in a whole pass.
-    if (sky && y < LightSurface(x, z)) continue;
-    if (level < 2) continue;
-    for (size_t k = sky ? 2 : 0; k < lightNeibours.size(); ++k) {
-      const auto& o = lightNeibours[k];
-      const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
-      if (!IsInWorld(nx, ny, nz)) continue;
-      const int v = sunAt(nx, ny, nz);
-      if (v >= level - 1 || !lets(nx, ny, nz)) continue;
-      setSun(nx, ny, nz, v, level - 1);
-      lit.push_back(pack(nx, ny, nz));
+    });
+  }
+
+  void SpreadLight() {
+    for (size_t next = 0; next < lit.size(); ++next) {
+      const auto [x, y, z] = CellOf(lit[next]);
+      const int level = SunAt(x, y, z);
+      const bool sky = level == 15;
+      // Sky cells below the surface a column dug open to the bottom keeps light
+      // nothing sideways, as in a whole pass.
+      if (sky && y < wc.LightSurface(x, z)) continue;
+      if (level < 2) continue;
+      for (size_t k = sky ? 2 : 0; k < lightNeibours.size(); ++k) {
+        const auto& o = lightNeibours[k];
+        const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+        if (!wc.IsInWorld(nx, ny, nz)) continue;
+        const int v = SunAt(nx, ny, nz);
+        if (v >= level - 1 || !Lets(nx, ny, nz)) continue;
+        SetSun(nx, ny, nz, v, level - 1);
+        lit.push_back(Pack(nx, ny, nz));
+      }
     }
   }
 
   // The box of the cells whose levels differ now.
-  map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
-  auto grow = [&](int x, int y, int z) {
-    box = {std::min(box.x0, x),     std::min(box.y0, y),     std::min(box.z0, z),
-           std::max(box.x1, x + 1), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
-  };
-  for (int x = edited.x0; x <= edited.x1; ++x)
-    for (int z = edited.z0; z <= edited.z1; ++z)
-      for (int y = 0; y < sizeY; ++y)
-        if (LightLevels(x, y, z) != was[slot(x, y, z)]) grow(x, y, z);
-  // A cell's first write holds the level it had.
-  std::stable_sort(written.begin(), written.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < written.size(); ++i) {
-    if (i > 0 && written[i].first == written[i - 1].first) continue;
-    const auto [x, y, z] = cellOf(written[i].first);
-    if (inEdited(x, z)) continue;
-    if (sunAt(x, y, z) != written[i].second) grow(x, y, z);
+  map::CellBox ChangedBox() {
+    map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
+    auto grow = [&](int x, int y, int z) {
+      box = {std::min(box.x0, x),     std::min(box.y0, y),     std::min(box.z0, z),
+             std::max(box.x1, x + 1), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
+    };
+    ForEditedCells([&](int x, int y, int z) {
+      if (wc.LightLevels(x, y, z) != was[Slot(x, y, z)]) grow(x, y, z);
+    });
+    // A cell's first write holds the level it had.
+    std::stable_sort(written.begin(), written.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (i > 0 && written[i].first == written[i - 1].first) continue;
+      const auto [x, y, z] = CellOf(written[i].first);
+      if (InEdited(x, z)) continue;
+      if (SunAt(x, y, z) != written[i].second) grow(x, y, z);
+    }
+    if (box.empty()) return {0, 0, 0, 0, 0, 0};
+    return box;
   }
-  if (box.empty()) return {0, 0, 0, 0, 0, 0};
-  return box;
+};
+
+map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<uint8_t>& stops) {
+  Relight relight(*this, edited, stops);
+  relight.KeepLevels();
+  const int lo[3] = {edited.x0, 0, edited.z0}, hi[3] = {edited.x1 + 1, sizeY, edited.z1 + 1};
+  SkyPass(lo, hi, stops);
+  relight.SortEditedCells();
+  relight.TakeLightAway();
+  relight.LetNeighboursIn();
+  relight.SpreadLight();
+  return relight.ChangedBox();
 }
 
 // Per column, from the top: full sun down to the first cell that stops light,
@@ -601,100 +635,134 @@ void SpreadItemLight(uint32_t* cell, ItemSpread& spread, int depthLeft) {
 
 }  // namespace
 
-// Item light, over every item of the world in order: the item's cell takes
-// its colour, then it spreads.
-void WorldCubes::LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept) {
+// LightItems' lamps and its box of cells: the cells the lamps reach with a
+// ring of cells that let no light through, each the three colour levels and
+// whether it lets light through.
+struct WorldCubes::ItemLight {
   struct Lamp {
     int x, y, z;
     uint8_t rgb[3];
   };
+  WorldCubes& wc;
   std::vector<Lamp> lamps;
-  int lo[3] = {sizeX, sizeY, sizeZ}, hi[3] = {0, 0, 0};
-  for (const auto& ref : gameItems) {
-    MapItemProps* item = ref.get();
-    if (!item) continue;
-    if (!GivesLight(*item)) continue;
-    const engine::Color& c = item->lightColor;
-    Vector3Int cell = Vector3Int::From(item->transform().position());
-    if (!IsInWorld(cell.x, cell.y, cell.z)) continue;  // map items lie in the world; one outside lights nothing
-    lamps.push_back({cell.x, cell.y, cell.z, {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b)}});
-    // A spread reaches 16 cells from its item at most.
-    const int at[3] = {cell.x, cell.y, cell.z}, size[3] = {sizeX, sizeY, sizeZ};
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], std::max(at[a] - 16, 0));
-      hi[a] = std::max(hi[a], std::min(at[a] + 17, size[a]));
+  int lo[3], hi[3] = {0, 0, 0};
+  int bx = 0, bz = 0;
+  std::vector<uint32_t> box;
+  LightData* layers[3];
+
+  explicit ItemLight(WorldCubes& w) : wc(w), lo{w.sizeX, w.sizeY, w.sizeZ}, layers{&w.lightR, &w.lightG, &w.lightB} {}
+
+  size_t At(int x, int y, int z) const {
+    return static_cast<size_t>((x - lo[0] + 1) + bx * ((z - lo[2] + 1) + static_cast<size_t>(bz) * (y - lo[1] + 1)));
+  }
+
+  // Every item that gives light, in order, and the cells their spreads reach.
+  void GatherLamps() {
+    for (const auto& ref : wc.gameItems) {
+      MapItemProps* item = ref.get();
+      if (!item) continue;
+      if (!GivesLight(*item)) continue;
+      const engine::Color& c = item->lightColor;
+      Vector3Int cell = Vector3Int::From(item->transform().position());
+      if (!wc.IsInWorld(cell.x, cell.y, cell.z)) continue;  // map items lie in the world; one outside lights nothing
+      lamps.push_back({cell.x, cell.y, cell.z, {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b)}});
+      // A spread reaches 16 cells from its item at most.
+      const int at[3] = {cell.x, cell.y, cell.z}, size[3] = {wc.sizeX, wc.sizeY, wc.sizeZ};
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], std::max(at[a] - 16, 0));
+        hi[a] = std::max(hi[a], std::min(at[a] + 17, size[a]));
+      }
     }
   }
-  if (lamps.empty()) return;
-  if (clearSwept) {
-    const int clo[3] = {std::max(lo[0], clearSwept->x0), lo[1], std::max(lo[2], clearSwept->z0)};
-    const int chi[3] = {std::min(hi[0], clearSwept->x1), hi[1], std::min(hi[2], clearSwept->z1)};
+
+  // The item light of the swept columns in the lamps' reach.
+  void ClearSwept(const Box2& swept) {
+    const int clo[3] = {std::max(lo[0], swept.x0), lo[1], std::max(lo[2], swept.z0)};
+    const int chi[3] = {std::min(hi[0], swept.x1), hi[1], std::min(hi[2], swept.z1)};
     if (clo[0] < chi[0] && clo[2] < chi[2])
       ForEachArea(clo, chi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
-        for (LightData* layer : {&lightR, &lightG, &lightB})
+        for (LightData* layer : layers)
           if (uint8_t* area = layer->AreaBytes(ax, ay, az)) FillNibbles(area, x0, x1, y0, y1, z0, z1, 0);
       });
   }
 
-  // The box of those cells with a ring of cells that let no light through.
-  const int bx = hi[0] - lo[0] + 2, by = hi[1] - lo[1] + 2, bz = hi[2] - lo[2] + 2;
-  std::vector<uint32_t> box(static_cast<size_t>(bx) * by * bz, 0);
-  auto at = [&](int x, int y, int z) {
-    return static_cast<size_t>((x - lo[0] + 1) + bx * ((z - lo[2] + 1) + static_cast<size_t>(bz) * (y - lo[1] + 1)));
-  };
-  LightData* layers[3] = {&lightR, &lightG, &lightB};
-  ForEachArea(lo, hi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
-    const uint8_t* areas[3] = {layers[0]->AreaBytes(ax, ay, az), layers[1]->AreaBytes(ax, ay, az),
-                               layers[2]->AreaBytes(ax, ay, az)};
-    const map::Chunk* c = _cubegrid->chunk(ax, ay, az);
-    if ((!c || (!c->type && !c->data)) && !areas[0] && !areas[1] && !areas[2]) {
-      // Dark air, or dark cells of type 0 that stop light.
-      for (int y = y0; y < y1; ++y)
-        for (int z = z0; z < z1; ++z) std::fill_n(&box[at(x0, y, z)], x1 - x0, stops[0] ? 0 : kLetsLight);
-      return;
-    }
-    for (int y = y0; y < y1; ++y)
-      for (int z = z0; z < z1; ++z)
-        for (int x = x0; x < x1; ++x) {
-          uint32_t v = LetsLight(c, map::Chunk::Index(x, y, z), stops) ? kLetsLight : 0;
-          for (int k = 0; k < 3; ++k)
-            if (areas[k]) v |= static_cast<uint32_t>(Areas::NibbleIn(areas[k], x, y, z)) << (8 * k);
-          box[at(x, y, z)] = v;
-        }
-  });
-
-  const std::ptrdiff_t row = bx, layer = static_cast<std::ptrdiff_t>(bx) * bz;
-  ItemSpread spread{{-layer, layer, 1, -1, row, -row}, box.data() + box.size(), box.data()};
-  for (const Lamp& lamp : lamps) {
-    uint32_t& cell = box[at(lamp.x, lamp.y, lamp.z)];
-    cell &= kLetsLight;
-    for (int k = 0; k < 3; ++k) cell |= static_cast<uint32_t>(lamp.rgb[k] >> 4) << (8 * k);
-    spread.first = std::min(spread.first, &cell);
-    spread.last = std::max(spread.last, &cell);
-    SpreadItemLight(&cell, spread, 256);
-  }
-  // Back only the layers of cells from the first cell changed to the last.
-  auto layerOf = [&](const uint32_t* cell) { return lo[1] - 1 + static_cast<int>((cell - box.data()) / layer); };
-  const int changedLo[3] = {lo[0], layerOf(spread.first), lo[2]};
-  const int changedHi[3] = {hi[0], layerOf(spread.last) + 1, hi[2]};
-
-  // An area is made where a cell is lit.
-  ForEachArea(changedLo, changedHi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
-    for (int k = 0; k < 3; ++k) {
-      uint8_t* area = layers[k]->AreaBytes(ax, ay, az);
-      if (!area) {
-        bool lit = false;
-        for (int y = y0; y < y1 && !lit; ++y)
-          for (int z = z0; z < z1 && !lit; ++z)
-            for (int x = x0; x < x1 && !lit; ++x) lit = (box[at(x, y, z)] >> (8 * k)) & 255;
-        if (!lit) continue;
-        area = layers[k]->MakeArea(ax, ay, az);
+  void FillBox(const std::vector<uint8_t>& stops) {
+    bx = hi[0] - lo[0] + 2;
+    bz = hi[2] - lo[2] + 2;
+    const int by = hi[1] - lo[1] + 2;
+    box.assign(static_cast<size_t>(bx) * by * bz, 0);
+    ForEachArea(lo, hi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
+      const uint8_t* areas[3] = {layers[0]->AreaBytes(ax, ay, az), layers[1]->AreaBytes(ax, ay, az),
+                                 layers[2]->AreaBytes(ax, ay, az)};
+      const map::Chunk* c = wc._cubegrid->chunk(ax, ay, az);
+      if ((!c || (!c->type && !c->data)) && !areas[0] && !areas[1] && !areas[2]) {
+        // Dark air, or dark cells of type 0 that stop light.
+        for (int y = y0; y < y1; ++y)
+          for (int z = z0; z < z1; ++z) std::fill_n(&box[At(x0, y, z)], x1 - x0, stops[0] ? 0 : kLetsLight);
+        return;
       }
       for (int y = y0; y < y1; ++y)
         for (int z = z0; z < z1; ++z)
-          for (int x = x0; x < x1; ++x) Areas::SetNibbleIn(area, x, y, z, (box[at(x, y, z)] >> (8 * k)) & 15);
+          for (int x = x0; x < x1; ++x) {
+            uint32_t v = LetsLight(c, map::Chunk::Index(x, y, z), stops) ? kLetsLight : 0;
+            for (int k = 0; k < 3; ++k)
+              if (areas[k]) v |= static_cast<uint32_t>(Areas::NibbleIn(areas[k], x, y, z)) << (8 * k);
+            box[At(x, y, z)] = v;
+          }
+    });
+  }
+
+  // Each lamp's cell takes its colour, then it spreads; the first and last
+  // cells changed come back.
+  ItemSpread Spread() {
+    const std::ptrdiff_t row = bx, layer = static_cast<std::ptrdiff_t>(bx) * bz;
+    ItemSpread spread{{-layer, layer, 1, -1, row, -row}, box.data() + box.size(), box.data()};
+    for (const Lamp& lamp : lamps) {
+      uint32_t& cell = box[At(lamp.x, lamp.y, lamp.z)];
+      cell &= kLetsLight;
+      for (int k = 0; k < 3; ++k) cell |= static_cast<uint32_t>(lamp.rgb[k] >> 4) << (8 * k);
+      spread.first = std::min(spread.first, &cell);
+      spread.last = std::max(spread.last, &cell);
+      SpreadItemLight(&cell, spread, 256);
     }
-  });
+    return spread;
+  }
+
+  // Back only the layers of cells from the first cell changed to the last; an
+  // area is made where a cell is lit.
+  void WriteBack(const ItemSpread& spread) {
+    const std::ptrdiff_t layer = static_cast<std::ptrdiff_t>(bx) * bz;
+    auto layerOf = [&](const uint32_t* cell) { return lo[1] - 1 + static_cast<int>((cell - box.data()) / layer); };
+    const int changedLo[3] = {lo[0], layerOf(spread.first), lo[2]};
+    const int changedHi[3] = {hi[0], layerOf(spread.last) + 1, hi[2]};
+    ForEachArea(changedLo, changedHi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
+      for (int k = 0; k < 3; ++k) {
+        uint8_t* area = layers[k]->AreaBytes(ax, ay, az);
+        if (!area) {
+          bool lit = false;
+          for (int y = y0; y < y1 && !lit; ++y)
+            for (int z = z0; z < z1 && !lit; ++z)
+              for (int x = x0; x < x1 && !lit; ++x) lit = (box[At(x, y, z)] >> (8 * k)) & 255;
+          if (!lit) continue;
+          area = layers[k]->MakeArea(ax, ay, az);
+        }
+        for (int y = y0; y < y1; ++y)
+          for (int z = z0; z < z1; ++z)
+            for (int x = x0; x < x1; ++x) Areas::SetNibbleIn(area, x, y, z, (box[At(x, y, z)] >> (8 * k)) & 15);
+      }
+    });
+  }
+};
+
+// Item light, over every item of the world in order: the item's cell takes
+// its colour, then it spreads.
+void WorldCubes::LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept) {
+  ItemLight light(*this);
+  light.GatherLamps();
+  if (light.lamps.empty()) return;
+  if (clearSwept) light.ClearSwept(*clearSwept);
+  light.FillBox(stops);
+  light.WriteBack(light.Spread());
 }
 
 }  // namespace vexel

@@ -233,14 +233,16 @@ int32_t WorldCubes::_LoadWorld(std::span<const uint8_t> blob, bool skipItems, bo
   return sound ? kLoadOk : kLoadFailed;
 }
 
-bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
+namespace {
+
+// What a cell takes when it is read one by one rather than by its physics.
+constexpr uint8_t kOneByOne = 0xFF;
+
+}  // namespace
+
+WorldCubes::CellTakes WorldCubes::CellTakesOf(int version) const {
   const auto& rows = assets_->blockTypes;
-  long unknown = 0;
-  int firstUnknown = 0;
-  // What a cell of each 12-bit type takes: its physics, or kOneByOne for the
-  // types whose cells are read one by one (items, rows missing, old versions).
-  constexpr uint8_t kOneByOne = 0xFF;
-  std::array<uint8_t, 4096> takes;
+  CellTakes takes;
   for (int t = 0; t < 4096; ++t) {
     const auto row = static_cast<size_t>(t);
     const bool oneByOne = (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) ||
@@ -248,19 +250,42 @@ bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
                           (rows[row].type == 1 && rows[row].itemId != -1);
     takes[row] = oneByOne ? kOneByOne : static_cast<uint8_t>(PhysOf(t));
   }
+  return takes;
+}
+
+bool WorldCubes::TakeColumnCells(const map::Chunk& c, int x, int y, int z0, int z1, const CellTakes& takes) {
+  CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
+  // Branch-free: a cell read one by one keeps its record for the pass after.
+  const int first = map::Chunk::Index(x, y, 0);
+  const uint8_t* const types = c.type.get() + first;
+  const uint8_t* const high = c.xtype.get();
+  bool oneByOne = false;
+  auto take = [&](int z, int t) {
+    const uint8_t takesHere = takes[static_cast<size_t>(t)];
+    const bool later = takesHere == kOneByOne;
+    oneByOne |= later;
+    records[z].phys = later ? records[z].phys : static_cast<CubePhys>(takesHere);
+  };
+  if (high) {
+    for (int z = z0; z < z1; ++z) {
+      const int i = 16 * (z - z0);
+      take(z, types[i] + 256 * map::Chunk::Nibble(high, first + i));
+    }
+  } else {
+    for (int z = z0; z < z1; ++z) take(z, types[16 * (z - z0)]);
+  }
+  return oneByOne;
+}
+
+bool WorldCubes::TakePlainCells(const CellTakes& takes, bool freshRecords, std::vector<uint8_t>& marked) {
   // Cells of a chunk without a type array are all of type 0: unless that row
   // holds an item, they only take type 0's physics, which records just made
   // already hold when it is air.
   const bool airOneByOne = takes[0] == kOneByOne;
   const CubePhys airPhys = PhysOf(0);
   const bool airSet = freshRecords && airPhys == CubeStruct{}.phys;
-
-  // The plain cells chunk by chunk; the chunks with cells to read one by one
-  // are marked, and those cells read after, in x, y, z order (their items are
-  // made in that order).
   const int chunksX = (sizeX + 15) >> 4, chunksY = (sizeY + 15) >> 4, chunksZ = (sizeZ + 15) >> 4;
-  std::vector<uint8_t> marked(static_cast<size_t>(chunksX) * chunksY * chunksZ, 0);
-  auto slot = [&](int cx, int cy, int cz) { return static_cast<size_t>(cx + chunksX * (cy + chunksY * cz)); };
+  marked.assign(static_cast<size_t>(chunksX) * chunksY * chunksZ, 0);
   bool anyMarked = false;
   for (int cz = 0; cz < chunksZ; ++cz)
     for (int cy = 0; cy < chunksY; ++cy)
@@ -268,187 +293,215 @@ bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
         const map::Chunk* c = _cubegrid->chunk(cx, cy, cz);
         const int x1 = std::min(sizeX, cx * 16 + 16), y1 = std::min(sizeY, cy * 16 + 16);
         const int z0 = cz * 16, z1 = std::min(sizeZ, z0 + 16);
+        uint8_t& mark = marked[static_cast<size_t>(cx + chunksX * (cy + chunksY * cz))];
         if ((!c || !c->type) && (airOneByOne || airSet)) {
-          marked[slot(cx, cy, cz)] = airOneByOne;
+          mark = airOneByOne;
           anyMarked |= airOneByOne;
           continue;
         }
         for (int x = cx * 16; x < x1; ++x)
           for (int y = cy * 16; y < y1; ++y) {
-            CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
             if (!c || !c->type) {
+              CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
               for (int z = z0; z < z1; ++z) records[z].phys = airPhys;
               continue;
             }
-            // Branch-free: a cell read one by one keeps its record for the pass after.
-            const int first = map::Chunk::Index(x, y, 0);
-            const uint8_t* const types = c->type.get() + first;
-            const uint8_t* const high = c->xtype.get();
-            bool oneByOne = false;
-            auto take = [&](int z, int t) {
-              const uint8_t takesHere = takes[static_cast<size_t>(t)];
-              const bool later = takesHere == kOneByOne;
-              oneByOne |= later;
-              records[z].phys = later ? records[z].phys : static_cast<CubePhys>(takesHere);
-            };
-            if (high) {
-              for (int z = z0; z < z1; ++z) {
-                const int i = 16 * (z - z0);
-                take(z, types[i] + 256 * map::Chunk::Nibble(high, first + i));
-              }
-            } else {
-              for (int z = z0; z < z1; ++z) take(z, types[16 * (z - z0)]);
-            }
-            if (oneByOne) {
-              marked[slot(cx, cy, cz)] = 1;
+            if (TakeColumnCells(*c, x, y, z0, z1, takes)) {
+              mark = 1;
               anyMarked = true;
             }
           }
       }
-  if (!anyMarked) return true;
+  return anyMarked;
+}
 
+bool WorldCubes::ReadCellsOneByOne(const CellTakes& takes, const std::vector<uint8_t>& marked, int version,
+                                   bool skipItems) {
+  const int chunksX = (sizeX + 15) >> 4, chunksY = (sizeY + 15) >> 4;
+  auto slot = [&](int cx, int cy, int cz) { return static_cast<size_t>(cx + chunksX * (cy + chunksY * cz)); };
+  UnknownCells unknown;
   for (int x = 0; x < sizeX; ++x)
-    for (int y = 0; y < sizeY; ++y) {
-      CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
+    for (int y = 0; y < sizeY; ++y)
       for (int z = 0; z < sizeZ; ++z) {
         if (!marked[slot(x >> 4, y >> 4, z >> 4)]) {
           z |= 15;  // on to the next chunk
           continue;
         }
-        const map::Chunk* c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
-        const int i = map::Chunk::Index(x, y, z);
-        int t = c && c->type ? c->typeAt(i) : 0;
-        if (takes[static_cast<size_t>(t)] != kOneByOne) continue;
-        const uint8_t d = c && c->data ? c->data[static_cast<size_t>(i)] : 0;
-        const int id = ItemId(x, y, z);
-        if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
-          // Cleared, then written back: the cell keeps its data byte. Any other
-          // cell would be written with what it holds, which changes nothing.
-          _cubegrid->set(x, y, z, 0, 0);
-          t = 0;
-          cubeTypes.set(x, y, z, t);
-          cubeData.set(x, y, z, d);
-        }
-        if (version <= 0x0A02 && t >= 155) {
-          int n = t - 155;
-          bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
-                        static_cast<size_t>(n) < itemToCube.size();
-          if (mapped)
-            cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
-          else
-            _cubegrid->set(x, y, z, 0, 0);
-          if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
-          continue;
-        }
-        if (static_cast<size_t>(t) >= rows.size()) {
-          // No row says how to draw or treat it: the cell becomes air.
-          if (unknown++ == 0) firstUnknown = t;
-          _cubegrid->set(x, y, z, 0, 0);
-          continue;
-        }
-        const BlockType& row = rows[static_cast<size_t>(t)];
-        if (row.type == 1 && row.itemId != -1) {
-          if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
-          continue;
-        }
-        records[z].phys = PhysOf(t);
+        ReadCellOneByOne(x, y, z, takes, version, skipItems, unknown);
       }
-    }
-  if (unknown) {
-    engine::Log::Error(engine::Format("LoadWorld: {0} cells have block types without a table row (first {1}); "
-                                      "they were cleared",
-                                      unknown, firstUnknown));
+  if (unknown.count) {
+    engine::Log::Error(
+        engine::Format("LoadWorld: {0} cells have block types without a table row (first {1}); "
+                       "they were cleared",
+                       unknown.count, unknown.first));
   }
-  return unknown == 0;
+  return unknown.count == 0;
 }
 
-bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
-  auto endOfData = [](const char* where) {
-    engine::Log::Error(engine::Format("LoadWorld: map data ends inside the {0}", where));
-    return false;
-  };
-  auto readPayload = [&reader]() {
-    uint8_t length = reader.ReadByte();
-    std::vector<uint8_t> payload(length);
-    size_t got = reader.ReadBytes(payload);
-    payload.resize(got);
-    return payload;
-  };
-  // A fault that repeats is logged the first time and counted after, so that
-  // a map of many bad items costs a line per kind of fault.
-  struct Repeats {
-    const char* what;
-    long seen = 0;
-    bool First() { return seen++ == 0; }
-    ~Repeats() {
-      if (seen > 1) engine::Log::Error(engine::Format("LoadWorld: {0} more {1}", seen - 1, what));
-    }
-  };
+void WorldCubes::ReadCellOneByOne(int x, int y, int z, const CellTakes& takes, int version, bool skipItems,
+                                  UnknownCells& unknown) {
+  const auto& rows = assets_->blockTypes;
+  const map::Chunk* c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
+  const int i = map::Chunk::Index(x, y, z);
+  int t = c && c->type ? c->typeAt(i) : 0;
+  if (takes[static_cast<size_t>(t)] != kOneByOne) return;
+  const uint8_t d = c && c->data ? c->data[static_cast<size_t>(i)] : 0;
+  const int id = ItemId(x, y, z);
+  if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
+    // Cleared, then written back: the cell keeps its data byte. Any other
+    // cell would be written with what it holds, which changes nothing.
+    _cubegrid->set(x, y, z, 0, 0);
+    t = 0;
+    cubeTypes.set(x, y, z, t);
+    cubeData.set(x, y, z, d);
+  }
+  if (version <= 0x0A02 && t >= 155) {
+    int n = t - 155;
+    bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
+                  static_cast<size_t>(n) < itemToCube.size();
+    if (mapped)
+      cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
+    else
+      _cubegrid->set(x, y, z, 0, 0);
+    if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
+    return;
+  }
+  if (static_cast<size_t>(t) >= rows.size()) {
+    // No row says how to draw or treat it: the cell becomes air.
+    if (unknown.count++ == 0) unknown.first = t;
+    _cubegrid->set(x, y, z, 0, 0);
+    return;
+  }
+  const BlockType& row = rows[static_cast<size_t>(t)];
+  if (row.type == 1 && row.itemId != -1) {
+    if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
+    return;
+  }
+  cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ + static_cast<size_t>(z)].phys = PhysOf(t);
+}
+
+bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
+  // What a cell of each 12-bit type takes: its physics, or kOneByOne for the
+  // types whose cells are read one by one (items, rows missing, old versions).
+  const CellTakes takes = CellTakesOf(version);
+  // The plain cells chunk by chunk; the chunks with cells to read one by one
+  // are marked, and those cells read after, in x, y, z order (their items are
+  // made in that order).
+  std::vector<uint8_t> marked;
+  if (!TakePlainCells(takes, freshRecords, marked)) return true;
+  return ReadCellsOneByOne(takes, marked, version, skipItems);
+}
+
+namespace {
+
+bool EndOfData(const char* where) {
+  engine::Log::Error(engine::Format("LoadWorld: map data ends inside the {0}", where));
+  return false;
+}
+
+std::vector<uint8_t> ReadPayload(map::ByteReader& reader) {
+  uint8_t length = reader.ReadByte();
+  std::vector<uint8_t> payload(length);
+  size_t got = reader.ReadBytes(payload);
+  payload.resize(got);
+  return payload;
+}
+
+// A fault that repeats is logged the first time and counted after, so that
+// a map of many bad items costs a line per kind of fault.
+struct Repeats {
+  const char* what;
+  long seen = 0;
+  bool First() { return seen++ == 0; }
+  ~Repeats() {
+    if (seen > 1) engine::Log::Error(engine::Format("LoadWorld: {0} more {1}", seen - 1, what));
+  }
+};
+
+}  // namespace
+
+// The faults of the item lists, counted over both lists; `sound` stays true
+// while every item was placed and read whole.
+struct WorldCubes::ItemListFaults {
   Repeats outside{"items outside the world"}, shortItems{"item records shorter than they need"},
       shortMagic{"magic item records shorter than they need"};
   bool sound = true;
+};
 
+bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
+  ItemListFaults faults;
+  if (!ReadPlacedItems(reader, version, faults) || !ReadMagicItems(reader, faults)) return false;
+  return faults.sound;
+}
+
+bool WorldCubes::ReadPlacedItems(map::ByteReader& reader, int version, ItemListFaults& faults) {
   int32_t count = reader.ReadInt32();
-  if (reader.exhausted()) return endOfData("item count");
+  if (reader.exhausted()) return EndOfData("item count");
   for (int32_t i = 0; i < count; ++i) {
-    if (reader.remaining() == 0) return endOfData("item list");
+    if (reader.remaining() == 0) return EndOfData("item list");
     int id;
     bool placed = true;
     if (version >= 0x0A03) {
       int number = reader.ReadUInt16();
       int x = reader.ReadByte(), y = reader.ReadByte(), z = reader.ReadByte();
       int rotation = reader.ReadByte();
-      if (reader.exhausted()) return endOfData("item list");
+      if (reader.exhausted()) return EndOfData("item list");
       id = ItemId(x, y, z);
       if (!IsInWorld(x, y, z)) {
-        if (outside.First())
+        if (faults.outside.First())
           engine::Log::Error(
               engine::Format("LoadWorld: item {0} at ({1}, {2}, {3}) is outside the world", number, x, y, z));
-        sound = placed = false;
+        faults.sound = placed = false;
       } else {
         CreateGameItem(number, rotation % 6, x, y, z, 0, id);
       }
     } else {
       id = reader.ReadInt32();
     }
-    std::vector<uint8_t> payload = readPayload();
+    std::vector<uint8_t> payload = ReadPayload(reader);
     bool truncated = reader.exhausted();
-    if (MapItemProps* item = placed ? FirstItemWithId(id) : nullptr) {
-      if (GameMapItem* gmi = item->GetComponent<GameMapItem>()) {
-        VexelStream stream(std::move(payload), false);
-        gmi->LoadMap(stream);
-        if (stream.overrun()) {
-          if (shortItems.First())
-            engine::Log::Error(engine::Format("LoadWorld: the record of item {0} is shorter than it needs", id));
-          sound = false;
-        }
-      } else {
-        engine::Log::Error("no gmi");
-      }
-    }
-    if (truncated) return endOfData("item list");
+    if (MapItemProps* item = placed ? FirstItemWithId(id) : nullptr) LoadItemRecord(*item, id, payload, faults);
+    if (truncated) return EndOfData("item list");
   }
+  return true;
+}
 
-  count = reader.ReadInt32();
-  if (reader.exhausted()) return endOfData("magic item count");
+void WorldCubes::LoadItemRecord(MapItemProps& item, int id, std::vector<uint8_t>& payload, ItemListFaults& faults) {
+  GameMapItem* gmi = item.GetComponent<GameMapItem>();
+  if (!gmi) {
+    engine::Log::Error("no gmi");
+    return;
+  }
+  VexelStream stream(std::move(payload), false);
+  gmi->LoadMap(stream);
+  if (stream.overrun()) {
+    if (faults.shortItems.First())
+      engine::Log::Error(engine::Format("LoadWorld: the record of item {0} is shorter than it needs", id));
+    faults.sound = false;
+  }
+}
+
+bool WorldCubes::ReadMagicItems(map::ByteReader& reader, ItemListFaults& faults) {
+  int32_t count = reader.ReadInt32();
+  if (reader.exhausted()) return EndOfData("magic item count");
   for (int32_t i = 0; i < count; ++i) {
-    if (reader.remaining() == 0) return endOfData("magic item list");
+    if (reader.remaining() == 0) return EndOfData("magic item list");
     int number = reader.ReadUInt16();
     GameMapItem* magic = reader.exhausted() ? nullptr : _CreateNewMagic(number);
-    std::vector<uint8_t> payload = readPayload();
+    std::vector<uint8_t> payload = ReadPayload(reader);
     if (magic) {
       VexelStream stream(std::move(payload), false);
       magic->LoadMap(stream);
       if (stream.overrun()) {
-        if (shortMagic.First())
+        if (faults.shortMagic.First())
           engine::Log::Error(
               engine::Format("LoadWorld: the record of magic item {0} is shorter than it needs", number));
-        sound = false;
+        faults.sound = false;
       }
     }
-    if (reader.exhausted()) return endOfData("magic item list");
+    if (reader.exhausted()) return EndOfData("magic item list");
   }
-  return sound;
+  return true;
 }
 
 MapItemProps* WorldCubes::FirstItemWithId(int id) const {

@@ -41,12 +41,10 @@ constexpr size_t kWires = 2048, kWireRecord = 10;
 // An old map with fewer block cells than this is reported as nearly empty.
 constexpr int kFewBlocks = 50;
 
-}  // namespace
-
-int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems) {
-  // The byte view B: the picture's pixels, or the raw bytes themselves.
-  std::optional<engine::RgbaImage> picture;
-  std::span<const uint8_t> b;
+// The byte view of an old map: the picture's pixels (kept in `picture`), or
+// the raw bytes themselves; its size, or null (logged) when it has none.
+const OldSize* OldMapBytes(std::span<const uint8_t> bytes, std::optional<engine::RgbaImage>& picture,
+                           std::span<const uint8_t>& b) {
   const OldSize* size = nullptr;
   if (bytes.size() >= 2 && bytes[0] == 0x89 && bytes[1] == 0x50) {
     const auto header = engine::PngSize(bytes);
@@ -56,17 +54,27 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
     if (size) picture = engine::DecodePng(bytes, size->pixels);
     if (!picture) {
       engine::Log::Info("Bad map size");
-      return kLoadFailed;
+      return nullptr;
     }
     b = picture->pixels;
-  } else {
-    size = SizeOf(static_cast<int64_t>(bytes.size() / 4));
-    if (!size) {
-      engine::Log::Error("Bad map size");
-      return kLoadFailed;
-    }
-    b = bytes.first(static_cast<size_t>(size->pixels) * 4);
+    return size;
   }
+  size = SizeOf(static_cast<int64_t>(bytes.size() / 4));
+  if (!size) {
+    engine::Log::Error("Bad map size");
+    return nullptr;
+  }
+  b = bytes.first(static_cast<size_t>(size->pixels) * 4);
+  return size;
+}
+
+}  // namespace
+
+int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems) {
+  std::optional<engine::RgbaImage> picture;
+  std::span<const uint8_t> b;
+  const OldSize* size = OldMapBytes(bytes, picture, b);
+  if (!size) return kLoadFailed;
   engine::Log::Info(size->log);
   Init(size->x, size->y, size->z);
   if (!initialized || sizeX != size->x || sizeY != size->y || sizeZ != size->z) {
@@ -74,9 +82,16 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
                                       size->y, size->z));
     return kLoadFailed;
   }
-
   const size_t n = static_cast<size_t>(size->pixels);
-  const size_t dataAt = 2 * n, tablesAt = n * 12 / 8;
+  const int blocks = ReadOldCells(b, n, skipItems);
+  RedrawWorld();
+  if (skipItems) return kLoadOk;
+  ReadOldTables(b, n * 12 / 8);
+  return blocks < kFewBlocks ? 1 : kLoadOk;
+}
+
+int WorldCubes::ReadOldCells(std::span<const uint8_t> b, size_t n, bool skipItems) {
+  const size_t dataAt = 2 * n;
   int blocks = 0;
   // Per byte below the items: its physics, looked up once rather than per cell.
   std::array<CubePhys, 155> physOf;
@@ -117,9 +132,10 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
         else _cubegrid->set(x, y, z, item & 0xFF, static_cast<uint8_t>(d));
       }
     }
-  RedrawWorld();
-  if (skipItems) return kLoadOk;
+  return blocks;
+}
 
+void WorldCubes::ReadOldTables(std::span<const uint8_t> b, size_t tablesAt) {
   for (size_t id = 0; id < kAreas; ++id) {
     const uint8_t* r = &b[tablesAt + id * kAreaRecord];
     if (!(r[0] | r[1] | r[2] | r[3] | r[4] | r[5])) continue;
@@ -140,7 +156,6 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
     if (r[3] == 0) continue;
     CreateNewWire(r[0], r[1], r[2], r[3] - 1, r[4], r[5], r[6], static_cast<int>(id));
   }
-  return blocks < kFewBlocks ? 1 : kLoadOk;
 }
 
 WorldCubes* WorldCubes::Of(const engine::Component& part) {

@@ -308,36 +308,12 @@ void NetworkingPeer::OnStatusChanged(int status) {
   if (Informational())
     Log::Info(engine::Format("OnStatusChanged: {0} current State: {1}", status, ToString(ClientState)));
   switch (status) {
-    case St::Connect: {
-      if (ClientState == ClientStateValue::ConnectingToNameServer) {
-        Server = ServerConnection::NameServer;
-        ClearToken();
-      } else if (ClientState == ClientStateValue::ConnectingToMasterserver) {
-        ClientState = ClientStateValue::Authenticating;
-        Server = ServerConnection::MasterServer;
-        if (IsInitialConnect) {
-          IsInitialConnect = false;
-          SendMonoMessage(DizuvoNetworkingMessage::OnConnectedToPhoton);
-        }
-      } else if (ClientState == ClientStateValue::ConnectingToGameserver) {
-        ClientState = ClientStateValue::ConnectedToGameserver;
-        Server = ServerConnection::GameServer;
-      }
-      if (!DizuvoNetwork::offlineMode()) loadBalancingPeer->EstablishEncryption();
+    case St::Connect:
+      OnConnected();
       break;
-    }
-    case St::EncryptionEstablished: {
-      loadBalancingPeer->encryptionEstablished = true;
-      if (Server == ServerConnection::NameServer) {
-        ClientState = ClientStateValue::ConnectedToNameServer;
-        if (!didAuthenticate && CloudRegion == CloudRegionCode::none) loadBalancingPeer->OpGetRegions(AppId);
-      }
-      if (!didAuthenticate && (!IsUsingNameServer || CloudRegion != CloudRegionCode::none)) {
-        didAuthenticate = CallAuthenticate();
-        if (didAuthenticate) ClientState = ClientStateValue::Authenticating;
-      }
+    case St::EncryptionEstablished:
+      OnEncryptionEstablished();
       break;
-    }
     case St::EncryptionFailedToEstablish: {
       Log::Error("Encryption wasn't established: " + std::to_string(status) + ". Going to authenticate anyways.");
       AuthenticationValues auth = AuthValues ? *AuthValues : AuthenticationValues(PlayerName());
@@ -345,27 +321,9 @@ void NetworkingPeer::OnStatusChanged(int status) {
                                         DizuvoNetwork::EnableLobbyStatistics());
       break;
     }
-    case St::Disconnect: {
-      didAuthenticate = false;
-      isFetchingFriendList = false;
-      loadBalancingPeer->encryptionEstablished = false;
-      if (Server == ServerConnection::GameServer) LeftRoomCleanup();
-      if (Server == ServerConnection::MasterServer) LeftLobbyCleanup();
-      if (ClientState == ClientStateValue::DisconnectingFromNameServer ||
-          ClientState == ClientStateValue::DisconnectingFromGameserver) {
-        if (Connect(MasterServerAddress, ServerConnection::MasterServer))
-          ClientState = ClientStateValue::ConnectingToMasterserver;
-      } else if (ClientState == ClientStateValue::DisconnectingFromMasterserver) {
-        if (Connect(GameServerAddress, ServerConnection::GameServer))
-          ClientState = ClientStateValue::ConnectingToGameserver;
-      } else {
-        ClearToken();
-        ClientState = ClientStateValue::PeerCreated;
-        IsInitialConnect = false;
-        SendMonoMessage(DizuvoNetworkingMessage::OnDisconnectedFromPhoton);
-      }
+    case St::Disconnect:
+      OnDisconnected();
       break;
-    }
     case St::SecurityExceptionOnConnect:
     case St::ExceptionOnConnect:
       ClientState = ClientStateValue::PeerCreated;
@@ -374,26 +332,7 @@ void NetworkingPeer::OnStatusChanged(int status) {
       SendMonoMessage(DizuvoNetworkingMessage::OnFailedToConnectToPhoton, Value(status));
       break;
     case St::Exception:
-      if (IsInitialConnect) {
-        Log::Error("Exception while connecting to: " + loadBalancingPeer->ServerAddress() +
-                   ". Check if the server is available.");
-        if (loadBalancingPeer->ServerAddress().starts_with("127.0.0.1")) {
-          Log::Warning(
-              "The server address is 127.0.0.1 (localhost): Make sure the server is running on this machine. Android "
-              "and iOS emulators have their own localhost.");
-          if (loadBalancingPeer->ServerAddress() == GameServerAddress)
-            Log::Warning(
-                "This might be a misconfiguration in the game server config. You need to edit it to a (public) "
-                "address.");
-        }
-        ClientState = ClientStateValue::PeerCreated;
-        IsInitialConnect = false;
-        SendMonoMessage(DizuvoNetworkingMessage::OnFailedToConnectToPhoton, Value(status));
-      } else {
-        ClientState = ClientStateValue::PeerCreated;
-        SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(status));
-      }
-      Disconnect();
+      OnConnectionException(status);
       break;
     case St::TimeoutDisconnect:
     case St::ExceptionOnReceive:
@@ -407,6 +346,82 @@ void NetworkingPeer::OnStatusChanged(int status) {
     default:
       Log::Error("Received unknown status code: " + std::to_string(status));
   }
+}
+
+void NetworkingPeer::OnConnected() {
+  if (ClientState == ClientStateValue::ConnectingToNameServer) {
+    Server = ServerConnection::NameServer;
+    ClearToken();
+  } else if (ClientState == ClientStateValue::ConnectingToMasterserver) {
+    ClientState = ClientStateValue::Authenticating;
+    Server = ServerConnection::MasterServer;
+    if (IsInitialConnect) {
+      IsInitialConnect = false;
+      SendMonoMessage(DizuvoNetworkingMessage::OnConnectedToPhoton);
+    }
+  } else if (ClientState == ClientStateValue::ConnectingToGameserver) {
+    ClientState = ClientStateValue::ConnectedToGameserver;
+    Server = ServerConnection::GameServer;
+  }
+  if (!DizuvoNetwork::offlineMode()) loadBalancingPeer->EstablishEncryption();
+}
+
+void NetworkingPeer::OnEncryptionEstablished() {
+  loadBalancingPeer->encryptionEstablished = true;
+  if (Server == ServerConnection::NameServer) {
+    ClientState = ClientStateValue::ConnectedToNameServer;
+    if (!didAuthenticate && CloudRegion == CloudRegionCode::none) loadBalancingPeer->OpGetRegions(AppId);
+  }
+  if (!didAuthenticate && (!IsUsingNameServer || CloudRegion != CloudRegionCode::none)) {
+    didAuthenticate = CallAuthenticate();
+    if (didAuthenticate) ClientState = ClientStateValue::Authenticating;
+  }
+}
+
+// A disconnect on the way from one server to the next connects to that one;
+// any other leaves the client created but unconnected.
+void NetworkingPeer::OnDisconnected() {
+  didAuthenticate = false;
+  isFetchingFriendList = false;
+  loadBalancingPeer->encryptionEstablished = false;
+  if (Server == ServerConnection::GameServer) LeftRoomCleanup();
+  if (Server == ServerConnection::MasterServer) LeftLobbyCleanup();
+  if (ClientState == ClientStateValue::DisconnectingFromNameServer ||
+      ClientState == ClientStateValue::DisconnectingFromGameserver) {
+    if (Connect(MasterServerAddress, ServerConnection::MasterServer))
+      ClientState = ClientStateValue::ConnectingToMasterserver;
+  } else if (ClientState == ClientStateValue::DisconnectingFromMasterserver) {
+    if (Connect(GameServerAddress, ServerConnection::GameServer))
+      ClientState = ClientStateValue::ConnectingToGameserver;
+  } else {
+    ClearToken();
+    ClientState = ClientStateValue::PeerCreated;
+    IsInitialConnect = false;
+    SendMonoMessage(DizuvoNetworkingMessage::OnDisconnectedFromPhoton);
+  }
+}
+
+void NetworkingPeer::OnConnectionException(int status) {
+  if (IsInitialConnect) {
+    Log::Error("Exception while connecting to: " + loadBalancingPeer->ServerAddress() +
+               ". Check if the server is available.");
+    if (loadBalancingPeer->ServerAddress().starts_with("127.0.0.1")) {
+      Log::Warning(
+          "The server address is 127.0.0.1 (localhost): Make sure the server is running on this machine. Android "
+          "and iOS emulators have their own localhost.");
+      if (loadBalancingPeer->ServerAddress() == GameServerAddress)
+        Log::Warning(
+            "This might be a misconfiguration in the game server config. You need to edit it to a (public) "
+            "address.");
+    }
+    ClientState = ClientStateValue::PeerCreated;
+    IsInitialConnect = false;
+    SendMonoMessage(DizuvoNetworkingMessage::OnFailedToConnectToPhoton, Value(status));
+  } else {
+    ClientState = ClientStateValue::PeerCreated;
+    SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(status));
+  }
+  Disconnect();
 }
 
 void NetworkingPeer::UpdatePeer() {

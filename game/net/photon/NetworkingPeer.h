@@ -17,6 +17,10 @@
 #include "game/net/photon/LoadBalancingPeer.h"
 #include "game/net/photon/Region.h"
 
+namespace vexel {
+struct MessageContext;
+}  // namespace vexel
+
 namespace vexel::photon {
 
 enum class AuthModeOption : int32_t { Auth = 0, AuthOnce = 1, AuthOnceWss = 2 };
@@ -141,6 +145,24 @@ class NetworkingPeer : public NetworkingPeerBase, public sdk::realtime::PeerList
 
  private:
   void HandleAuthenticationResponse(const sdk::realtime::OperationResponse& response);
+  // OnEvent's steps.
+  void OnGameEvent(uint8_t code, const engine::Value& content, const MessageContext& ctx);
+  void ReadLobbyStatistics(const sdk::realtime::EventMessage& event);
+  void ReadAppStatistics(const sdk::realtime::EventMessage& event);
+  void ReadChangedProperties(const sdk::realtime::EventMessage& event, int32_t sender);
+  // OnStatusChanged's steps.
+  void OnConnected();
+  void OnEncryptionEstablished();
+  void OnDisconnected();
+  void OnConnectionException(int status);
+  void HandleAuthenticationFailure(const sdk::realtime::OperationResponse& response);
+  void TakeServerIdentity(const sdk::realtime::OperationResponse& response);
+  void EnterRoomOnGameServer();
+  // OnOperationResponse's steps.
+  void LogOperationResult(const sdk::realtime::OperationResponse& response);
+  void TakeGameServerAddress(const sdk::realtime::OperationResponse& response);
+  void HandleCreateGameResponse(const sdk::realtime::OperationResponse& response);
+  void HandleJoinGameResponse(const sdk::realtime::OperationResponse& response);
   void HandleRegionList(const sdk::realtime::OperationResponse& response);
   void HandleRoomEntered(const sdk::realtime::OperationResponse& response);
   void HandleFriendList(const sdk::realtime::OperationResponse& response);

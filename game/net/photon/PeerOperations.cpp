@@ -164,37 +164,12 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
     if (Informational()) Log::Info("OperationResponse ignored while disconnecting. Code: " + std::to_string(code));
     return;
   }
-  const int16_t rc = response.ReturnCode;
-  if (rc == ErrorCode::OperationNotAllowedInCurrentState) {
-    Log::Error("Operation " + std::to_string(code) +
-               " could not be executed (yet). Wait for state JoinedLobby or ConnectedToMaster and their callbacks "
-               "before calling operations. WebRPCs need a server-side configuration. Enum OperationCode helps "
-               "identify the operation.");
-  } else if (rc == ErrorCode::PluginReportedError) {
-    Log::Error("Operation " + std::to_string(code) +
-               " failed in a server-side plugin. Check the configuration in the Dashboard. Message from "
-               "server-plugin: " +
-               response.DebugMessage);
-  } else if (rc == ErrorCode::NoRandomMatchFound) {
-    Log::Warning("Operation failed: " + response.ToString(true));
-  } else if (rc == ErrorCode::CompareAndSetFailed) {
-    // Every writer but the first loses a compare-and-set by design (the warm-up's end, "!sqn").
-    if (Informational()) Log::Info("Operation failed: " + response.ToString(true));
-  } else if (rc != 0) {
-    Log::Error("Operation failed: " + response.ToString(true) + " Server: " + std::to_string(static_cast<int>(Server)));
-  } else if (Informational()) {
-    Log::Info(response.ToString(false));
-  }
+  LogOperationResult(response);
   if (const std::string* token = response.Parameters.Get(P::Secret).AsString()) {
     if (!AuthValues) AuthValues = std::make_shared<AuthenticationValues>();
     AuthValues->Token = *token;
     tokenCache = *token;
   }
-
-  const bool onMaster = Server != ServerConnection::GameServer;
-  auto gameServerAddress = [&] {
-    if (const std::string* a = response.Parameters.Get(P::Address).AsString()) GameServerAddress = RewritePorts(*a);
-  };
   switch (code) {
     case Op::Authenticate:
       HandleAuthenticationResponse(response);
@@ -203,37 +178,10 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
       HandleRegionList(response);
       break;
     case Op::CreateGame:
-      if (!onMaster) {
-        HandleRoomEntered(response);
-      } else if (rc != 0) {
-        if (Informational())
-          Log::Info(engine::Format("CreateRoom failed, client stays on masterserver: {0}.", response.ToString(false)));
-        ClientState = insideLobby ? ClientStateValue::JoinedLobby : ClientStateValue::ConnectedToMaster;
-        SendMonoMessage(DizuvoNetworkingMessage::OnPhotonCreateRoomFailed,
-                        engine::ValueArray{Value(int32_t{rc}), Value(response.DebugMessage)});
-      } else {
-        if (const std::string* name = response.Parameters.Get(P::RoomName).AsString();
-            name != nullptr && !name->empty() && enterRoomParamsCache)
-          enterRoomParamsCache->RoomName = *name;
-        gameServerAddress();
-        DisconnectToReconnect();
-      }
+      HandleCreateGameResponse(response);
       break;
     case Op::JoinGame:
-      if (!onMaster) {
-        HandleRoomEntered(response);
-      } else if (rc != 0) {
-        if (rc == ErrorCode::WrongRoomPassword) WrongPassword();
-        if (Informational())
-          Log::Info(engine::Format("JoinRoom failed (room maybe closed by now). Client stays on masterserver: {0}. "
-                                   "State: {1}",
-                                   response.ToString(false), ToString(ClientState)));
-        SendMonoMessage(DizuvoNetworkingMessage::OnPhotonJoinRoomFailed,
-                        engine::ValueArray{Value(int32_t{rc}), Value(response.DebugMessage)});
-      } else {
-        gameServerAddress();
-        DisconnectToReconnect();
-      }
+      HandleJoinGameResponse(response);
       break;
     case Op::JoinLobby:
       ClientState = ClientStateValue::JoinedLobby;
@@ -267,57 +215,80 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
   }
 }
 
-void NetworkingPeer::HandleAuthenticationResponse(const OperationResponse& response) {
+void NetworkingPeer::LogOperationResult(const OperationResponse& response) {
+  const uint8_t code = response.OperationCode;
   const int16_t rc = response.ReturnCode;
-  if (rc != 0) {
-    if (rc == ErrorCode::InvalidOperation) {
-      Log::Error("If you host Photon yourself, make sure to start the 'Instance LoadBalancing' " +
-                 loadBalancingPeer->ServerAddress());
-    } else if (rc == ErrorCode::InvalidAuthentication) {
-      Log::Error("The appId this client sent is unknown on the server (Cloud). Check settings. If using the Cloud, "
-                 "check account.");
-      SendMonoMessage(DizuvoNetworkingMessage::OnFailedToConnectToPhoton, Value(DisconnectCause::InvalidAuthentication));
-    } else if (rc == ErrorCode::CustomAuthenticationFailed) {
-      Log::Error("Custom Authentication failed (either due to user-input or configuration or AuthParameter string "
-                 "format). Calling: OnCustomAuthenticationFailed()");
-      SendMonoMessage(DizuvoNetworkingMessage::OnCustomAuthenticationFailed, Value(response.DebugMessage));
-    } else {
-      Log::Error(engine::Format("Authentication failed: '{0}' Code: {1}", response.DebugMessage, rc));
-    }
-    ClientState = ClientStateValue::Disconnecting;
-    loadBalancingPeer->Disconnect();
-    if (rc == ErrorCode::MaxCcuReached) {
-      if (Informational())
-        Log::Warning("Currently, the limit of users is reached for this title. Try again later. Disconnecting");
-      SendMonoMessage(DizuvoNetworkingMessage::OnPhotonMaxCccuReached);
-      SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::MaxCcuReached));
-    } else if (rc == ErrorCode::InvalidRegion) {
-      if (Informational())
-        Log::Error("The used master server address is not available with the subscription currently used. Got to "
-                   "Photon Cloud Dashboard or change URL. Disconnecting.");
-      SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::InvalidRegion));
-    } else if (rc == ErrorCode::AuthenticationTicketExpired) {
-      if (Informational())
-        Log::Error("The authentication ticket expired. You need to connect (and authenticate) again. Disconnecting.");
-      SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::AuthenticationTicketExpired));
-    }
+  if (rc == ErrorCode::OperationNotAllowedInCurrentState) {
+    Log::Error("Operation " + std::to_string(code) +
+               " could not be executed (yet). Wait for state JoinedLobby or ConnectedToMaster and their callbacks "
+               "before calling operations. WebRPCs need a server-side configuration. Enum OperationCode helps "
+               "identify the operation.");
+  } else if (rc == ErrorCode::PluginReportedError) {
+    Log::Error("Operation " + std::to_string(code) +
+               " failed in a server-side plugin. Check the configuration in the Dashboard. Message from "
+               "server-plugin: " +
+               response.DebugMessage);
+  } else if (rc == ErrorCode::NoRandomMatchFound) {
+    Log::Warning("Operation failed: " + response.ToString(true));
+  } else if (rc == ErrorCode::CompareAndSetFailed) {
+    // Every writer but the first loses a compare-and-set by design (the warm-up's end, "!sqn").
+    if (Informational()) Log::Info("Operation failed: " + response.ToString(true));
+  } else if (rc != 0) {
+    Log::Error("Operation failed: " + response.ToString(true) + " Server: " + std::to_string(static_cast<int>(Server)));
+  } else if (Informational()) {
+    Log::Info(response.ToString(false));
+  }
+}
+
+void NetworkingPeer::TakeGameServerAddress(const OperationResponse& response) {
+  if (const std::string* a = response.Parameters.Get(P::Address).AsString()) GameServerAddress = RewritePorts(*a);
+}
+
+void NetworkingPeer::HandleCreateGameResponse(const OperationResponse& response) {
+  const int16_t rc = response.ReturnCode;
+  if (Server == ServerConnection::GameServer) {
+    HandleRoomEntered(response);
+  } else if (rc != 0) {
+    if (Informational())
+      Log::Info(engine::Format("CreateRoom failed, client stays on masterserver: {0}.", response.ToString(false)));
+    ClientState = insideLobby ? ClientStateValue::JoinedLobby : ClientStateValue::ConnectedToMaster;
+    SendMonoMessage(DizuvoNetworkingMessage::OnPhotonCreateRoomFailed,
+                    engine::ValueArray{Value(int32_t{rc}), Value(response.DebugMessage)});
+  } else {
+    if (const std::string* name = response.Parameters.Get(P::RoomName).AsString();
+        name != nullptr && !name->empty() && enterRoomParamsCache)
+      enterRoomParamsCache->RoomName = *name;
+    TakeGameServerAddress(response);
+    DisconnectToReconnect();
+  }
+}
+
+void NetworkingPeer::HandleJoinGameResponse(const OperationResponse& response) {
+  const int16_t rc = response.ReturnCode;
+  if (Server == ServerConnection::GameServer) {
+    HandleRoomEntered(response);
+  } else if (rc != 0) {
+    if (rc == ErrorCode::WrongRoomPassword) WrongPassword();
+    if (Informational())
+      Log::Info(
+          engine::Format("JoinRoom failed (room maybe closed by now). Client stays on masterserver: {0}. "
+                         "State: {1}",
+                         response.ToString(false), ToString(ClientState)));
+    SendMonoMessage(DizuvoNetworkingMessage::OnPhotonJoinRoomFailed,
+                    engine::ValueArray{Value(int32_t{rc}), Value(response.DebugMessage)});
+  } else {
+    TakeGameServerAddress(response);
+    DisconnectToReconnect();
+  }
+}
+
+void NetworkingPeer::HandleAuthenticationResponse(const OperationResponse& response) {
+  if (response.ReturnCode != 0) {
+    HandleAuthenticationFailure(response);
     return;
   }
   const auto& p = response.Parameters;
-  if (Server != ServerConnection::GameServer) {
-    if (const std::string* user = p.Get(P::UserId).AsString(); user != nullptr && !user->empty()) {
-      if (!AuthValues) AuthValues = std::make_shared<AuthenticationValues>();
-      AuthValues->UserId = *user;
-      if (LocalPlayer) LocalPlayer->UserId = *user;
-      if (Informational())
-        Log::Info(engine::Format("Received your UserID from server. Updating local value to: {0}", *user));
-    }
-    if (const std::string* nick = p.Get(P::NickName).AsString(); nick != nullptr && !nick->empty()) {
-      SetPlayerName(*nick);
-      if (Informational())
-        Log::Info(engine::Format("Received your NickName from server. Updating local value to: {0}", *nick));
-    }
-  }
+  if (Server != ServerConnection::GameServer) TakeServerIdentity(response);
   if (Server == ServerConnection::NameServer) {
     if (const std::string* master = p.Get(P::Address).AsString()) MasterServerAddress = RewritePorts(*master);
     if (const std::string* cluster = p.Get(P::Cluster).AsString(); cluster != nullptr && !cluster->empty())
@@ -332,23 +303,82 @@ void NetworkingPeer::HandleAuthenticationResponse(const OperationResponse& respo
       SendMonoMessage(DizuvoNetworkingMessage::OnConnectedToMaster);
     }
   } else {
-    ClientState = ClientStateValue::Joining;
-    if (enterRoomParamsCache) {
-      enterRoomParamsCache->PlayerProperties = GetLocalActorProperties();
-      enterRoomParamsCache->OnGameServer = true;
-      if (lastJoinType == JoinType::CreateRoom) {
-        OpCreateGame(*enterRoomParamsCache);
-      } else {
-        JoinType kept = lastJoinType;
-        OpJoinRoom(*enterRoomParamsCache);
-        lastJoinType = kept;
-      }
-    }
+    EnterRoomOnGameServer();
   }
   if (const Hashtable* data = p.Get(P::Data).TryGet<Hashtable>()) {
     bool textKeys = true;
     for (const auto& [key, value] : *data) textKeys = textKeys && key.AsString() != nullptr;
     if (textKeys) SendMonoMessage(DizuvoNetworkingMessage::OnCustomAuthenticationResponse, Value(*data));
+  }
+}
+
+void NetworkingPeer::HandleAuthenticationFailure(const OperationResponse& response) {
+  const int16_t rc = response.ReturnCode;
+  if (rc == ErrorCode::InvalidOperation) {
+    Log::Error("If you host Photon yourself, make sure to start the 'Instance LoadBalancing' " +
+               loadBalancingPeer->ServerAddress());
+  } else if (rc == ErrorCode::InvalidAuthentication) {
+    Log::Error(
+        "The appId this client sent is unknown on the server (Cloud). Check settings. If using the Cloud, "
+        "check account.");
+    SendMonoMessage(DizuvoNetworkingMessage::OnFailedToConnectToPhoton, Value(DisconnectCause::InvalidAuthentication));
+  } else if (rc == ErrorCode::CustomAuthenticationFailed) {
+    Log::Error(
+        "Custom Authentication failed (either due to user-input or configuration or AuthParameter string "
+        "format). Calling: OnCustomAuthenticationFailed()");
+    SendMonoMessage(DizuvoNetworkingMessage::OnCustomAuthenticationFailed, Value(response.DebugMessage));
+  } else {
+    Log::Error(engine::Format("Authentication failed: '{0}' Code: {1}", response.DebugMessage, rc));
+  }
+  ClientState = ClientStateValue::Disconnecting;
+  loadBalancingPeer->Disconnect();
+  if (rc == ErrorCode::MaxCcuReached) {
+    if (Informational())
+      Log::Warning("Currently, the limit of users is reached for this title. Try again later. Disconnecting");
+    SendMonoMessage(DizuvoNetworkingMessage::OnPhotonMaxCccuReached);
+    SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::MaxCcuReached));
+  } else if (rc == ErrorCode::InvalidRegion) {
+    if (Informational())
+      Log::Error(
+          "The used master server address is not available with the subscription currently used. Got to "
+          "Photon Cloud Dashboard or change URL. Disconnecting.");
+    SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::InvalidRegion));
+  } else if (rc == ErrorCode::AuthenticationTicketExpired) {
+    if (Informational())
+      Log::Error("The authentication ticket expired. You need to connect (and authenticate) again. Disconnecting.");
+    SendMonoMessage(DizuvoNetworkingMessage::OnConnectionFail, Value(DisconnectCause::AuthenticationTicketExpired));
+  }
+}
+
+// The user id and nick name the name or master server hands this client.
+void NetworkingPeer::TakeServerIdentity(const OperationResponse& response) {
+  const auto& p = response.Parameters;
+  if (const std::string* user = p.Get(P::UserId).AsString(); user != nullptr && !user->empty()) {
+    if (!AuthValues) AuthValues = std::make_shared<AuthenticationValues>();
+    AuthValues->UserId = *user;
+    if (LocalPlayer) LocalPlayer->UserId = *user;
+    if (Informational())
+      Log::Info(engine::Format("Received your UserID from server. Updating local value to: {0}", *user));
+  }
+  if (const std::string* nick = p.Get(P::NickName).AsString(); nick != nullptr && !nick->empty()) {
+    SetPlayerName(*nick);
+    if (Informational())
+      Log::Info(engine::Format("Received your NickName from server. Updating local value to: {0}", *nick));
+  }
+}
+
+// Authenticated on the game server: the room asked for on the master, created or joined.
+void NetworkingPeer::EnterRoomOnGameServer() {
+  ClientState = ClientStateValue::Joining;
+  if (!enterRoomParamsCache) return;
+  enterRoomParamsCache->PlayerProperties = GetLocalActorProperties();
+  enterRoomParamsCache->OnGameServer = true;
+  if (lastJoinType == JoinType::CreateRoom) {
+    OpCreateGame(*enterRoomParamsCache);
+  } else {
+    JoinType kept = lastJoinType;
+    OpJoinRoom(*enterRoomParamsCache);
+    lastJoinType = kept;
   }
 }
 

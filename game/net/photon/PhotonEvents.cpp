@@ -102,6 +102,51 @@ void RegisterPhotonPeerMessages() {
   PeerMessages::RegisterEvent(DozEvent::levelReload, SenderRule::Never(), ArgRule::Any(), nullptr);
 }
 
+// An event of the game's own, from a member of the room.
+void NetworkingPeer::OnGameEvent(uint8_t code, const Value& content, const MessageContext& ctx) {
+  const int32_t sender = ctx.sender;
+  if (!IsActiveMember(sender)) {
+    PeerMessages::Refuse(ctx, "event " + std::to_string(code), "sender is not a member");
+  } else if (!DizuvoNetwork::CallEvent(code, content, sender)) {
+    Log::Warning("Warning: Unhandled event " + std::to_string(code) + ". Set DizuvoNetwork.OnEventCall.");
+  }
+}
+
+void NetworkingPeer::ReadLobbyStatistics(const EventMessage& event) {
+  const auto* names = event.Parameters.Get(P::LobbyName).TryGet<engine::StringArray>();
+  const auto* types = event.Parameters.Get(P::LobbyType).TryGet<engine::ByteArray>();
+  const auto* peers = event.Parameters.Get(P::PeerCount).TryGet<engine::IntArray>();
+  const auto* games = event.Parameters.Get(P::GameCount).TryGet<engine::IntArray>();
+  LobbyStatistics.clear();
+  if (names != nullptr && types != nullptr && peers != nullptr && games != nullptr)
+    for (size_t i = 0; i < names->size() && i < types->size() && i < peers->size() && i < games->size(); ++i) {
+      TypedLobbyInfo info;
+      info.Name = (*names)[i];
+      info.Type = static_cast<LobbyType>((*types)[i]);
+      info.PlayerCount = (*peers)[i];
+      info.RoomCount = (*games)[i];
+      LobbyStatistics.push_back(info);
+    }
+  SendMonoMessage(DizuvoNetworkingMessage::OnLobbyStatisticsUpdate);
+}
+
+void NetworkingPeer::ReadAppStatistics(const EventMessage& event) {
+  PlayersInRoomsCount = event.Parameters.Get(P::PeerCount).GetOr<int32_t>(0);
+  PlayersOnMasterCount = event.Parameters.Get(P::MasterPeerCount).GetOr<int32_t>(0);
+  RoomsCount = event.Parameters.Get(P::GameCount).GetOr<int32_t>(0);
+}
+
+void NetworkingPeer::ReadChangedProperties(const EventMessage& event, int32_t sender) {
+  const int32_t target = event.Parameters.Get(P::TargetActorNr).GetOr<int32_t>(0);
+  const Hashtable* props = event.Parameters.Get(P::Properties).TryGet<Hashtable>();
+  if (props == nullptr) return;
+  if (target == 0) {
+    ReadoutProperties(props, nullptr, 0, sender);
+  } else {
+    ReadoutProperties(nullptr, props, target, sender);
+  }
+}
+
 void NetworkingPeer::OnEvent(const EventMessage& event) {
   if (Informational()) Log::Info(engine::Format("OnEvent: {0}", static_cast<int>(event.Code)));
   const int32_t sender = event.Sender;
@@ -109,11 +154,7 @@ void NetworkingPeer::OnEvent(const EventMessage& event) {
   const MessageContext ctx{*this, sender, false};
   const uint8_t code = event.Code;
   if (code < 200) {
-    if (!IsActiveMember(sender)) {
-      PeerMessages::Refuse(ctx, "event " + std::to_string(code), "sender is not a member");
-    } else if (!DizuvoNetwork::CallEvent(code, content, sender)) {
-      Log::Warning("Warning: Unhandled event " + std::to_string(code) + ". Set DizuvoNetwork.OnEventCall.");
-    }
+    OnGameEvent(code, content, ctx);
     return;
   }
   switch (code) {
@@ -136,28 +177,12 @@ void NetworkingPeer::OnEvent(const EventMessage& event) {
     }
     case 224: {  // lobby statistics
       if (sender != 0) break;
-      const auto* names = event.Parameters.Get(P::LobbyName).TryGet<engine::StringArray>();
-      const auto* types = event.Parameters.Get(P::LobbyType).TryGet<engine::ByteArray>();
-      const auto* peers = event.Parameters.Get(P::PeerCount).TryGet<engine::IntArray>();
-      const auto* games = event.Parameters.Get(P::GameCount).TryGet<engine::IntArray>();
-      LobbyStatistics.clear();
-      if (names != nullptr && types != nullptr && peers != nullptr && games != nullptr)
-        for (size_t i = 0; i < names->size() && i < types->size() && i < peers->size() && i < games->size(); ++i) {
-          TypedLobbyInfo info;
-          info.Name = (*names)[i];
-          info.Type = static_cast<LobbyType>((*types)[i]);
-          info.PlayerCount = (*peers)[i];
-          info.RoomCount = (*games)[i];
-          LobbyStatistics.push_back(info);
-        }
-      SendMonoMessage(DizuvoNetworkingMessage::OnLobbyStatisticsUpdate);
+      ReadLobbyStatistics(event);
       return;
     }
     case 226: {  // application statistics
       if (sender != 0) break;
-      PlayersInRoomsCount = event.Parameters.Get(P::PeerCount).GetOr<int32_t>(0);
-      PlayersOnMasterCount = event.Parameters.Get(P::MasterPeerCount).GetOr<int32_t>(0);
-      RoomsCount = event.Parameters.Get(P::GameCount).GetOr<int32_t>(0);
+      ReadAppStatistics(event);
       return;
     }
     case 229:  // room list update
@@ -170,17 +195,9 @@ void NetworkingPeer::OnEvent(const EventMessage& event) {
         Log::Warning("Warning: Unhandled Event ErrorInfo (251). Set DizuvoNetwork.OnEventCall to the method PUN "
                      "should call for this event.");
       return;
-    case 253: {  // properties changed, by the writer the server stamped
-      const int32_t target = event.Parameters.Get(P::TargetActorNr).GetOr<int32_t>(0);
-      const Hashtable* props = event.Parameters.Get(P::Properties).TryGet<Hashtable>();
-      if (props == nullptr) return;
-      if (target == 0) {
-        ReadoutProperties(props, nullptr, 0, sender);
-      } else {
-        ReadoutProperties(nullptr, props, target, sender);
-      }
+    case 253:  // properties changed, by the writer the server stamped
+      ReadChangedProperties(event, sender);
       return;
-    }
     case 254:
       AsynchLevelLoadCall = false;  // a level load the leaver asked for is forgotten
       HandleEventLeave(sender, event);

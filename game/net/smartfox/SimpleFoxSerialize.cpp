@@ -184,6 +184,46 @@ bool SimpleFoxSerialize::Write(ByteArray& buffer, const Value& obj, int tta, int
 
 std::optional<Value> SimpleFoxSerialize::Deserialize(ByteArray& buffer, int tti) { return Read(buffer, tti, 0); }
 
+// A table's entries, each key and value one level deeper.
+std::optional<Value> SimpleFoxSerialize::ReadTable(ByteArray& buffer, int depth) {
+  const uint16_t count = buffer.ReadUShort();
+  if (size_t(count) * 2 > buffer.BytesAvailable()) return Malformed("table count beyond the bytes left");
+  engine::Hashtable table;
+  for (uint16_t i = 0; i < count; ++i) {
+    std::optional<Value> key = Read(buffer, -1, depth + 1);
+    if (!key) return std::nullopt;
+    std::optional<Value> value = Read(buffer, -1, depth + 1);
+    if (!value) return std::nullopt;
+    if (key->IsNull()) {
+      engine::Log::Warning("SimpleFoxSerialize: a table entry with a null key is skipped");
+      continue;
+    }
+    table.Set(std::move(*key), std::move(*value));
+  }
+  return Value(std::move(table));
+}
+
+// An array: of floats packed, or of values each one level deeper.
+std::optional<Value> SimpleFoxSerialize::ReadArray(ByteArray& buffer, int depth) {
+  const uint16_t length = buffer.ReadUShort();
+  const uint8_t element = buffer.ReadByte();
+  if (element == Float) {
+    if (size_t(length) * 4 > buffer.BytesAvailable()) return Malformed("float array beyond the bytes left");
+    engine::FloatArray floats(length);
+    for (float& f : floats) f = buffer.ReadFloat();
+    return Value(std::move(floats));
+  }
+  if (length > buffer.BytesAvailable()) return Malformed("array length beyond the bytes left");
+  engine::ValueArray items;
+  items.reserve(length);
+  for (uint16_t i = 0; i < length; ++i) {
+    std::optional<Value> item = Read(buffer, -1, depth + 1);
+    if (!item) return std::nullopt;
+    items.push_back(std::move(*item));
+  }
+  return Value(std::move(items));
+}
+
 std::optional<Value> SimpleFoxSerialize::Read(ByteArray& buffer, int tti, int depth) {
   int code = tti;
   if (code == -1) {
@@ -198,23 +238,8 @@ std::optional<Value> SimpleFoxSerialize::Read(ByteArray& buffer, int tti, int de
     return Malformed("nested deeper than " + std::to_string(kMaxDepth));
   }
   switch (code) {
-    case Table: {
-      const uint16_t count = buffer.ReadUShort();
-      if (size_t(count) * 2 > buffer.BytesAvailable()) return Malformed("table count beyond the bytes left");
-      engine::Hashtable table;
-      for (uint16_t i = 0; i < count; ++i) {
-        std::optional<Value> key = Read(buffer, -1, depth + 1);
-        if (!key) return std::nullopt;
-        std::optional<Value> value = Read(buffer, -1, depth + 1);
-        if (!value) return std::nullopt;
-        if (key->IsNull()) {
-          engine::Log::Warning("SimpleFoxSerialize: a table entry with a null key is skipped");
-          continue;
-        }
-        table.Set(std::move(*key), std::move(*value));
-      }
-      return Value(std::move(table));
-    }
+    case Table:
+      return ReadTable(buffer, depth);
     case UByte: return Value(buffer.ReadByte());
     case Int: return Value(buffer.ReadInt());
     case Text: {
@@ -227,25 +252,8 @@ std::optional<Value> SimpleFoxSerialize::Read(ByteArray& buffer, int tti, int de
       const float y = buffer.ReadFloat();
       return Value(engine::Vector3(x, y, buffer.ReadFloat()));
     }
-    case Array: {
-      const uint16_t length = buffer.ReadUShort();
-      const uint8_t element = buffer.ReadByte();
-      if (element == Float) {
-        if (size_t(length) * 4 > buffer.BytesAvailable()) return Malformed("float array beyond the bytes left");
-        engine::FloatArray floats(length);
-        for (float& f : floats) f = buffer.ReadFloat();
-        return Value(std::move(floats));
-      }
-      if (length > buffer.BytesAvailable()) return Malformed("array length beyond the bytes left");
-      engine::ValueArray items;
-      items.reserve(length);
-      for (uint16_t i = 0; i < length; ++i) {
-        std::optional<Value> item = Read(buffer, -1, depth + 1);
-        if (!item) return std::nullopt;
-        items.push_back(std::move(*item));
-      }
-      return Value(std::move(items));
-    }
+    case Array:
+      return ReadArray(buffer, depth);
     case Float: return Value(buffer.ReadFloat());
     case Long: return Value(buffer.ReadLong());
     case Quaternion: {

@@ -36,6 +36,8 @@ class SimpleFoxSerialize {
  private:
   static bool Write(sdk::smartfox::ByteArray& buffer, const engine::Value& obj, int tta, int depth);
   static std::optional<engine::Value> Read(sdk::smartfox::ByteArray& buffer, int tti, int depth);
+  static std::optional<engine::Value> ReadTable(sdk::smartfox::ByteArray& buffer, int depth);
+  static std::optional<engine::Value> ReadArray(sdk::smartfox::ByteArray& buffer, int depth);
 };
 
 }  // namespace vexel

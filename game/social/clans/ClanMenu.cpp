@@ -435,19 +435,9 @@ void ClanMenu::Removed() {
   if (Plex2Menu* menu = Plex2Menu::instance(); menu != nullptr && menu->head) menu->head->CloseAndPop(&gameObject());
 }
 
+// The request button of a closed clan and the join button of an open one.
 template <class Screen>
-Screen& ClanMenu::Fill(engine::SceneObject& tab) {
-  using engine::ui::Tools;
-  auto& screen = tab.AddComponent<Screen>();
-  const auto label = [&](const char* name) { return &Tools::AddWidget<engine::ui::Label>(tab, name, 30); };
-  screen.clanname = label("clanname");
-  screen.clanInfo = label("clanInfo");
-  screen.clanTypeLabel = label("clanTypeLabel");
-  screen.players = label("players");
-  screen.minRang = label("minRang");
-  screen.loadingLabel = label("loading");
-  screen.clanBlockLabel = label("clanBlock");
-  // The request button of a closed clan and the join button of an open one.
+void ClanMenu::FillSubmitButtons(engine::SceneObject& tab, Screen& screen) {
   for (const char* name : {"submit", "submitOpen"}) {
     engine::SceneObject& b = clan_widgets::Place(tab, name, 0, -320, 240, 60);
     clan_widgets::AddLabel(b, "label")
@@ -459,8 +449,12 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     }));
     (std::string_view(name) == "submit" ? screen.submitButton : screen.submitOpenButton) = &b;
   }
-  screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
-  screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
+}
+
+// The clan's statistics and its war's timer and mode.
+template <class Screen>
+void ClanMenu::FillStatistics(engine::SceneObject& tab, Screen& screen) {
+  using engine::ui::Tools;
   using LabelField = engine::Ref<engine::ui::Label> ClanMenu::*;
   static constexpr std::pair<const char*, LabelField> kLabels[] = {
       {"clanWarsCount", &ClanMenu::_clanWarsCountLabel}, {"creationDate", &ClanMenu::_creationDateLabel},
@@ -470,7 +464,7 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
       {"modeName", &ClanMenu::_modeName},                {"timerOff", &ClanMenu::_timerClanWarOff},
       {"timerOn", &ClanMenu::_timerClanWarOn},           {"gameTypeName", &ClanMenu::_gameTypeNameLabel},
       {"gameTypePlayers", &ClanMenu::_gameTypeTeamsPlayers}};
-  for (const auto& [name, field] : kLabels) screen.*field = label(name);
+  for (const auto& [name, field] : kLabels) screen.*field = &Tools::AddWidget<engine::ui::Label>(tab, name, 30);
   screen.winPercentForeSprite = &Tools::AddWidget<engine::ui::Sprite>(tab, "winPercentBar", 30);
   screen._modeTexture = &Tools::AddWidget<engine::ui::TextureWidget>(tab, "modeIcon", 30);
   screen._gameTypeTexture = &Tools::AddWidget<engine::ui::TextureWidget>(tab, "gameTypeIcon", 30);
@@ -478,56 +472,66 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     screen._timerBackgroundSprites.emplace_back(&Tools::AddWidget<engine::ui::Sprite>(tab, name, 29).gameObject());
   screen._clanWarOn = &Tools::AddChild(tab, "clanWarOn");
   screen._clanWarOff = &Tools::AddChild(tab, "clanWarOff");
-  // A toggle of `group`, on when its list is empty, that hands itself to `handler`.
+}
+
+// A toggle of `group`, on when its list is empty, that hands itself to `handler`.
+template <class Screen>
+void ClanMenu::AddToggle(engine::SceneObject& tab, Screen& screen, const std::string& name, int group,
+                         std::vector<engine::Ref<engine::ui::Toggle>>& list,
+                         void (ClanMenu::*handler)(engine::ui::Toggle*), engine::Vector3 at) {
+  using engine::ui::Tools;
   const engine::Ref<Screen> self(&screen);
-  const auto toggle = [&](const std::string& name, int group, std::vector<engine::Ref<engine::ui::Toggle>>& list,
-                          void (ClanMenu::*handler)(engine::ui::Toggle*), engine::Vector3 at) {
-    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 31);
-    box.SetDimensions(150, 40);
-    box.transform().set_localPosition(at);
-    Tools::AddWidgetCollider(box.gameObject());
-    auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
-    t.group = group;
-    t.startsActive = list.empty();
-    t.onChange.Add(engine::ui::Callback(&screen, name, [self, handler] {
-      if (self) (self.get()->*handler)(engine::ui::Toggle::current);
+  auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 31);
+  box.SetDimensions(150, 40);
+  box.transform().set_localPosition(at);
+  Tools::AddWidgetCollider(box.gameObject());
+  auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
+  t.group = group;
+  t.startsActive = list.empty();
+  t.onChange.Add(engine::ui::Callback(&screen, name, [self, handler] {
+    if (self) (self.get()->*handler)(engine::ui::Toggle::current);
+  }));
+  list.emplace_back(&t);
+}
+
+// The own clan's buttons: its war, settings, upgrade, leaving and finding another.
+void ClanMenu::FillOwnClanButtons(engine::SceneObject& tab, MyClanMenu& screen) {
+  using engine::ui::Tools;
+  engine::SceneObject& button = clan_widgets::Place(tab, "clanWarBtn", 300, -320, 200, 60);
+  engine::Ref<MyClanMenu> self(&screen);
+  button.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onOpenWar", [self] {
+    if (self) self->onOpenWar();
+  }));
+  screen.clanWarBtn = &button;
+  screen.blockClanWarLabel = &Tools::AddWidget<engine::ui::Label>(tab, "blockClanWar", 30).gameObject();
+  for (const char* name : {"settingsButton", "upgradeButton"}) {
+    const bool settings = std::string_view(name) == "settingsButton";
+    engine::SceneObject& b = clan_widgets::Place(tab, name, -300, settings ? -320.0f : -250.0f, 200, 60);
+    b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [self, settings] {
+      if (!self) return;
+      if (settings)
+        self->onEdit();
+      else
+        Plex2UI::FindAndOpenDialog("dialog_upgradeclan");
     }));
-    list.emplace_back(&t);
-  };
-  // The statistic toggles and the page filters in rows above the pages.
-  for (const char* name : {"bombStatistics", "blitzStatistics"})
-    toggle(name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick,
-           engine::Vector3(screen._statisticToggles.empty() ? -90.0f : 90.0f, 250.0f, 0));
-  ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
-  if constexpr (std::is_same_v<Screen, MyClanMenu>) {
-    engine::SceneObject& button = clan_widgets::Place(tab, "clanWarBtn", 300, -320, 200, 60);
-    engine::Ref<MyClanMenu> self(&screen);
-    button.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onOpenWar", [self] {
-      if (self) self->onOpenWar();
-    }));
-    screen.clanWarBtn = &button;
-    screen.blockClanWarLabel = &Tools::AddWidget<engine::ui::Label>(tab, "blockClanWar", 30).gameObject();
-    for (const char* name : {"settingsButton", "upgradeButton"}) {
-      const bool settings = std::string_view(name) == "settingsButton";
-      engine::SceneObject& b = clan_widgets::Place(tab, name, -300, settings ? -320.0f : -250.0f, 200, 60);
-      b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [self, settings] {
-        if (!self) return;
-        if (settings) self->onEdit();
-        else Plex2UI::FindAndOpenDialog("dialog_upgradeclan");
-      }));
-      (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
-    }
-    clan_widgets::Place(tab, "leaveButton", -300, -180, 200, 60)
-        .AddComponent<engine::ui::Button>()
-        .onClick.Add(engine::ui::Callback(&screen, "onLeaveClick", [self] {
-          if (self) self->onLeaveClick();
-        }));
-    clan_widgets::Place(tab, "findClanButton", -300, -110, 200, 60)
-        .AddComponent<engine::ui::Button>()
-        .onClick.Add(engine::ui::Callback(&screen, "OnFindClanClick", [self] {
-          if (self) self->OnFindClanClick();
-        }));
+    (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
   }
+  clan_widgets::Place(tab, "leaveButton", -300, -180, 200, 60)
+      .AddComponent<engine::ui::Button>()
+      .onClick.Add(engine::ui::Callback(&screen, "onLeaveClick", [self] {
+        if (self) self->onLeaveClick();
+      }));
+  clan_widgets::Place(tab, "findClanButton", -300, -110, 200, 60)
+      .AddComponent<engine::ui::Button>()
+      .onClick.Add(engine::ui::Callback(&screen, "OnFindClanClick", [self] {
+        if (self) self->OnFindClanClick();
+      }));
+}
+
+// The members, wars and requests pages, each with its filter toggle; the members page first.
+template <class Screen>
+void ClanMenu::FillPages(engine::SceneObject& tab, Screen& screen) {
+  using engine::ui::Tools;
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
     MemberTab* list = nullptr;
@@ -554,9 +558,34 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
-    toggle(std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle,
-           engine::Vector3(-180.0f + 180.0f * static_cast<float>(screen.filters.size()), 180.0f, 0));
+    AddToggle(tab, screen, std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle,
+              engine::Vector3(-180.0f + 180.0f * static_cast<float>(screen.filters.size()), 180.0f, 0));
   }
+}
+
+template <class Screen>
+Screen& ClanMenu::Fill(engine::SceneObject& tab) {
+  using engine::ui::Tools;
+  auto& screen = tab.AddComponent<Screen>();
+  const auto label = [&](const char* name) { return &Tools::AddWidget<engine::ui::Label>(tab, name, 30); };
+  screen.clanname = label("clanname");
+  screen.clanInfo = label("clanInfo");
+  screen.clanTypeLabel = label("clanTypeLabel");
+  screen.players = label("players");
+  screen.minRang = label("minRang");
+  screen.loadingLabel = label("loading");
+  screen.clanBlockLabel = label("clanBlock");
+  FillSubmitButtons(tab, screen);
+  screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
+  screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
+  FillStatistics(tab, screen);
+  // The statistic toggles and the page filters in rows above the pages.
+  for (const char* name : {"bombStatistics", "blitzStatistics"})
+    AddToggle(tab, screen, name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick,
+              engine::Vector3(screen._statisticToggles.empty() ? -90.0f : 90.0f, 250.0f, 0));
+  ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
+  if constexpr (std::is_same_v<Screen, MyClanMenu>) FillOwnClanButtons(tab, screen);
+  FillPages(tab, screen);
   if constexpr (std::is_same_v<Screen, MyClanMenu>) screen.requestsFilter = &screen.filters.back()->gameObject();
   screen.clanMemberPopup = &UIClanMemberPopup::Create(tab);
   return screen;

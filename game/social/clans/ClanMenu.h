@@ -13,6 +13,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
 #include "game/data/Clans.h"
 #include "game/data/GameType.h"
 #include "game/social/clans/IClanMenu.h"
@@ -27,6 +28,7 @@ class Toggle;
 namespace vexel {
 
 class ClanMemberItem;
+class MyClanMenu;
 class UIClanMemberPopup;
 
 class ClanMenu : public engine::Behaviour, public IClanMenu {
@@ -123,6 +125,20 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
   // Fills a tab object with this screen and its pages.
   template <class Screen>
   static Screen& Fill(engine::SceneObject& tab);
+
+ private:
+  // Fill's steps.
+  template <class Screen>
+  static void FillSubmitButtons(engine::SceneObject& tab, Screen& screen);
+  template <class Screen>
+  static void FillStatistics(engine::SceneObject& tab, Screen& screen);
+  template <class Screen>
+  static void AddToggle(engine::SceneObject& tab, Screen& screen, const std::string& name, int group,
+                        std::vector<engine::Ref<engine::ui::Toggle>>& list,
+                        void (ClanMenu::*handler)(engine::ui::Toggle*), engine::Vector3 at);
+  static void FillOwnClanButtons(engine::SceneObject& tab, MyClanMenu& screen);
+  template <class Screen>
+  static void FillPages(engine::SceneObject& tab, Screen& screen);
 
  protected:
   virtual bool ownClanScreen() const { return false; }
