@@ -91,6 +91,7 @@ void InstallPlayLinks() {
   links.showPasswordDialog = [](const online::RoomsInfo& room) { PasswordDialog::Show(room); };
 
   UIRootBuilder::Register(OnlineMenu::kName, OnlineMenu::Build);
+  UIRootBuilder::Register("dialog_infoCompetitive", OnlineMenu::BuildCompetitiveInfo);
   UIRootBuilder::Register(FriendsLobbyMenu::kName, FriendsLobbyMenu::Build);
   UIRootBuilder::Register(NewServerDialog::kName, NewServerDialog::Build);
   UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);
