@@ -248,7 +248,8 @@ void FriendsLobbyMenu::Invalidate(const std::vector<FriendRecord>& friends) {
         .transform()
         .set_localPosition(engine::Vector3(330, 0, 0));
   }
-  if (plusItem) plusItem->transform().set_localPosition(engine::Vector3(0, y, 0));
+  // Under the rows' join buttons, clear of the quick-creation dialog's controls.
+  if (plusItem) plusItem->transform().set_localPosition(engine::Vector3(330, y, 0));
   if (shown.empty()) {
     bool anyFriend = false;
     for (const FriendRecord& f : friends) anyFriend = anyFriend || f.friendType == FriendRecord::friend_;
