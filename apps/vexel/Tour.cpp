@@ -234,6 +234,8 @@ std::vector<std::vector<Step>> HomeWalks() {
       {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"}},
+      {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/competitiveInfo", "dialog_infoCompetitive"}},
+      {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/friendsGame", "dialog_squadZR"}},
       {{"play", "PLAY_MENU_ZR"},
        {"PLAY_MENU_ZR/missions", "MissionTab"},
        {"MissionTab/missions_list", "missions_menu"},

@@ -385,10 +385,7 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
       {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
       {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), ""},
-      // The manager's own password join passes through the peer's check, so it
-      // cannot hand the join back to the manager without restarting itself.
-      {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
-       "the room-password dialog (play flow issue)"},
+      {"NetworkingPeer.joinRoomByName", kPlay, bool(photon::NetworkingPeer::joinRoomByName), ""},
       {"NetworkingPeer.showMessageBox", kFrame, bool(photon::NetworkingPeer::showMessageBox), ""},
       {"SmartfoxPeer.showMessageBox", kFrame, bool(SmartfoxPeer::showMessageBox), ""},
       // Scenes in build order, from whoever registers the game's scenes.
@@ -422,7 +419,8 @@ std::vector<Hook> EveryHook() {
       {"UIHUD.killBanner", kUiBattle, !Vexel::BCS || (BattleHud() && BattleHud()->killBanner), ""},
       {"EndBattleCells.drawCardPrize", "vexel_ui_shop_cases", bool(EndBattleCells::links().drawCardPrize), ""},
       {"EndBattleCells.rotateCard", "vexel_ui_shop_cases", bool(EndBattleCells::links().rotateCard), ""},
-      {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
+      {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup),
+       "UIPopupUser.Show (social issue)"},
       {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
       {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
@@ -499,8 +497,8 @@ std::vector<Hook> EveryHook() {
       {"MarketDialogLinks.showBundle", "vexel_ui_shop_pages", bool(marketDialogs.showBundle), ""},
       {"MarketDialogLinks.itemReverted", "vexel_ui_shop_market", bool(marketDialogs.itemReverted), ""},
       {"MarketDialogLinks.repositionInventory", "vexel_ui_shop_market", bool(marketDialogs.repositionInventory), ""},
-      {"MarketDialogLinks.showHighlightedSkinCases", "vexel_ui_shop_pages", bool(marketDialogs.showHighlightedSkinCases),
-       ""},
+      {"MarketDialogLinks.showHighlightedSkinCases", "vexel_ui_shop_pages",
+       bool(marketDialogs.showHighlightedSkinCases), ""},
       {"MenuHooks.setTilePack", "vexel_ui_shop_pages", bool(menu.setTilePack), ""},
       {"MenuHooks.validateTile", "vexel_ui_shop_pages", bool(menu.validateTile), ""},
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
@@ -523,7 +521,8 @@ std::vector<Hook> EveryHook() {
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), ""},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
-      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera), ""},
+      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera),
+       ""},
       {"BattlePassLinks.previewRoom", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewRoom), ""},
       {"BattlePassLinks.openCase", "vexel_progression_battlepass", bool(BattlePassLinks::links().openCase), ""},
   };

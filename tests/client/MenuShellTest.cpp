@@ -55,6 +55,8 @@
 #include "game/social/friends/UIFriendPopup.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/UITituls.h"
+#include "game/app/AssetHolders.h"
+#include "game/ui/frame/GameModeButton.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/MainMenu.h"
@@ -179,6 +181,15 @@ TEST_F(MenuShell, AFriendInvitedToASquadFromTheHomeScreenIsKickedByTheMaster) {
   // Once the squad's channel names its members, the master's mode button opens the play screen; the home
   // button comes back.
   ASSERT_TRUE(RunUntil(MainMenu::isSquadMaster, 20));
+  // The button names the squad's mode and shows its picture.
+  auto* modeButton = InUi("gameModeButtonSquad")->GetComponent<GameModeButton>();
+  ASSERT_NE(modeButton, nullptr);
+  SquadPanel* squad = SquadPanel::Home();
+  ASSERT_NE(squad, nullptr);
+  const int squadMode = static_cast<int>(squad->gameType());
+  EXPECT_EQ(modeButton->gameModeLabel->text(), Localize::At(Localize::gameTypeStr, squadMode));
+  ASSERT_NE(Vexel::ASS8.get(), nullptr);
+  EXPECT_EQ(modeButton->gameModeTexture->mainTexture(), Vexel::ASS8->modeIcon.at(static_cast<size_t>(squadMode)));
   ASSERT_TRUE(Tap(InUi("gameModeButtonSquad")));
   EXPECT_TRUE(Shown("PLAY_MENU_ZR"));
   ASSERT_TRUE(Tap(InUi("HomeButton")));

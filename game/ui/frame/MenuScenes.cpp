@@ -24,6 +24,7 @@
 #include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/Empty.h"
 #include "game/ui/frame/ExitMenu.h"
+#include "game/ui/frame/GameModeButton.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/LoginMenu.h"
@@ -220,6 +221,13 @@ void FillHomeSquad(SceneObject& home, HomeMenu& menu) {
   HomeMenu* m = &menu;
   menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [m] { m->onGameModeClick(); }).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
+  auto& modeButton = menu.gameModeButtonSquad->AddComponent<GameModeButton>();
+  modeButton.background = menu.gameModeButtonBackground;
+  modeButton.gameModeTexture =
+      &Tools::AddWidget<engine::ui::TextureWidget>(*menu.gameModeButtonSquad, "gameModeTexture", 7);
+  modeButton.gameModeTexture->SetDimensions(48, 48);
+  modeButton.gameModeTexture->transform().set_localPosition(engine::Vector3(-50, 0, 0));
+  modeButton.gameModeLabel = &Tools::AddWidget<engine::ui::Label>(*menu.gameModeButtonSquad, "gameModeLabel", 7);
   // The links to the game's community page; the home shows one of them.
   const auto openCommunity = [] {
     if (Vexel::SN) Vexel::SN->openURL("ui_public_url");

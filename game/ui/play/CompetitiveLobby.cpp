@@ -2,24 +2,30 @@
 
 #include <charconv>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavDecoder.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Panel.h"
-#include "engine/ui/Tools.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/Timer.h"
 #include "game/ui/play/PlayWidgets.h"
+#include "game/ui/play/PopupOnline.h"
 #include "game/ui/play/SquadPanel.h"
 
 namespace vexel {
@@ -41,6 +47,23 @@ int JsonInt(const nlohmann::json& j, const char* field, int fallback) {
   if (v.is_number_integer()) return v.get<int>();
   if (v.is_string()) return ToInt(v.get<std::string>(), fallback);
   return fallback;
+}
+
+// Two rising notes: the lobby is full.
+std::shared_ptr<engine::AudioClip> FullLobbyChime() {
+  static const std::shared_ptr<engine::AudioClip> clip = [] {
+    auto pcm = std::make_shared<engine::PcmData>();
+    constexpr int kRate = 22050;
+    constexpr double kPi = 3.14159265358979;
+    for (const double hz : {660.0, 880.0})
+      for (int i = 0; i < kRate / 6; ++i) {
+        const double fade = 1.0 - static_cast<double>(i) / (kRate / 6);
+        pcm->samples.push_back(static_cast<int16_t>(8000 * fade * std::sin(2 * kPi * hz * i / kRate)));
+      }
+    pcm->sampleRate = kRate;
+    return std::make_shared<engine::AudioClip>("lobby_full", std::move(pcm));
+  }();
+  return clip;
 }
 
 }  // namespace
@@ -71,7 +94,51 @@ CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
   ready.transform().set_localPosition(engine::Vector3(-kButtonX, kButtonY, 0));
   l.readyBtn = engine::Ref<engine::SceneObject>(&ready);
   play::AddButton(panel, "cancel", [self] { self->OnCancel(); }).transform().set_localPosition(engine::Vector3(kButtonX, kButtonY, 0));
-  l.readyLableObj = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5).gameObject());
+  auto& readyLabel = engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5);
+  readyLabel.set_text(Localize::T("ui_lobbyready"));
+  readyLabel.transform().set_localPosition(engine::Vector3(-kButtonX, kButtonY, 0));
+  l.readyLableObj = engine::Ref<engine::SceneObject>(&readyLabel.gameObject());
+  // A row of seats: each a dim frame with the lit present and ready marks over it.
+  engine::SceneObject& seats = engine::ui::Tools::AddChild(panel, "seats");
+  seats.transform().set_localPosition(engine::Vector3(0, 80, 0));
+  constexpr float kSeatStep = 56;
+  for (int i = 0; i < kSeats; ++i) {
+    auto& seat = engine::ui::Tools::AddWidget<engine::ui::Sprite>(seats, "seat" + std::to_string(i), 5);
+    seat.set_spriteName("frame");
+    seat.set_type(engine::ui::SpriteType::Sliced);
+    seat.SetDimensions(48, 48);
+    seat.transform().set_localPosition(engine::Vector3((i - (kSeats - 1) / 2.0f) * kSeatStep, 0, 0));
+    auto& present = engine::ui::Tools::AddWidget<engine::ui::Sprite>(seat.gameObject(), "player", 6);
+    present.set_spriteName("white");
+    present.set_color(engine::Color(0.4f, 0.7f, 1, 1));
+    present.SetDimensions(40, 40);
+    auto& ready = engine::ui::Tools::AddWidget<engine::ui::Sprite>(seat.gameObject(), "ready", 7);
+    ready.set_spriteName("checkmark");
+    ready.SetDimensions(20, 20);
+    ready.set_color(engine::Color(0.3f, 0.9f, 0.3f, 1));
+    ready.transform().set_localPosition(engine::Vector3(0, -34, 0));
+    l.playersIcons.emplace_back(&present.gameObject());
+    l.playersIconsReady.emplace_back(&ready.gameObject());
+  }
+  auto& waiting = engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "waiting_players", 5);
+  waiting.set_text(Localize::T("ui_lobbywaiting"));
+  waiting.transform().set_localPosition(engine::Vector3(0, 150, 0));
+  l.notReadyObjs.emplace_back(&waiting.gameObject());
+  auto& full = engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "lobby_full", 5);
+  full.set_text(Localize::T("ui_lobbyfull"));
+  full.transform().set_localPosition(engine::Vector3(0, 150, 0));
+  full.gameObject().SetActive(false);
+  l.readyObjs.emplace_back(&full.gameObject());
+  l.timerLabel->transform().set_localPosition(engine::Vector3(0, 20, 0));
+  auto& waited = engine::ui::Tools::AddChild(panel, "waited").AddComponent<Timer>();
+  waited.cahngeOnEnable = false;
+  waited.label = &engine::ui::Tools::AddWidget<engine::ui::Label>(waited.gameObject(), "time", 5);
+  waited.transform().set_localPosition(engine::Vector3(0, 200, 0));
+  l.timer = engine::Ref<Timer>(&waited);
+  l.adviceLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "advice", 5);
+  l.adviceLabel->transform().set_localPosition(engine::Vector3(0, -180, 0));
+  l.audioSource = &lobby.AddComponent<engine::AudioSource>();
+  l.audioSource->clip = FullLobbyChime();
   panel.SetActive(false);
   return l;
 }
@@ -136,18 +203,44 @@ void CompetitiveLobby::Show(bool show) {
   if (show) {
     if (readyBtn) readyBtn->SetActive(false);
     if (readyLableObj) readyLableObj->SetActive(false);
+    LightSeats(playersIcons, 0);
+    LightSeats(playersIconsReady, 0);
   }
   if (show == shown_) return;
   shown_ = show;
   if (show) {
+    if (!targetTimer)
+      if (PopupOnline* popup = PopupOnline::OfManager())
+        if (popup->waitPlayersPopup) targetTimer = engine::Ref<Timer>(popup->waitPlayersPopup->GetComponent<Timer>());
+    if (timer && targetTimer) timer->set_waittimer(targetTimer->waittimer());
     readyMask.clear();
+    nextAdvice_ = engine::Time::timeAsDouble() + kAdviceFirst;
     return;
   }
   channelName.clear();
   if (PlayChat* chat = PlayChat::Current()) chat->DisconnectChannel(kSlot);
 }
 
+void CompetitiveLobby::LightSeats(const std::vector<engine::Ref<engine::SceneObject>>& seats, int count) {
+  for (size_t i = 0; i < seats.size(); ++i)
+    if (seats[i]) seats[i]->SetActive(static_cast<int>(i) < count);
+}
+
+void CompetitiveLobby::ShowAdvice() {
+  if (adviceLabel == nullptr) return;
+  const std::vector<std::string>* advices = Localize::TT("advices");
+  const bool any = advices != nullptr && !advices->empty();
+  adviceLabel->gameObject().SetActive(any);
+  if (!any) return;
+  adviceSeed_ = adviceSeed_ * 1664525u + 1013904223u;
+  adviceLabel->set_text((*advices)[(adviceSeed_ >> 8) % advices->size()]);
+}
+
 void CompetitiveLobby::Update() {
+  if (shown_ && engine::Time::timeAsDouble() >= nextAdvice_) {
+    nextAdvice_ = engine::Time::timeAsDouble() + kAdviceEvery;
+    ShowAdvice();
+  }
   PlayChat* chat = PlayChat::Current();
   if (!channelName.empty() && chat && !chat->CanChatChannel(channelName)) chat->JoinChannel(kSlot, channelName);
   if (fullLobbyHandled) {
@@ -170,12 +263,19 @@ void CompetitiveLobby::set_playerCount(int count) {
   const bool wasFull = m_playerCount >= maxPlayerCount && maxPlayerCount > 0;
   m_playerCount = count;
   const bool full = m_playerCount >= maxPlayerCount && maxPlayerCount > 0;
-  if (full != wasFull && full) HandleFull();
+  LightSeats(playersIcons, m_playerCount);
+  if (full == wasFull) return;
+  for (const auto& o : readyObjs)
+    if (o) o->SetActive(full);
+  for (const auto& o : notReadyObjs)
+    if (o) o->SetActive(!full);
+  if (full) HandleFull();
 }
 
 void CompetitiveLobby::HandleFull() {
   if (fullLobbyHandled) return;
   fullLobbyHandled = true;
+  if (audioSource) audioSource->Play();
   ready = false;
   confirmTimeout = engine::Time::timeAsDouble() + kConfirmSeconds;
   if (readyBtn) readyBtn->SetActive(true);
@@ -234,6 +334,7 @@ void CompetitiveLobby::OnTextMessageLogReceivedEvent(int slot, const std::string
   int count = 0;
   for (const auto& [id, flag] : readyMask)
     if (flag) ++count;
+  LightSeats(playersIconsReady, count);
   if (count >= maxPlayerCount && maxPlayerCount > 0 && !startJoiningRoom) {
     startJoiningRoom = true;
     OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent();

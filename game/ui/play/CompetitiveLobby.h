@@ -15,11 +15,16 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/play/PlayChat.h"
 
-namespace engine::ui {
+namespace engine {
+class AudioSource;
+namespace ui {
 class Label;
 }
+}  // namespace engine
 
 namespace vexel {
+
+class Timer;
 
 class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
  public:
@@ -27,6 +32,8 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   static constexpr int64_t kWaitPlayersMs = 20000;
   static constexpr double kConfirmSeconds = 20.0;
   static constexpr double kStaggerSeconds = 0.1;
+  static constexpr int kSeats = 10;  // the largest competitive lobby
+  static constexpr double kAdviceFirst = 1.0, kAdviceEvery = 5.0;
 
   static constexpr const char* kName = "competitive_lobby";
   // The lobby: a panel under the menu's UI root, made on first use (on the
@@ -54,6 +61,13 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   online::RoomCreateOptions roomCreatingOptions;
   engine::Ref<engine::SceneObject> panel, readyBtn, readyLableObj;
   engine::ui::Label* timerLabel = nullptr;
+  // One lit sprite per seat: a player present, a player ready.
+  std::vector<engine::Ref<engine::SceneObject>> playersIcons, playersIconsReady;
+  std::vector<engine::Ref<engine::SceneObject>> readyObjs, notReadyObjs;  // shown when full / while not
+  engine::ui::Label* adviceLabel = nullptr;
+  // The lobby's waited time goes on from the matchmaking popup's.
+  engine::Ref<Timer> targetTimer, timer;
+  engine::AudioSource* audioSource = nullptr;  // played when the lobby fills
   double confirmTimeout = 0;      // seconds of the frame clock
   int64_t waitPlayersTimeout = 0;  // milliseconds of the real-time clock
   // "{0:00}:{1:00}" of the seconds left, "..." after the deadline.
@@ -73,6 +87,8 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   static int64_t NowMs();
   void Show(bool show);
   void HandleFull();
+  void LightSeats(const std::vector<engine::Ref<engine::SceneObject>>& seats, int count);
+  void ShowAdvice();
   void CheckExpiry();
   void AcceptionFailed();
   void Rematchmake();
@@ -84,6 +100,8 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   bool shown_ = false;
   bool ownJoined_ = false;
   bool listening_ = false;
+  double nextAdvice_ = 0;
+  uint32_t adviceSeed_ = 7;  // its own sequence: the shared generator stays untouched
 };
 
 }  // namespace vexel

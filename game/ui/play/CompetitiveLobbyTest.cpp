@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "game/ui/play/PlayTesting.h"
 
 namespace vexel {
@@ -67,6 +68,29 @@ TEST_F(Lobby, TheSmallestIdJoinsAtOnceAndTheLargestAfterNineTenths) {
     l.gameObject().SetActive(false);
     chat = {};
   }
+}
+
+// The seats light up as players join and as they confirm; the full lobby swaps its notices and chimes.
+TEST_F(Lobby, TheSeatsShowWhoIsPresentAndWhoIsReady) {
+  const auto lit = [](const std::vector<engine::Ref<engine::SceneObject>>& seats) {
+    int n = 0;
+    for (const auto& s : seats) n += s && s->activeSelf() ? 1 : 0;
+    return n;
+  };
+  CompetitiveLobby& l = Open(101, 4);
+  ASSERT_EQ(l.playersIcons.size(), 10u);
+  EXPECT_EQ(lit(l.playersIcons), 4);
+  EXPECT_EQ(lit(l.playersIconsReady), 0);
+  EXPECT_TRUE(l.notReadyObjs[0]->activeSelf());
+  EXPECT_FALSE(l.readyObjs[0]->activeSelf());
+  EXPECT_EQ(l.audioSource->clipStarts(), 0u);
+  for (int id = 105; id <= 110; ++id) chat.Join(kLobby, id);
+  EXPECT_EQ(lit(l.playersIcons), 10);
+  EXPECT_TRUE(l.readyObjs[0]->activeSelf());
+  EXPECT_FALSE(l.notReadyObjs[0]->activeSelf());
+  EXPECT_EQ(l.audioSource->clipStarts(), 1u);
+  AllReady(101, 103);
+  EXPECT_EQ(lit(l.playersIconsReady), 3);
 }
 
 TEST_F(Lobby, AMissedDeadlineBansAndACancelBansBriefly) {

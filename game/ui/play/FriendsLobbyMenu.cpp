@@ -1,7 +1,5 @@
 #include "game/ui/play/FriendsLobbyMenu.h"
 
-#include "game/ui/play/ChooseGamemodeDialog.h"
-
 #include <algorithm>
 #include <cctype>
 
@@ -13,17 +11,26 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/FriendRecord.h"
 #include "game/app/Localize.h"
-#include "game/ui/frame/Plex2Menu.h"
-#include "game/ui/frame/VGUITools.h"
-#include "game/ui/play/OnlineMenu.h"
-#include "game/ui/play/NetworkTargets.h"
-#include "game/ui/play/PlayWidgets.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/VGUITools.h"
+#include "game/ui/play/ChooseGamemodeDialog.h"
+#include "game/ui/play/NetworkTargets.h"
+#include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayText.h"
+#include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
 
@@ -97,20 +104,45 @@ void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
     int filter;
   } filters[] = {{"all", -1}, {"playlist", 0}, {"teams", 4}, {"shooter", 2}};
   for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
-  play::AddButton(tab, "create", [self] {
-    Plex2Menu* shell = Plex2Menu::instance();
-    NewServerDialog* dialog = shell ? shell->OpenTab<NewServerDialog>(NewServerDialog::kName, true) : nullptr;
-    if (dialog != nullptr && self->currentGameType > 0) dialog->StartingMode(static_cast<GameType>(self->currentGameType));
-  });
+  play::AddButton(tab, "create", [self] { self->onCreateServer(); });
+  play::AddButton(tab, "find_friends", [self] { self->onFindFrinds(); });
+  play::AddButton(tab, "lobby_invite", [self] { self->onInvite(); });
   // The quick creation of a matchmade room: three game types, a map and a password.
   ChooseGamemodeDialog& quick = ChooseGamemodeDialog::Build(tab);
   play::AddButton(tab, "quick_create", [ref = engine::Ref<ChooseGamemodeDialog>(&quick)] {
     if (ref) ref->gameObject().SetActive(true);
   });
   menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
-  play::Lay(tab, {{"find", -200, 250}, {"find_button", 150, 250}, {"filter_all", -375, 180},
-                  {"filter_playlist", -200, 180}, {"filter_teams", -25, 180}, {"filter_shooter", 150, 180},
-                  {"container", 0, 80}, {"quick_create", 100, -250}, {"create", 300, -250}});
+  engine::SceneObject& plus = engine::ui::Tools::AddChild(*menu.container, "plusItem");
+  play::AddButton(plus, "plus_create", [self] { self->onCreateServer(); });
+  menu.plusItem = engine::Ref<engine::SceneObject>(&plus);
+  if (Vexel::ASS8) menu.modeSprites = Vexel::ASS8->modeIcon.size();
+  play::Lay(tab, {{"find", -200, 250},
+                  {"find_button", 150, 250},
+                  {"filter_all", -375, 180},
+                  {"filter_playlist", -200, 180},
+                  {"filter_teams", -25, 180},
+                  {"filter_shooter", 150, 180},
+                  {"container", 0, 80},
+                  {"find_friends", -300, -250},
+                  {"lobby_invite", -100, -250},
+                  {"quick_create", 100, -250},
+                  {"create", 300, -250}});
+}
+
+void FriendsLobbyMenu::onCreateServer() {
+  Plex2Menu* shell = Plex2Menu::instance();
+  NewServerDialog* dialog = shell ? shell->OpenTab<NewServerDialog>(NewServerDialog::kName, true) : nullptr;
+  if (dialog != nullptr && currentGameType > 0) dialog->StartingMode(static_cast<GameType>(currentGameType));
+}
+
+void FriendsLobbyMenu::onFindFrinds() {
+  if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab("Friends_menuZR", true);
+}
+
+void FriendsLobbyMenu::onInvite() {
+  if (ModalChild* dialog = Plex2UI::FindModal("dialog_squadZR"))
+    MenuHooks::Call(MenuHooks::hooks().openInviteDialog, "openInviteDialog", dialog->gameObject());
 }
 
 void FriendsLobbyMenu::OnEnable() {
@@ -163,39 +195,122 @@ void FriendsLobbyMenu::OnReceivedRoomListUpdate() {
       valid = false;
       return;
     }
-    engine::Transform* at = o->transform().Find("nnplayers");
-    if (auto* label = at ? at->gameObject().GetComponent<engine::ui::Label>() : nullptr)
-      label->set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    if (RoomItem* item = o->GetComponent<RoomItem>()) {
+      item->room = room;
+      if (item->nnplayers)
+        item->nnplayers->set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    }
     o->set_name(engine::Format("{0:D6}", room.players));
   }
   shown = rooms;
 }
 
 void FriendsLobbyMenu::Invalidate() {
+  const std::vector<FriendRecord> none;
+  Invalidate(Vexel::OH && Vexel::OH->friends ? *Vexel::OH->friends : none);
+}
+
+void FriendsLobbyMenu::Invalidate(const std::vector<FriendRecord>& friends) {
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   const std::vector<online::RoomsInfo> none;
   const std::vector<online::RoomsInfo>& rooms = manager && manager->rooms ? *manager->rooms : none;
   shown = Shown(selectRoomsFriends(rooms, _findRoomName), currentGameType, OnlineMenu::playlistMods());
   valid = true;
   if (!container) return;
-  VGUITools::removeAllChildren(*container, true);
+  // Every row but the fixed one goes.
+  std::vector<engine::SceneObject*> stale;
+  for (engine::Transform* t : container->transform().children())
+    if (&t->gameObject() != plusItem.get()) stale.push_back(&t->gameObject());
+  for (engine::SceneObject* o : stale) {
+    o->SetActive(false);
+    engine::Object::Destroy(o);
+  }
   _hash.clear();
+  constexpr float kRowStep = 64;
+  float y = 0;
   for (const online::RoomsInfo& room : shown) {
     engine::SceneObject& row = engine::ui::Tools::AddChild(*container, engine::Format("{0:D6}", room.players));
+    row.transform().set_localPosition(engine::Vector3(0, y, 0));
+    y -= kRowStep;
     _hash[room.name] = engine::Ref<engine::SceneObject>(&row);
-    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "title", 5)
-        .set_text(RoomTitle(room, Localize::buildinMapName.value_or(std::vector<std::string>{}),
-                            Localize::T("onl_unknown_map")));
-    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5)
-        .set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    RoomItem& item = RoomItem::Build(row);
+    item.Fill(
+        room,
+        RoomTitle(room, Localize::buildinMapName.value_or(std::vector<std::string>{}), Localize::T("onl_unknown_map")),
+        modeSprites);
+    if (!room.friendsIds.empty()) item.RebuildFriends(friends);
     // The row's latest data: counts are updated in place between rebuilds.
-    play::AddButton(row, "join", [self = engine::Ref<FriendsLobbyMenu>(this), room] {
-      const online::RoomsInfo* now = self ? self->ShownRoom(room.name) : nullptr;
-      onItemClick(now ? *now : room);
-    });
+    play::AddButton(row, "join",
+                    [self = engine::Ref<FriendsLobbyMenu>(this), room] {
+                      const online::RoomsInfo* now = self ? self->ShownRoom(room.name) : nullptr;
+                      onItemClick(now ? *now : room);
+                    })
+        .transform()
+        .set_localPosition(engine::Vector3(330, 0, 0));
   }
+  // Under the rows' join buttons, clear of the quick-creation dialog's controls.
+  if (plusItem) plusItem->transform().set_localPosition(engine::Vector3(330, y, 0));
   if (shown.empty()) {
-    engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5).set_text(Localize::T("ui_friendsnoingame"));
+    bool anyFriend = false;
+    for (const FriendRecord& f : friends) anyFriend = anyFriend || f.friendType == FriendRecord::friend_;
+    const char* key = _findRoomName.empty() && !anyFriend ? "ui_friendsnohave" : "ui_friendsnoingame";
+    auto& notice = engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5);
+    notice.set_text(Localize::T(key));
+    notice.transform().set_localPosition(engine::Vector3(0, 60, 0));
+  }
+}
+
+RoomItem& RoomItem::Build(engine::SceneObject& row) {
+  auto& item = row.AddComponent<RoomItem>();
+  item.mode = &engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(row, "mode", 5);
+  item.mode->SetDimensions(48, 48);
+  item.mode->transform().set_localPosition(engine::Vector3(-330, 0, 0));
+  item.title = &engine::ui::Tools::AddWidget<engine::ui::Label>(row, "title", 5);
+  item.title->transform().set_localPosition(engine::Vector3(-150, 0, 0));
+  item.nnplayers = &engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5);
+  item.nnplayers->transform().set_localPosition(engine::Vector3(20, 0, 0));
+  item.lockedSprite = &engine::ui::Tools::AddWidget<engine::ui::Sprite>(row, "lockedSprite", 5);
+  item.lockedSprite->set_spriteName("icon_lock");
+  item.lockedSprite->SetDimensions(32, 32);
+  item.lockedSprite->transform().set_localPosition(engine::Vector3(100, 0, 0));
+  item.botsSprite = &engine::ui::Tools::AddWidget<engine::ui::Sprite>(row, "botsSprite", 5);
+  item.botsSprite->set_spriteName("equipped");
+  item.botsSprite->SetDimensions(32, 32);
+  item.botsSprite->transform().set_localPosition(engine::Vector3(140, 0, 0));
+  item.friendsCont = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(row, "friendsCont"));
+  item.friendsCont->transform().set_localPosition(engine::Vector3(200, 0, 0));
+  return item;
+}
+
+void RoomItem::Fill(const online::RoomsInfo& shown, const std::string& titleText, size_t modeCount) {
+  room = shown;
+  if (title) title->set_text(titleText);
+  if (nnplayers) nnplayers->set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+  if (mode && room.gameType < modeCount && Vexel::ASS8) {
+    const auto& icons = Vexel::ASS8->modeIcon;
+    if (room.gameType < icons.size()) mode->set_mainTexture(icons[room.gameType]);
+  }
+  if (lockedSprite) lockedSprite->set_alpha(room.IsPasswordProtected ? 1.0f : 0.0f);
+  // Bit 2 of the sub game type: the room fills up with bots.
+  if (botsSprite) botsSprite->set_alpha((room.roomType & 4) != 0 ? 1.0f : 0.0f);
+}
+
+void RoomItem::RebuildFriends(const std::vector<FriendRecord>& friends) {
+  if (!friendsCont) return;
+  std::vector<engine::SceneObject*> old;
+  for (engine::Transform* t : friendsCont->transform().children()) old.push_back(&t->gameObject());
+  for (engine::SceneObject* o : old) engine::Object::Destroy(o);
+  constexpr float kAvatarStep = 36;
+  float x = 0;
+  for (const int32_t id : room.friendsIds) {
+    const auto f = std::find_if(friends.begin(), friends.end(), [id](const FriendRecord& r) { return r.id == id; });
+    if (f == friends.end()) continue;
+    auto& avatar =
+        engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(*friendsCont, "friend" + std::to_string(id), 6);
+    avatar.SetDimensions(32, 32);
+    avatar.transform().set_localPosition(engine::Vector3(x, 0, 0));
+    if (f->tx) avatar.set_mainTexture(f->tx);
+    x += kAvatarStep;
   }
 }
 

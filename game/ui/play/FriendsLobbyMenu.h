@@ -16,10 +16,32 @@
 namespace engine::ui {
 class Input;
 class Label;
+class Sprite;
+class TextureWidget;
 class Toggle;
-}
+}  // namespace engine::ui
 
 namespace vexel {
+
+struct FriendRecord;
+
+// One row of the room list: title, players, mode, lock, bots and the friends inside.
+class RoomItem : public engine::Behaviour {
+ public:
+  engine::ui::Label* title = nullptr;
+  engine::ui::Label* nnplayers = nullptr;
+  engine::ui::TextureWidget* mode = nullptr;
+  engine::ui::Sprite* lockedSprite = nullptr;
+  engine::ui::Sprite* botsSprite = nullptr;
+  engine::Ref<engine::SceneObject> friendsCont;
+  online::RoomsInfo room;
+
+  static RoomItem& Build(engine::SceneObject& row);
+  // The row's texts and marks; the mode picture only for game types below `modeCount`.
+  void Fill(const online::RoomsInfo& shown, const std::string& titleText, size_t modeCount);
+  // One avatar per friend of the player listed in the room.
+  void RebuildFriends(const std::vector<FriendRecord>& friends);
+};
 
 class FriendsLobbyMenu : public engine::Behaviour {
  public:
@@ -51,6 +73,8 @@ class FriendsLobbyMenu : public engine::Behaviour {
   std::string _findRoomName;
   engine::ui::Input* findLabel = nullptr;
   engine::Ref<engine::SceneObject> container;
+  engine::Ref<engine::SceneObject> plusItem;  // the list's fixed last row: a room of one's own
+  size_t modeSprites = 20;                    // the game types below it get a mode picture
   std::vector<online::RoomsInfo> shown;  // the rows, in list order
   std::map<std::string, engine::Ref<engine::SceneObject>> _hash;  // room name → row
 
@@ -59,7 +83,12 @@ class FriendsLobbyMenu : public engine::Behaviour {
   void OnEnable() override;
   void Update() override;
   void onGameTypeClick(int filter);
+  void onFindFrinds();
+  void onInvite();
+  void onCreateServer();
   void Invalidate();
+  // The rebuild with the player's friend records.
+  void Invalidate(const std::vector<FriendRecord>& friends);
   // A changed room list: a full rebuild at most every 10 s, else the shown rows updated in place.
   void OnReceivedRoomListUpdate();
 

@@ -133,6 +133,11 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     // The start button names the card's mode.
     AddCaption(*start.gameObject().GetComponent<engine::ui::Widget>(),
                "gameTypeStr[" + std::to_string(static_cast<int>(c.mode)) + "]");
+    if (c.mode == GameType::dynamic) {
+      card._modName = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "modName", 5);
+      card._modeTexture = &engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(o, "modeIcon", 4);
+      card._modePlayersCount = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "modePlayers", 5);
+    }
     card.players = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "players", 5);
     card.servers = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "servers", 5);
     card.maps = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "maps", 5);
@@ -157,7 +162,26 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
   }
   play::AddButton(tab, "region", [m] { m->onSelectRegion(); }).transform().set_localPosition(engine::Vector3(-200, -150, 0));
   SelectServerToggle::Build(engine::ui::Tools::AddChild(tab, "regions"));
-  play::AddButton(tab, "create", [m] { m->onCreateServer(); }).transform().set_localPosition(engine::Vector3(200, -150, 0));
+  auto& create = play::AddButton(tab, "create", [m] { m->onCreateServer(); });
+  create.transform().set_localPosition(engine::Vector3(200, -150, 0));
+  menu.createButton = engine::Ref<engine::SceneObject>(&create.gameObject());
+  auto& range = play::AddButton(tab, "shootingRange", [m] { m->OpenPolygon(); });
+  range.transform().set_localPosition(engine::Vector3(400, -150, 0));
+  menu._shootingRangeButton = engine::Ref<engine::SceneObject>(&range.gameObject());
+  play::AddButton(tab, "friendsGame", [m] { m->onFriedsGame(); })
+      .transform()
+      .set_localPosition(engine::Vector3(-400, -150, 0));
+  play::AddButton(tab, "competitiveInfo", [m] { m->OnCompetitiveInfoClick(); })
+      .transform()
+      .set_localPosition(engine::Vector3(0, -230, 0));
+  // Under the competitive cards.
+  engine::SceneObject& ban = engine::ui::Tools::AddChild(tab, "competModesBan");
+  ban.transform().set_localPosition(engine::Vector3(170, -60, 0));
+  engine::ui::Tools::AddWidget<engine::ui::Label>(ban, "title", 5).set_text(Localize::T("ui_competitivemodesban"));
+  menu.competModesBanTimeLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(ban, "time", 5);
+  menu.competModesBanTimeLabel->transform().set_localPosition(engine::Vector3(0, -30, 0));
+  ban.SetActive(false);
+  menu.competModesBan = engine::Ref<engine::SceneObject>(&ban);
   menu.onlineLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "online", 5);
   menu.onlineLabel->transform().set_localPosition(engine::Vector3(0, 250, 0));
   // The player's statistics beside the cards, refreshed each time the tab is shown.
@@ -177,6 +201,55 @@ void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_se
 
 void OnlineMenu::onCreateServer() {
   if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("LOBBY_MENU_ZR", true);
+}
+
+void OnlineMenu::onFriedsGame() {
+  if (ModalChild* dialog = Plex2UI::FindModal("dialog_squadZR"))
+    MenuHooks::Call(MenuHooks::hooks().openInviteDialog, "openInviteDialog", dialog->gameObject());
+}
+
+void OnlineMenu::BuildCompetitiveInfo(engine::SceneObject& dialog) {
+  auto& title = engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "title", 5);
+  title.set_text(Localize::T("ui_competitiveinfo_title"));
+  title.transform().set_localPosition(engine::Vector3(0, 150, 0));
+  auto& text = engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 5);
+  text.SetDimensions(640, 200);
+  text.set_text(Localize::T("ui_competitiveinfo_text"));
+  text.transform().set_localPosition(engine::Vector3(0, 30, 0));
+  engine::Ref<engine::SceneObject> self(&dialog);
+  play::AddButton(dialog, "ok",
+                  [self] {
+                    if (!self) return;
+                    if (ModalChild* modal = self->GetComponent<ModalChild>())
+                      modal->CloseOk();
+                    else
+                      self->SetActive(false);
+                  })
+      .transform()
+      .set_localPosition(engine::Vector3(0, -140, 0));
+}
+
+void OnlineMenu::OnCompetitiveInfoClick() { Plex2UI::FindAndOpenDialog("dialog_infoCompetitive"); }
+
+int64_t OnlineMenu::ShootingRangeMap(std::span<const BuiltInMap> maps) {
+  constexpr int32_t flag = int32_t{1} << static_cast<int>(GameType::shootingRange);
+  for (size_t i = maps.size(); i-- > 0;)
+    if (maps[i].gameTypesFlags & flag) return static_cast<int64_t>(i);
+  return -1;
+}
+
+void OnlineMenu::OpenPolygon() {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  const int64_t map = Vexel::GPS ? ShootingRangeMap(Vexel::GPS->builtInMaps) : -1;
+  if (manager == nullptr || map < 0) {
+    engine::Log::Error("OnlineMenu: no shooting range map to open");
+    return;
+  }
+  const auto type = static_cast<int32_t>(GameType::shootingRange);
+  const std::string name = online::OnlineManager::encodeRoomName(DizuvoNetwork::playerName(), type,
+                                                                 static_cast<int32_t>(online::SubGameType::closed));
+  // Offline: the range needs no matchmaking and no room server.
+  manager->createRoom(name, type, map, online::SubGameType::closed, true);
 }
 
 void OnlineMenu::Start() {
@@ -207,6 +280,9 @@ void OnlineMenu::OnDisconnectedFromPhoton() {
 
 void OnlineMenu::OnEnable() {
   if (online::OnlineManager::Instance) online::OnlineManager::Instance->Connect();
+  const bool squad = MainMenu::isSquad();
+  if (createButton) createButton->SetActive(!squad);
+  if (_shootingRangeButton) _shootingRangeButton->SetActive(!squad);
   valid = false;
   for (OnlineModePlay* card : Gamemodes)
     if (card) card->Refresh();
@@ -216,6 +292,13 @@ void OnlineMenu::Update() {
   if (onlineLabel && DizuvoNetwork::connected())
     onlineLabel->set_text(engine::Format(Localize::T("onl_players_online"), DizuvoNetwork::countOfPlayers()));
   if (!valid) Invalidate();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  const bool banned = gps != nullptr && gps->competitiveIsLocked();
+  if (competModesBan && competModesBan->activeSelf() != banned) competModesBan->SetActive(banned);
+  if (banned && competModesBanTimeLabel) {
+    const auto left = std::max<int64_t>(0, gps->GetBanTimeSpan().count());
+    competModesBanTimeLabel->set_text(Localize::Format("ui_timerformatMinutes", left / 60 % 60, left % 60));
+  }
 }
 
 void OnlineMenu::Invalidate() {

@@ -30,6 +30,11 @@ class OnlineMenu : public engine::Behaviour {
 
   std::vector<OnlineModePlay*> Gamemodes;
   engine::ui::Label* onlineLabel = nullptr;  // the players online
+  // The custom-room and shooting-range buttons, hidden in a squad.
+  engine::Ref<engine::SceneObject> createButton, _shootingRangeButton;
+  // Shown while the competitive ban runs, with its countdown.
+  engine::Ref<engine::SceneObject> competModesBan;
+  engine::ui::Label* competModesBanTimeLabel = nullptr;
   bool valid = false;
   bool _showCounters = false;
   int _newBehaviour = 0;
@@ -57,6 +62,14 @@ class OnlineMenu : public engine::Behaviour {
   static std::function<void(engine::SceneObject& tab)>& placeMissionScreens();
   void onSelectRegion();
   void onCreateServer();
+  // "dialog_infoCompetitive": what the competitive modes ask of a player.
+  static void BuildCompetitiveInfo(engine::SceneObject& dialog);
+  void onFriedsGame();
+  void OnCompetitiveInfoClick();
+  // An offline room on the shooting range's map.
+  void OpenPolygon();
+  // The last built-in map playable in the shooting range; -1 when none.
+  static int64_t ShootingRangeMap(std::span<const BuiltInMap> maps);
 
   void Start() override;
   void OnEnable() override;

@@ -4,11 +4,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureWidget.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/PlaylistModePlay.h"
 #include "game/ui/play/SquadPanel.h"
 
 namespace vexel {
@@ -82,9 +85,18 @@ void OnlineModePlay::Update() {
   const int t = OnlineMenu::NextModeTime();
   _changeModTimer->set_text(engine::Format(Localize::T("ui_playlisttimer"), t / 60, t % 60));
   const GameType mode = Mode();
+  if (_modName) _modName->set_text(Localize::At(Localize::gameTypeStr, static_cast<int>(mode)));
   if (mode == _previousGameType) return;
-  // A new playlist mode: its locks are checked again.
+  // A new playlist mode: its picture and team size follow, and its locks are checked again.
   _previousGameType = mode;
+  if (_modeTexture && Vexel::ASS8) {
+    const auto& icons = Vexel::ASS8->modeIcon;
+    const auto index = static_cast<size_t>(static_cast<int>(mode));
+    _modeTexture->set_mainTexture(index < icons.size() ? icons[index] : nullptr);
+  }
+  if (_modePlayersCount)
+    _modePlayersCount->set_text(mode == GameType::dynamic ? std::string()
+                                                          : PlaylistModePlay::GetMaxPlayersByGameType(mode));
   Refresh();
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 class SceneObject;
 namespace ui {
 class Label;
+class TextureWidget;
 }
 }  // namespace engine
 
@@ -51,6 +52,10 @@ class OnlineModePlay : public engine::Behaviour {
   // The playlist card: the countdown to the next rotation and the mode last drawn.
   engine::ui::Label* _changeModTimer = nullptr;
   GameType _previousGameType = GameType::dynamic;
+  // The playlist card's mode caption, picture and team size.
+  engine::ui::Label* _modName = nullptr;
+  engine::ui::TextureWidget* _modeTexture = nullptr;
+  engine::ui::Label* _modePlayersCount = nullptr;
   // The competitive card: the player's rank in its mode.
   engine::Ref<RaitingRankPreview> _ratingPreview;
 

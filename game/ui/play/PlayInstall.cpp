@@ -2,8 +2,11 @@
 
 #include <charconv>
 
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -24,6 +27,12 @@ SquadPanel* HomePanel() {
   if (home == nullptr || !home->squadPanel) return nullptr;
   if (SquadPanel* panel = home->squadPanel->GetComponent<SquadPanel>()) return panel;
   return &SquadPanel::Build(*home->squadPanel);
+}
+
+// A frame later: a join the manager runs itself is then not restarted from inside its own routine.
+engine::Routine JoinNextFrame(engine::Ref<online::OnlineManager> manager, std::string room) {
+  co_await engine::NextFrame();
+  if (manager) manager->joinRoom(room);
 }
 
 }  // namespace
@@ -89,8 +98,18 @@ void InstallPlayLinks() {
     return lobby != nullptr && lobby->IsLobbyFull();
   };
   links.showPasswordDialog = [](const online::RoomsInfo& room) { PasswordDialog::Show(room); };
+  // The password dialog's join, once the peer has taken the password: the manager joins the room.
+  photon::NetworkingPeer::joinRoomByName = [](const std::string& room) {
+    online::OnlineManager* manager = online::OnlineManager::Instance.get();
+    if (manager == nullptr) {
+      DizuvoNetwork::JoinRoom(room);
+      return;
+    }
+    manager->StartRoutine(JoinNextFrame(engine::Ref<online::OnlineManager>(manager), room));
+  };
 
   UIRootBuilder::Register(OnlineMenu::kName, OnlineMenu::Build);
+  UIRootBuilder::Register("dialog_infoCompetitive", OnlineMenu::BuildCompetitiveInfo);
   UIRootBuilder::Register(FriendsLobbyMenu::kName, FriendsLobbyMenu::Build);
   UIRootBuilder::Register(NewServerDialog::kName, NewServerDialog::Build);
   UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);

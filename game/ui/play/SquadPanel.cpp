@@ -2,38 +2,39 @@
 
 #include <algorithm>
 #include <charconv>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Routine.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Random.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextureWidget.h"
+#include "engine/ui/Tools.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/GameUtils.h"
 #include "game/app/Localize.h"
-#include "game/app/PackPrefabEngine.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PackPrefabEngine.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/battle/BattleTypes.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
+#include "game/ui/frame/GameModeButton.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
-#include "game/ui/frame/Plex2UI.h"
-#include "game/ui/play/OnlineMenu.h"
-#include "game/battle/BattleTypes.h"
-#include "game/ui/play/PlayText.h"
-#include "game/ui/play/PlayWidgets.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Tools.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/PlayText.h"
+#include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
 namespace {
@@ -334,16 +335,25 @@ void SquadPanel::HandleModeMessage(const std::string& mode) {
     engine::Log::Info("Not in main menu to change squad playMode");
 }
 
-// The home screen's squad mode button carries the mode's caption.
+// The home screen's squad mode button carries the mode's caption and picture.
 void SquadPanel::RedrawModeButton() {
   HomeMenu* home = HomeMenu::Instance.get();
   if (home == nullptr || !home->gameModeButtonSquad) return;
-  engine::SceneObject& button = *home->gameModeButtonSquad;
-  auto* label = button.GetComponentInChildren<engine::ui::Label>(true);
-  if (label == nullptr) label = &engine::ui::Tools::AddWidget<engine::ui::Label>(button, "gameModeLabel", 7);
-  const auto index = static_cast<size_t>(static_cast<int>(_gameType));
-  const auto& captions = Localize::gameTypeStr;
-  label->set_text(captions && index < captions->size() ? (*captions)[index] : std::string(GameTypeName(_gameType)));
+  auto* button = home->gameModeButtonSquad->GetComponent<GameModeButton>();
+  if (button == nullptr) {
+    engine::Log::Error("SquadPanel: the squad's mode button has no GameModeButton");
+    return;
+  }
+  const int mode = static_cast<int>(_gameType);
+  if (button->gameModeLabel) {
+    const std::string caption = Localize::At(Localize::gameTypeStr, mode);
+    button->gameModeLabel->set_text(caption.empty() ? std::string(GameTypeName(_gameType)) : caption);
+  }
+  if (button->gameModeTexture && Vexel::ASS8) {
+    const auto& icons = Vexel::ASS8->modeIcon;
+    if (mode >= 0 && static_cast<size_t>(mode) < icons.size() && icons[static_cast<size_t>(mode)])
+      button->gameModeTexture->set_mainTexture(icons[static_cast<size_t>(mode)]);
+  }
 }
 
 void SquadPanel::RedrawReady() {

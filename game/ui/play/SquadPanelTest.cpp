@@ -1,5 +1,3 @@
-#include "game/ui/play/SquadPanel.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
@@ -7,6 +5,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/Label.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/FriendRecord.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefabEngine.h"
@@ -20,6 +19,7 @@
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlayTesting.h"
+#include "game/ui/play/SquadPanel.h"
 
 namespace vexel {
 namespace {
@@ -302,7 +302,8 @@ TEST_F(PlayTab, RoomListUpdatesRebuildTheRowsAtMostEveryTenSecondsAndElseUpdateT
   FriendsLobbyMenu::Build(tab);
   FriendsLobbyMenu& list = *tab.GetComponent<FriendsLobbyMenu>();
   Step();
-  auto rows = [&] { return list.container->transform().childCount(); };
+  // The rows besides the fixed create row.
+  auto rows = [&] { return list.container->transform().childCount() - 1; };
   auto update = [&] {
     tab.SendMessage("OnReceivedRoomListUpdate", engine::Value{});
     Step();
@@ -326,6 +327,45 @@ TEST_F(PlayTab, RoomListUpdatesRebuildTheRowsAtMostEveryTenSecondsAndElseUpdateT
   Step();
   EXPECT_EQ(list._hash.size(), 2u);
   EXPECT_EQ(list._hash.at("abcdefDen").get()->name(), "000005");
+}
+
+// Each row marks a locked room and a room with bots, and shows the player's friends inside.
+TEST_F(PlayTab, TheRoomRowsMarkLocksAndBotsAndShowTheFriendsInside) {
+  online::RoomsInfo open;
+  open.name = "abcdefOpen";
+  open.roomType = 2;
+  open.gameType = static_cast<uint16_t>(GameType::teams);
+  open.isOpen = true;
+  open.players = 3;
+  open.maxPlayers = 10;
+  online::RoomsInfo locked = open;
+  locked.name = "ghijklLocked";
+  locked.roomType = 6;
+  locked.IsPasswordProtected = true;
+  locked.players = 2;
+  locked.friendsIds = {77, 78};
+  manager->rooms = std::vector<online::RoomsInfo>{open, locked};
+  engine::SceneObject& tab = net.world.Spawn(FriendsLobbyMenu::kName);
+  FriendsLobbyMenu::Build(tab);
+  FriendsLobbyMenu& list = *tab.GetComponent<FriendsLobbyMenu>();
+  FriendRecord friendOf;
+  friendOf.id = 77;
+  friendOf.friendType = FriendRecord::friend_;
+  list.Invalidate(std::vector<FriendRecord>{friendOf});
+  const struct {
+    const char* name;
+    float lock, bots;
+    int avatars;
+  } rows[] = {{"abcdefOpen", 0, 0, 0}, {"ghijklLocked", 1, 1, 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    RoomItem* item = list._hash.at(r.name)->GetComponent<RoomItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->lockedSprite->alpha(), r.lock);
+    EXPECT_EQ(item->botsSprite->alpha(), r.bots);
+    EXPECT_EQ(item->friendsCont->transform().childCount(), r.avatars);
+  }
+  EXPECT_EQ(list._hash.at("ghijklLocked")->GetComponent<RoomItem>()->title->text(), "Locked");
 }
 
 TEST_F(PlayTab, ThePlayTabShowsThePlayersStatisticsEachTimeItIsShown) {
