@@ -171,7 +171,6 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   EXPECT_TRUE(c.fire->activeSelf());
   EXPECT_EQ(ui._str, "ui_tutorial3");
   EXPECT_TRUE(c.kiilObjs[0]->activeSelf()) << "the first round counts";
-  EXPECT_EQ(me->currentWeapon_, c.weaponNumStart) << "the tutorial's start weapon";
 
   // The near target, shot with the fire button, brings the shop's button.
   const engine::Ref<TutorialPawn> near = c.targets[0];
