@@ -1,6 +1,6 @@
 // A new player's first start, played as a player would: the tutorial's battle
 // on its map, with the scenario's targets and zones, played by taps, holds and
-// drags on the UI camera through the fire step and the shop to the shoot zone.
+// drags on the UI camera through its steps up to its kill-streak weapon.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -171,6 +171,7 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   EXPECT_TRUE(c.fire->activeSelf());
   EXPECT_EQ(ui._str, "ui_tutorial3");
   EXPECT_TRUE(c.kiilObjs[0]->activeSelf()) << "the first round counts";
+  EXPECT_EQ(me->currentWeapon_, c.weaponNumStart) << "the tutorial's start weapon";
 
   // The near target, shot with the fire button, brings the shop's button.
   const engine::Ref<TutorialPawn> near = c.targets[0];
@@ -201,6 +202,22 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   ASSERT_TRUE(c._finger && c._finger->activeSelf());
   EXPECT_EQ(c._finger->transform().parent(), &hud->shootZone()->transform()) << "the hold finger on the shoot zone";
   EXPECT_FALSE(c.fire->activeSelf()) << "the shoot zone fires now";
+
+  // Held, the shoot zone fires: the near target's second round opens the door and brings the sight.
+  ASSERT_TRUE(ShootDown(hud->shootZone(), near)) << "the near target with the shoot zone";
+  ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial6"; }, 2)) << "ShowZoom";
+  ASSERT_TRUE(c.zoom->activeSelf());
+  for (const auto& far : c.targetsZoom) EXPECT_TRUE(far->gameObject().activeSelf()) << "the far targets stand";
+  EXPECT_EQ(Pointed(c), Held(c.zoom)) << "the finger on the sight";
+  Wait(1.2);  // the door rises
+
+  // The sight brings the fire button back; the first far target is the third kill, the kill-streak threshold.
+  ASSERT_TRUE(Tap(Held(c.zoom))) << "the sight";
+  ASSERT_TRUE(RunUntil([&] { return c.fire->activeSelf(); }, 2)) << "ZoomActive";
+  ASSERT_TRUE(ShootDown(Held(c.fire), c.targetsZoom[0])) << "the first far target through the sight";
+  ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial7"; }, 2)) << "GetKillStreakBonus";
+  ASSERT_TRUE(c.killStrike->activeSelf());
+  EXPECT_TRUE(battleHud->killStreakReady->activeSelf());
 }
 
 }  // namespace
