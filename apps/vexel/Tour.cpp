@@ -39,6 +39,7 @@
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/Mines.h"
 #include "game/combat/PlacedObjects.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
@@ -660,6 +661,26 @@ bool TapItemCell(const FrameRunner& frames, const FastInventar& item) {
 // turn, and a tap on its cell of the HUD's item bar sets it in front of the
 // player; the placed object carries its kind's component. The TNT goes off
 // under the shield set after it, which frees the spot for the next items.
+// The range's shop hands out the rifle chosen in its main slot, and the player
+// holds it in first person; the rifle's model is made only here for sure, as
+// the matches' ladders and pick-ups hand it out as their fights go.
+void TakeRangeRifle(const FrameRunner& frames, TourResult& result) {
+  constexpr int kRifle = 5;
+  const std::string product = "BattleShop/w" + std::to_string(kRifle);
+  const bool pressed = Click(frames, "weaponShopBtn") && Click(frames, "BattleShop/loadout0") &&
+                       Click(frames, product) && Click(frames, "BattleShop/shopClose");
+  const auto held = [] {
+    const PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    return me && me->currentWeapon_ == kRifle && me->weaponGOScript && me->weaponGOScript->firstPersonGO;
+  };
+  bool inHand = held();
+  for (int i = 0; pressed && i < 100 && !inHand; ++i) {
+    frames(1);
+    inHand = held();
+  }
+  Report(result, "the rifle in the range shop's main slot", "the rifle in hand", pressed, inHand);
+}
+
 void PlaceRangeItems(const FrameRunner& frames, TourResult& result) {
   using Check = bool (*)(engine::SceneObject&);
   struct Placeable {
@@ -720,6 +741,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
     if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::bomb) BuyMine(frames, result);
     if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::shootingRange) {
       Click(frames, "BattleShop/shopClose");
+      TakeRangeRifle(frames, result);
       PlaceRangeItems(frames, result);
     }
   }

@@ -81,6 +81,8 @@ struct BattleLinks {
   std::function<void()> tutorialZoomActive;
   // The kill-streak key in a running tutorial: its own weapon; false outside one.
   std::function<bool()> tutorialGetKillStreakWeapon;
+  // The weapon a running tutorial spawns the player with; -1 for none.
+  std::function<int()> tutorialStartWeapon;
   // The battle tasks rebuilt for the profile's active tasks before the match counts them.
   std::function<void()> validateTasks;
   // The bots' roster at the game's begin.

@@ -171,6 +171,10 @@ class CombatViewAdapter : public PlayerBattleView {
     const auto& give = BattleControllerScript::links().tutorialGetKillStreakWeapon;
     return give && give();
   }
+  int TutorialStartWeapon() const override {
+    const auto& start = BattleControllerScript::links().tutorialStartWeapon;
+    return bcs_.tutorialGO && start ? start() : -1;
+  }
   int32_t kills() const override { return bcs_.bonusCounters.Get(BonusVariableType::kills); }
   void ShowNames(bool shown) override {
     for (const PlayerInfo* row : bcs_.playersInfo)

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/player/PlayerScript.h"
@@ -15,8 +16,7 @@ TutorialBattleView* fake = nullptr;
 class RunningBattle final : public TutorialBattleView {
  public:
   void EndGameWin() override { Vexel::BCS->EndGame(EndGameType::win); }
-  // The player's tuning asset carries no thresholds in this build.
-  std::vector<int> killStreak() const override { return {}; }
+  std::vector<int> killStreak() const override { return PlayerConfig::playerConfig().killStreak; }
   void DisableAutoFire() override { engine::Log::Info("tutorial: the player has no auto-fire to turn off"); }
   void GiveWeapon(int weaponId, int bullets) override {
     if (PlayerScript* ps = Vexel::BCS->ps.get()) ps->GetNewWeapon(weaponId, bullets, -1, std::nullopt, true, false, true);

@@ -78,6 +78,8 @@ class PlayerBattleView : public CombatBattleView {
   // The kill-streak key in a running tutorial: its controller gives its own
   // weapon (TutorialController.GetKillStreakWeapon); false outside a tutorial.
   virtual bool TutorialGetKillStreakWeapon() { return false; }
+  // The weapon the running tutorial spawns the player with (weaponNumStart); -1 outside one.
+  virtual int TutorialStartWeapon() const { return -1; }
   // The local player's kills in this battle (bonusCounters.kills).
   virtual int32_t kills() const { return 0; }
   // The battle controller's own object, which hears the deaths and respawns told to it.

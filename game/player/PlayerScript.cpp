@@ -340,9 +340,22 @@ void PlayerScript::Spawn() {
     SetFastInventar(mode != nullptr ? mode->MakeInventory() : BaseInventory());
     if (canRestoreInventory) _RestoreInventory(LocalInfo());
     ChoseFirstAvailWeapon();
+    SpawnTutorialWeapon();
     if (PlayerHud* hud = PlayerHud::current) hud->ShowKillStreak();
   }
   LocalDamage.clear();
+}
+
+void PlayerScript::SpawnTutorialWeapon() {
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const int weapon = battle != nullptr ? battle->TutorialStartWeapon() : -1;
+  if (weapon < 0) return;
+  const WeaponParamsObj* p = WeaponParams(weapon);
+  if (p == nullptr) {
+    Log::Warning("No tutorial start weapon " + std::to_string(weapon) + " in the catalogue");
+    return;
+  }
+  GetNewWeapon(weapon, p->initialAmount, -1, std::nullopt, true, true, true);
 }
 
 void PlayerScript::SetView(bool thirdPerson) {

@@ -254,6 +254,8 @@ class PlayerScript : public Pawn,
   void ChoseFastInventar(int slot);
   void ChoseFastInventarWheel(int shift);
   void ChoseFirstAvailWeapon();
+  // A running tutorial's spawn weapon, with its initial ammunition, in place of the slot's one.
+  void SpawnTutorialWeapon();
   void ChangeWeapon(const std::string& setupCode);
   void ChangeWeapon(int32_t weaponId, int skin = 0);
   void ChangeWeaponSlot(int slot);

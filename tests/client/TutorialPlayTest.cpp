@@ -1,9 +1,14 @@
 // A new player's first start, played as a player would: the tutorial's battle
-// on its map, with the scenario's targets and zones, and the overlay's first
-// steps driven by taps on the UI camera.
+// on its map, with the scenario's targets and zones, played by taps, holds and
+// drags on the UI camera through its steps up to its kill-streak weapon.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/TouchController.h"
@@ -14,6 +19,10 @@
 #include "game/player/PlayerScript.h"
 #include "game/progression/tutorial/TutorialActors.h"
 #include "game/progression/tutorial/TutorialController.h"
+#include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/ShopProducts.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "tests/client/MenuTesting.h"
 
@@ -30,6 +39,80 @@ class TutorialPlay : public testing::MenuClient {
     ClickAt(*at);
     return true;
   }
+  // The object a finger hint points at: the nearest pressable object above it.
+  static engine::SceneObject* Pointed(const TutorialController& c) {
+    if (!c._finger || !c._finger->activeSelf()) return nullptr;
+    for (engine::Transform* t = c._finger->transform().parent(); t; t = t->parent())
+      if (engine::ui::testing::ScreenPointOf(t->gameObject())) return &t->gameObject();
+    return nullptr;
+  }
+  // The control a wrapper holds.
+  static engine::SceneObject* Held(const engine::Ref<engine::SceneObject>& wrap) {
+    return wrap && wrap->transform().childCount() > 0 ? &wrap->transform().GetChild(0)->gameObject() : nullptr;
+  }
+  static PlayerScript* Me() { return Vexel::BCS ? Vexel::BCS->ps.get() : nullptr; }
+  // The turn (yaw, pitch) still needed to look at a point.
+  static engine::Vector2 Off(const PlayerScript& me, engine::Vector3 point) {
+    PlayerScript& p = const_cast<PlayerScript&>(me);
+    const engine::Vector3 eye = p.AimAtPoint(p.transform().position(), {p.rotationYmouseX, p.rotationXmouseY}, 0);
+    const engine::Vector3 d = point - eye;
+    const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+    const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
+    return {engine::Mathf::DeltaAngle(p.rotationYmouseX, yaw), pitch - p.rotationXmouseY};
+  }
+  // Drags on the look zone until the player looks at the point, as a player aims.
+  bool AimAt(engine::Vector3 point) {
+    TouchController* touch = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
+    TouchZone* look = touch ? touch->GetZone(0) : nullptr;
+    const auto from = look ? engine::ui::testing::ScreenPointOf(look->gameObject()) : std::nullopt;
+    if (!from || !Me()) return false;
+    auto& input = engine::Input::System();
+    engine::Vector2 perPixel(0.1f, 0.1f);  // degrees a pixel of drag turns, measured as the drags go
+    for (int i = 0; i < 30; ++i) {
+      const engine::Vector2 off = Off(*Me(), point);
+      if (std::fabs(off.x) < 1.0f && std::fabs(off.y) < 1.5f) return true;
+      const engine::Vector2 before(Me()->rotationYmouseX, Me()->rotationXmouseY);
+      const engine::Vector2 px(std::clamp(off.x / perPixel.x, -150.0f, 150.0f),
+                               std::clamp(off.y / perPixel.y, -150.0f, 150.0f));
+      input.SetMousePosition(*from);
+      input.PressMouseButton(0);
+      Wait(0.05);
+      for (int k = 1; k <= 4; ++k) {
+        input.SetMousePosition(*from + px * (static_cast<float>(k) / 4.0f));
+        Wait(0.03);
+      }
+      input.ReleaseMouseButton(0);
+      Wait(0.1);
+      const engine::Vector2 turned(engine::Mathf::DeltaAngle(before.x, Me()->rotationYmouseX),
+                                   Me()->rotationXmouseY - before.y);
+      if (std::fabs(px.x) > 5 && std::fabs(turned.x) > 0.1f) perPixel.x = turned.x / px.x;
+      if (std::fabs(px.y) > 5 && std::fabs(turned.y) > 0.1f) perPixel.y = turned.y / px.y;
+    }
+    const engine::Vector2 off = Off(*Me(), point);
+    std::printf("test: the aim stays %.1f, %.1f degrees off\n", off.x, off.y);
+    return false;
+  }
+  // Fires by holding a control (a fire button, the shoot zone) in short bursts,
+  // aiming again between them as the recoil lifts the sight, until the target is down.
+  bool ShootDown(engine::SceneObject* control, const engine::Ref<TutorialPawn>& target, double seconds = 20) {
+    const auto at = control ? engine::ui::testing::ScreenPointOf(*control) : std::nullopt;
+    if (!at || !target) return false;
+    auto& input = engine::Input::System();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!target->dead && std::chrono::steady_clock::now() < deadline) {
+      if (!AimAt(Middle(target))) return false;
+      input.SetMousePosition(*at);
+      input.PressMouseButton(0);
+      RunUntil([&] { return target->dead; }, 0.4);
+      input.ReleaseMouseButton(0);
+      Wait(0.1);
+    }
+    return target->dead;
+  }
+  // A target's middle, where a shot brings it down.
+  static engine::Vector3 Middle(const engine::Ref<TutorialPawn>& target) {
+    return target->transform().position() + engine::Vector3(0, 0.9f, 0);
+  }
 };
 
 TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
@@ -42,8 +125,8 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
       90);  // a loaded machine's start of the battle can take a minute
   ASSERT_TRUE(began);
   TutorialController& c = *TutorialController::instance;
-  // The map's scenario: two rounds of near targets, the far targets, the rounds' counters.
-  EXPECT_EQ(c.targets.size(), 3u);
+  // The map's scenario: the near target of two rounds, the far targets, the rounds' counters.
+  EXPECT_EQ(c.targets.size(), 1u);
   EXPECT_EQ(c.targetsZoom.size(), 2u);
   EXPECT_EQ(c.kiilObjs.size(), 3u);
   EXPECT_NE(engine::SceneObject::Find("tutorial_door"), nullptr);
@@ -88,6 +171,53 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   EXPECT_TRUE(c.fire->activeSelf());
   EXPECT_EQ(ui._str, "ui_tutorial3");
   EXPECT_TRUE(c.kiilObjs[0]->activeSelf()) << "the first round counts";
+  EXPECT_EQ(me->currentWeapon_, c.weaponNumStart) << "the tutorial's start weapon";
+
+  // The near target, shot with the fire button, brings the shop's button.
+  const engine::Ref<TutorialPawn> near = c.targets[0];
+  ASSERT_TRUE(ShootDown(Held(c.fire), near)) << "the near target with the fire button";
+  ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial4"; }, 2)) << "ShowWeaponShop";
+  ASSERT_TRUE(c.weaponShopBtn->activeSelf());
+  ASSERT_TRUE(Tap(Held(c.weaponShopBtn))) << "the shop's button";
+
+  // The shop offers its one weapon, the finger on it; a new player's level leaves it locked, so the
+  // tap changes nothing, and closing the shop hands the weapon out.
+  ASSERT_TRUE(RunUntil([&] { return Pointed(c) != nullptr && Pointed(c) != Held(c.weaponShopBtn); }, 3));
+  engine::SceneObject* product = Pointed(c);
+  ASSERT_NE(product->GetComponent<ShopItem>(), nullptr) << "the finger points at the shop's weapon";
+  ASSERT_TRUE(Tap(product)) << "the shop's weapon";
+  UIHUD* battleHud = Plex2UI::instance ? dynamic_cast<UIHUD*>(Plex2UI::instance->hud.get()) : nullptr;
+  ASSERT_TRUE(battleHud && battleHud->BattleShop && battleHud->BattleShop->_closeButton);
+  ASSERT_TRUE(Tap(&battleHud->BattleShop->_closeButton->gameObject())) << "the shop's close button";
+  ASSERT_TRUE(RunUntil([&] { return ui.fireZonImage->activeInHierarchy(); }, 3)) << "ShowPreviewFireZone";
+  EXPECT_EQ(me->currentWeapon_, 4) << "the shop's weapon in hand";
+
+  // The shoot-zone picture stands the near target up again for the second round and points at the shoot zone.
+  ASSERT_TRUE(Tap(ui.fireZonImage.get()));
+  EXPECT_EQ(ui._str, "ui_tutorial5");
+  EXPECT_FALSE(near->dead);
+  EXPECT_TRUE(c.kiilObjs[1]->activeSelf());
+  TutorialHudView* hud = TutorialHudView::Current();
+  ASSERT_TRUE(hud && hud->shootZone());
+  ASSERT_TRUE(c._finger && c._finger->activeSelf());
+  EXPECT_EQ(c._finger->transform().parent(), &hud->shootZone()->transform()) << "the hold finger on the shoot zone";
+  EXPECT_FALSE(c.fire->activeSelf()) << "the shoot zone fires now";
+
+  // Held, the shoot zone fires: the near target's second round opens the door and brings the sight.
+  ASSERT_TRUE(ShootDown(hud->shootZone(), near)) << "the near target with the shoot zone";
+  ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial6"; }, 2)) << "ShowZoom";
+  ASSERT_TRUE(c.zoom->activeSelf());
+  for (const auto& far : c.targetsZoom) EXPECT_TRUE(far->gameObject().activeSelf()) << "the far targets stand";
+  EXPECT_EQ(Pointed(c), Held(c.zoom)) << "the finger on the sight";
+  Wait(1.2);  // the door rises
+
+  // The sight brings the fire button back; the first far target is the third kill, the kill-streak threshold.
+  ASSERT_TRUE(Tap(Held(c.zoom))) << "the sight";
+  ASSERT_TRUE(RunUntil([&] { return c.fire->activeSelf(); }, 2)) << "ZoomActive";
+  ASSERT_TRUE(ShootDown(Held(c.fire), c.targetsZoom[0])) << "the first far target through the sight";
+  ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial7"; }, 2)) << "GetKillStreakBonus";
+  ASSERT_TRUE(c.killStrike->activeSelf());
+  EXPECT_TRUE(battleHud->killStreakReady->activeSelf());
 }
 
 }  // namespace

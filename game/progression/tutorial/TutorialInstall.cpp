@@ -63,6 +63,10 @@ void InstallTutorialLinks() {
     if (c != nullptr) c->GetKillStreakWeapon();
     return c != nullptr;
   };
+  battle.tutorialStartWeapon = [] {
+    const TutorialCalls* c = TutorialCalls::Current();
+    return c != nullptr ? c->startWeapon() : -1;
+  };
   battle.setTutorialUiActive = [](bool active) {
     if (TutorialController* c = TutorialController::instance.get(); c != nullptr && c->tutorialUI)
       c->tutorialUI->gameObject().SetActive(active);

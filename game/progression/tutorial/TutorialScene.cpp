@@ -8,7 +8,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Sprite.h"
 #include "game/net/PhotonView.h"
 #include "game/progression/tutorial/TutorialActors.h"
 #include "game/progression/tutorial/TutorialController.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr float kFloor = 3;
 // Scene view ids of the targets, clear of the map's own loot views (1-4).
 constexpr int kFirstView = 101;
+constexpr int kIgnoreRaycastLayer = 2;
 
 engine::SceneObject& Place(const std::string& name, engine::SceneObject& parent, float x, float z) {
   engine::SceneObject& o = engine::SceneObject::Create(name, &parent.transform());
@@ -28,9 +31,31 @@ engine::SceneObject& Place(const std::string& name, engine::SceneObject& parent,
   return o;
 }
 
-// A target as tall as a character; its fall travels through its scene view.
-TutorialPawn& MakePawn(engine::SceneObject& parent, const std::string& name, float x, float z, int view) {
-  engine::SceneObject& o = Place(name, parent, x, z);
+// The weapon the player spawns with (the tutorial shop's loadout shows it) and the one its shop offers.
+constexpr int kStartWeapon = 8;
+constexpr int kShopWeapon = 4;
+
+// A finger hint: an arrow that bobs towards the control it points at, quickly
+// for a tap, slowly for a hold. Its root keeps the scale the controller gives it.
+std::shared_ptr<engine::Template> FingerTemplate(const std::string& path, float period) {
+  if (std::shared_ptr<engine::Template> known = engine::Templates::Find(path)) return known;
+  return engine::Templates::Register(path, [period](engine::SceneObject& root) {
+    engine::SceneObject& hand = engine::SceneObject::Create("hand", &root.transform());
+    auto& sprite = hand.AddComponent<engine::ui::Sprite>();
+    sprite.set_spriteName("arrow");
+    sprite.SetDimensions(64, 64);
+    sprite.set_depth(50);
+    auto clip = std::make_shared<engine::AnimationClip>("finger", period, engine::WrapMode::PingPong);
+    clip->SetCurve("hand", engine::AnimatedProperty::LocalPositionY, engine::AnimationCurve::Linear(0, 40, period, 10));
+    root.AddComponent<engine::Animation>().clip = clip;
+  });
+}
+
+// A target as tall as a character; its fall travels through its scene view. It is
+// an object of its own, not under the scene's root, as a hit reaches the struck root.
+TutorialPawn& MakePawn(const std::string& name, float x, float z, int view) {
+  engine::SceneObject& o = engine::SceneObject::Create(name);
+  o.transform().set_position(engine::Vector3(x, kFloor, z));
   auto& box = o.AddComponent<engine::BoxCollider>();
   box.set_size(engine::Vector3(0.8f, 1.8f, 0.8f));
   box.set_center(engine::Vector3(0, 0.9f, 0));
@@ -41,8 +66,9 @@ TutorialPawn& MakePawn(engine::SceneObject& parent, const std::string& name, flo
   return pawn;
 }
 
-// A trigger volume on the floor.
+// A trigger volume on the floor, on the layer that shots and sight rays pass through.
 void Zone(engine::SceneObject& o, float width, float depth) {
+  o.set_layer(kIgnoreRaycastLayer);
   auto& box = o.AddComponent<engine::BoxCollider>();
   box.set_size(engine::Vector3(width, 4, depth));
   box.set_center(engine::Vector3(0, 2, 0));
@@ -83,15 +109,15 @@ void BuildTutorialScene(TutorialController& c) {
     };
   };
 
-  // The near targets in the middle of the square, the far ones by the low-x wall, behind a door, for the sight.
+  // The near target in the middle of the square, the far ones by the low-x wall, behind a door, for the sight.
+  // One near target per round, so that the first far target down is the third kill: the first kill-streak
+  // threshold, which brings the kill-streak weapon after the sight.
   int view = kFirstView;
   std::vector<engine::Ref<TutorialPawn>> near, far;
-  for (float x : {28.0f, 32.0f, 36.0f})
-    near.emplace_back(&MakePawn(root, "target_" + std::to_string(near.size()), x, 32, view++));
-  for (float z : {30.0f, 34.0f})
-    far.emplace_back(&MakePawn(root, "target_far_" + std::to_string(far.size()), 3, z, view++));
+  near.emplace_back(&MakePawn("target_0", 32, 32, view++));
+  for (float z : {30.0f, 34.0f}) far.emplace_back(&MakePawn("target_far_" + std::to_string(far.size()), 3, z, view++));
 
-  // Round 0: the first near targets, then the shop; round 1: the same targets
+  // Round 0: the near target, then the shop; round 1: the same target
   // stood up after the shoot zone, then the sight; round 2: the far targets
   // stood up after the kill-streak weapon, then the end.
   TutorialKill& first = Round(root, "kill_0", near);
@@ -132,8 +158,10 @@ void BuildTutorialScene(TutorialController& c) {
   c.targets = near;
   c.targetsZoom = far;
   c.kiilObjs = {&first.gameObject(), &again.gameObject(), &farRound.gameObject()};
-  c.weaponNumStart = 0;
-  c.weaponNumShop = 4;
+  c.fingerTouch = FingerTemplate("tutorial/finger_touch", 0.4f);
+  c.fingerHold = FingerTemplate("tutorial/finger_hold", 1.2f);
+  c.weaponNumStart = kStartWeapon;
+  c.weaponNumShop = kShopWeapon;
 }
 
 }  // namespace vexel

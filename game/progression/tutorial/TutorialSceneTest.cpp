@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
@@ -77,17 +78,41 @@ class TutorialMap : public ::testing::Test {
 };
 
 TEST_F(TutorialMap, GivesTheControllerItsTargetsRoundsAndWeapons) {
-  ASSERT_EQ(c->targets.size(), 3u);
+  ASSERT_EQ(c->targets.size(), 1u);
   ASSERT_EQ(c->targetsZoom.size(), 2u);
   ASSERT_EQ(c->kiilObjs.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Active(i)) << "no round counts before the fire step";
   for (const auto& t : c->targetsZoom)
     EXPECT_FALSE(t->gameObject().activeSelf()) << "the far targets wait for the sight";
+  EXPECT_EQ(c->weaponNumStart, 8);
   EXPECT_EQ(c->weaponNumShop, 4);
+  ASSERT_TRUE(c->fingerTouch && c->fingerHold) << "the finger hints";
+}
+
+// A shot from the spawn row reaches the near target through the walk-in zone,
+// and the target is an object of its own, as a hit is told to the struck root.
+TEST_F(TutorialMap, ShotsPassTheZonesAndStrikeTheTargetsRoot) {
+  const engine::Vector3 target = c->targets[0]->transform().position();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({target.x, target.y + 1, 8}, engine::Vector3::forward, hit, 40));
+  ASSERT_NE(hit.collider, nullptr);
+  EXPECT_EQ(&hit.collider->gameObject(), &c->targets[0]->gameObject());
+  EXPECT_EQ(hit.collider->transform().root(), &c->targets[0]->transform());
+}
+
+// The finger hints are the scene's templates: a pointing sprite that bobs.
+TEST_F(TutorialMap, FingerHintsComeFromTheirTemplates) {
+  engine::SceneObject& control = world.Spawn("control");
+  c->SetFinger(&control, true, false);
+  ASSERT_TRUE(c->_finger);
+  EXPECT_NE(c->_finger->transform().Find("hand"), nullptr);
+  EXPECT_NE(c->_finger->GetComponent<engine::Animation>(), nullptr);
+  c->SetFinger(&control, false, true);
+  EXPECT_EQ(c->_finger->transform().localScale().x, -1);
 }
 
 // The scene runs the steps in their order: the walk-in zone brings the fire
-// button, the three near targets the shop, the shoot zone stands them up for
+// button, the near target the shop, the shoot zone stands them up for
 // the second round, which opens the door and brings the sight, and the far
 // targets' round (after the kill-streak weapon) ends the tutorial.
 TEST_F(TutorialMap, DrivesTheStepsFromTheFireZoneToTheEnd) {
@@ -101,9 +126,7 @@ TEST_F(TutorialMap, DrivesTheStepsFromTheFireZoneToTheEnd) {
   EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 1) << "ShowFire";
   EXPECT_TRUE(Active(0));
 
-  Down({c->targets[0], c->targets[1]});
-  EXPECT_NE(c->tutorialUI->_str, "ui_tutorial4");
-  Down({c->targets[2]});
+  Down(c->targets);
   EXPECT_EQ(c->tutorialUI->_str, "ui_tutorial4") << "ShowWeaponShop";
 
   c->tutorialUI->OnFireZone();

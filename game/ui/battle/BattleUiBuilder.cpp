@@ -538,6 +538,11 @@ TouchController& BuildTouch(Maker& m, SceneObject& root, UIHUD& hud) {
   auto& zone = Tools::AddWidget<engine::ui::Widget>(root, "shootZone", 2);
   zone.SetDimensions(500, 300);
   zone.transform().set_localPosition(engine::Vector3(250, -150, 0));
+  // Holding the zone fires; the touch goes on to the look zone beneath, so a drag on it still aims.
+  Tools::AddWidgetCollider(zone.gameObject());
+  auto& fire = zone.gameObject().AddComponent<HUDTouch>();
+  fire.axis = "Fire1";
+  fire.nonExclusiveTouches = true;
   hud.shootZone = &zone;
   auto& tc = root.AddComponent<TouchController>();
   tc.shootZone = &zone;
