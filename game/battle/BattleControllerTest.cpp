@@ -301,6 +301,7 @@ TEST_F(Battle, PausingInAMatchWritesTheClosedRecord) {
 TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
   SetUpRoom(2);
   InstallBattleLinks();
+  InstallPlayerLinks();
   a->MakeCurrent();
   const int32_t master = DizuvoNetwork::player()->ID(), other = master + 1;
   const int32_t now = DizuvoNetwork::ServerTimestamp();
@@ -315,6 +316,10 @@ TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
       {PropertyTarget::Player, other, other, "t", Value(int32_t{1}), true},
       {PropertyTarget::Player, master, other, "t", Value(int32_t{1}), false},  // another player's team
       {PropertyTarget::Player, 0, other, "t", Value(int32_t{1}), true},        // the join answer's copy
+      {PropertyTarget::Player, 0, other, "@p", Value(int32_t{20}), true},
+      {PropertyTarget::Player, 0, other, "@a", Value("1;2"), true},
+      {PropertyTarget::Player, master, other, "@k", Value(int32_t{3}), false},  // another player's counter
+      {PropertyTarget::Player, other, other, "@k", Value(int32_t{3}), true},
       {PropertyTarget::Player, other, other, "t", Value(int32_t{7}), false},
       {PropertyTarget::Player, other, other, "@c", Value("1;2;3"), true},
       {PropertyTarget::Player, other, other, "@c", Value("1;2;3;4;5;6;7;8;9;10"), false},

@@ -426,7 +426,11 @@ bool NetFlashScript::LiveNear(const Vector3& pos, int32_t sender, NetworkingPeer
   for (NetFlashScript* flash : world->FindObjectsOfType<NetFlashScript>()) {
     PhotonView* view = flash->photonView();
     if (view == nullptr || peer.ViewController(view->viewID()) != sender) continue;
-    if (Vector3::Distance(flash->transform().position(), pos) <= flash->explosionRadius) return true;
+    // A copy's shown place trails the stream's last one, which trails the owner's grenade.
+    const float lag = flash->owned() ? 0.0f : flash->correctPlayerVel.magnitude() * kExplodeLagSeconds;
+    if (Vector3::Distance(flash->transform().position(), pos) <= flash->explosionRadius + lag ||
+        Vector3::Distance(flash->correctPlayerPos, pos) <= flash->explosionRadius + lag)
+      return true;
   }
   return false;
 }

@@ -403,8 +403,11 @@ void NetworkObject::RequestToRespawnMonster(int32_t spawnerId) {
 void NetworkObject::TransportDead(int32_t spawnerId) { AllOrLocal("_TransportDead", {Value(spawnerId)}); }
 
 void NetworkObject::SendMeGameParams() {
-  if (DizuvoNetwork::room() != nullptr && !DizuvoNetwork::isMasterClient())
-    RPC("_SendMeGameParams", PhotonTargets::MasterClient, {});
+  if (DizuvoNetwork::room() == nullptr || DizuvoNetwork::isMasterClient()) return;
+  const float now = engine::Time::realtimeSinceStartup();
+  if (now - lastGameParamsRequest_ < 2.0f) return;  // the answer to the last one is on its way
+  lastGameParamsRequest_ = now;
+  RPC("_SendMeGameParams", PhotonTargets::MasterClient, {});
 }
 
 void NetworkObject::SendNewGameParams() {

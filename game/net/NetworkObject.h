@@ -109,6 +109,8 @@ class NetworkObject {
   std::vector<BattleRpc> _currentRpcs;
   std::unordered_map<std::string, int32_t> _rpcShortcuts;
   bool bound_ = false;
+  // The start of a battle and the spawn of the own character both ask; the master takes one a second.
+  float lastGameParamsRequest_ = -1e9f;
 };
 
 }  // namespace vexel

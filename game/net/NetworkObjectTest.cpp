@@ -319,7 +319,9 @@ TEST_F(Hub, GameParamsAndRoundRestart) {
   a->host.scores = {3, 4, 0, 0};
   b->MakeCurrent();
   b->hub.SendMeGameParams();
+  b->hub.SendMeGameParams();  // the battle's start and the character's spawn both ask
   PumpAll();
+  EXPECT_FALSE(log.Contains("more than 1 a second"));
   EXPECT_EQ(b->host.scores[0], 3);
   EXPECT_EQ(b->host.scores[1], 4);
   EXPECT_NEAR(b->host.endTime, a->host.endTime, 1);

@@ -364,6 +364,23 @@ TEST_F(Grenades, AFlashBangBlindsEveryoneInSightAndNoOneBehindABlock) {
   EXPECT_EQ(a->hud.flashes, 0);
 }
 
+// The receiver's copy eases slowly towards the stream's last place: a blast at the
+// owner's grenade counts as near the copy by that place too.
+TEST_F(Grenades, AFlashBangsCopyThatTrailsStillVouchesForItsBlast) {
+  NetGrenadeScript* flash = Throw(*a, *alice, {4, 1.5f, 4}, kFlashItem, kFlash);
+  ASSERT_NE(flash, nullptr);
+  const Vector3 at = flash->transform().position();
+  NetGrenadeScript* copy = CopyOn(*b, flash->photonView()->viewID());
+  ASSERT_NE(copy, nullptr);
+  b->MakeCurrent();
+  copy->correctPlayerPos = at;
+  copy->transform().set_position(at + Vector3{0, 0, 30});  // the shown place still far behind
+  NetworkingPeerBase& peer = *DizuvoNetwork::networkingPeer();
+  EXPECT_TRUE(NetFlashScript::LiveNear(at, aliceId / 1000, peer));
+  EXPECT_FALSE(NetFlashScript::LiveNear(at + Vector3{0, 0, -40}, aliceId / 1000, peer)) << "far from both";
+  EXPECT_FALSE(NetFlashScript::LiveNear(at, bobId / 1000, peer)) << "not Bob's flash-bang";
+}
+
 TEST_F(Grenades, LosingFocusRemovesTheGrenadeUnexplodedEverywhere) {
   NetGrenadeScript* g = Throw(*a, *alice, {10, 1.5f, 10}, kGrenadeItem);
   ASSERT_NE(g, nullptr);

@@ -46,7 +46,8 @@ bool IsAvatarIndex(std::string_view field) {
 
 void RegisterPlayerKeys() {
   const auto player = PropertyTarget::Player;
-  const SenderRule own = SenderRule::TargetIsSender();
+  // Actor 0 is the server's snapshot of the players already in the room, not a peer's claim.
+  const SenderRule own = SenderRule::TargetIsSender() || SenderRule::Service();
   for (const char* key : {"@p", "@f", "@d", "@h", "@k"})
     PeerMessages::RegisterProperty(player, Value(key), own, ArgRule::Int(0, 100000).Nullable());
   PeerMessages::RegisterProperty(

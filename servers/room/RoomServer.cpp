@@ -1398,6 +1398,8 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   }
   const Value* content = built ? &*built : nullptr;
   if (config_.strict && !StrictCheck(room, c.actor, ev, uint8_t(caching), content, targets)) {
+    engine::Log::Warning("room server: refused event " + std::to_string(ev) + " (caching " + std::to_string(caching) +
+                         ") from actor " + std::to_string(c.actor) + ": not permitted for this sender");
     return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
   }
   if (caching == 6) return RemoveCachedEvents(c, room, ev, targets, content, sealed);

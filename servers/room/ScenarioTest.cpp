@@ -667,9 +667,12 @@ TEST(RoomScenario, SenderRulesLookInsideTheContent) {
       ASSERT_TRUE(e);
       EXPECT_EQ(e->Parameters.Get(245), row.raise.Get(245));
     } else {
+      engine::LogCapture log;
       auto answer = b->Call(253, row.raise, kSealed);
       ASSERT_TRUE(answer);
       EXPECT_EQ(answer->ReturnCode, 32706);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused event " + std::to_string(code)));
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "from actor 2"));
       a->Settle(20);
       EXPECT_FALSE(a->HasEvent(code));
     }
