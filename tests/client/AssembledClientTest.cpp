@@ -1927,6 +1927,45 @@ TEST(AssembledClientCharacter, TheGrenadeLaunchersGrenadeAndTheGuidedLaunchersRo
       });
 }
 
+// An ammunition pack set on the item bar and tapped there refills the reserve
+// of the held rifle at once and costs one copy.
+TEST(AssembledClientCharacter, AnAmmoPackFromTheItemBarRefillsTheRiflesReserve) {
+  static constexpr int kRifle = 5;
+  static int pack = -1;
+  const auto prepare = [] {
+    const InventoryScript& catalogue = *Vexel::IS;
+    for (size_t i = 0; i < catalogue.itemDesc.size(); ++i)
+      if (catalogue.itemDesc[i] && catalogue.itemDesc[i]->name == "AmmoPack") pack = static_cast<int>(i);
+    ASSERT_GE(pack, 0);
+    Vexel::GPS->inventarWeapons.Set(kRifle, 1);
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kRifle};
+    Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), static_cast<size_t>(pack) + 1));
+    Vexel::GPS->inventarItems[static_cast<size_t>(pack)] = 3;
+    Vexel::GPS->fastInventar()[3] = {InventarType::items, pack};
+  };
+  PlayOwnCharacter("ammopack", 0.3, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    ASSERT_EQ(me.currentWeapon_, kRifle);
+    WeaponScript* rifle = me.weaponGOScript.get();
+    ASSERT_NE(rifle, nullptr);
+    rifle->bullets = 5;
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_NE(hud, nullptr);
+    auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+    ASSERT_NE(bar, nullptr);
+    SlotItem* cell = nullptr;
+    for (const auto& c : bar->slots)
+      if (c && c->gameObject().activeInHierarchy() && c->invItem() == FastInventar(InventarType::items, pack))
+        cell = c.get();
+    ASSERT_NE(cell, nullptr) << "the pack on the item bar";
+    const int copies = me.inventarItems[static_cast<size_t>(pack)];
+    FingerInMatch(world, cell->gameObject(), {}, {0, 30});
+    frames(5);
+    EXPECT_GT(rifle->bullets, 5) << "the reserve was refilled";
+    EXPECT_LE(rifle->bullets, 65);
+    EXPECT_EQ(me.inventarItems[static_cast<size_t>(pack)], copies - 1) << "one copy spent";
+  });
+}
+
 // The Hammerhead's explosive bullet, fired by the HUD's fire button at the floor
 // before a bot, hurts it by its blast; the Crossbow's freeze bullet, taken by the
 // weapon switch, strikes it.
