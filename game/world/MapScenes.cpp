@@ -66,6 +66,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "MissionActivator";
     case MapSceneKind::target:
       return "Target";
+    case MapSceneKind::trainingDummy:
+      return "TrainingDummy";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -212,6 +214,13 @@ void BuildMapScene(const MapSceneRecord& record) {
         break;
       case MapSceneKind::target:
         MakeTarget(object, o.id);
+        break;
+      case MapSceneKind::trainingDummy:
+        if (MapSceneLinks& links = MapSceneHooks(); links.trainingDummy) {
+          links.trainingDummy(object);
+        } else {
+          engine::Log::MissingHook("MapScenes", "trainingDummy");
+        }
         break;
       case MapSceneKind::zone:
         object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(o.id));
