@@ -674,21 +674,21 @@ void PlaceRangeItems(const FrameRunner& frames, TourResult& result) {
 }
 
 // The range's free shop gives each launcher for the kill-streak slot, the Z key
-// takes it in hand and a finger on the HUD's fire button fires it: the grenade
-// launcher's grenade flies, the guided launcher's shell turns into a rocket.
-void FireRangeLaunchers(const FrameRunner& frames, TourResult& result) {
+// takes it in hand and a finger on the HUD's fire button fires it: the guided
+// launcher's shell turns into a rocket, the grenade launcher's grenade flies.
+void FireRangeLaunchers(const FrameRunner& frames, float step, TourResult& result) {
   struct Launcher {
     const char* weapon;
     bool (*fired)();
   };
   static const Launcher launchers[] = {
+      {"Seeker", [] { return !engine::World::Get().FindObjectsOfType<NetRocketScript>().empty(); }},
       {"Lobber",
        [] {
          for (const NetGrenadeScript* g : engine::World::Get().FindObjectsOfType<NetGrenadeScript>())
            if (g->ItemIdField < 0) return true;  // a weapon's grenade, not a thrown item
          return false;
        }},
-      {"Seeker", [] { return !engine::World::Get().FindObjectsOfType<NetRocketScript>().empty(); }},
   };
   const InventoryScript* catalogue = Vexel::IS.get();
   for (const Launcher& l : launchers) {
@@ -697,13 +697,22 @@ void FireRangeLaunchers(const FrameRunner& frames, TourResult& result) {
       if (const WeaponParamsObj* w = catalogue->Weapon(static_cast<int>(i)); w && w->name == l.weapon)
         id = static_cast<int>(i);
     const std::string product = "BattleShop/w" + std::to_string(id);
-    const bool pressed = id >= 0 && Click(frames, "weaponShopBtn") && Click(frames, "BattleShop/loadout5") &&
-                         Click(frames, product) && Click(frames, "BattleShop/shopClose");
+    bool pressed = id >= 0;
+    for (const std::string& control : {std::string("weaponShopBtn"), std::string("BattleShop/loadout5"), product,
+                                       std::string("BattleShop/shopClose")}) {
+      if (pressed && !Click(frames, control)) {
+        engine::Log::Print("vexel: tour: %s not pressed for the %s\n", control.c_str(), l.weapon);
+        pressed = false;
+      }
+    }
     PressKey(frames, engine::KeyCode::Z);
     PlayerScript* me = PlayerScript::local.get();
     auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
     bool fired = false;
     if (pressed && me && me->currentWeapon_ == id && hud && hud->fire) {
+      // Aimed high over the firing line's bench, whose blast would reach the player.
+      me->rotationXmouseY = 30;
+      frames(2);
       engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
       if (camera != nullptr) {
         const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
@@ -721,6 +730,7 @@ void FireRangeLaunchers(const FrameRunner& frames, TourResult& result) {
         frames(60);  // the shot plays out
       }
     }
+    if (me != nullptr) FramesUntil(frames, step, 12, [me] { return !me->dead; });
     const std::string what = std::string("the ") + l.weapon + "'s shot by the fire button";
     Report(result, "the launcher by the shop, the Z key", what.c_str(), pressed, fired);
   }
@@ -745,7 +755,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
     if (pressed && Shown("BattleShop") && Vexel::BCS && Vexel::BCS->gameType == GameType::shootingRange) {
       Click(frames, "BattleShop/shopClose");
       PlaceRangeItems(frames, result);
-      FireRangeLaunchers(frames, result);
+      FireRangeLaunchers(frames, step, result);
     }
   }
 }
