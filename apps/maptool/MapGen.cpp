@@ -439,8 +439,9 @@ GeneratedMap DuelArena() {
   return m;
 }
 
-// A shooting range: the firing line at the low-z end, and fifteen targets in
-// three rows down the range, each its own scene view.
+// A shooting range: the firing line at the low-z end, fifteen targets in
+// three rows down the range, each its own scene view, and two practice dummies
+// before the first row.
 GeneratedMap ShootingRange() {
   GeneratedMap m = Begin("range", 48, 16, 48);
   auto& g = *m.grid;
@@ -451,6 +452,7 @@ GeneratedMap ShootingRange() {
   uint16_t view = 1;
   for (int z : {16, 28, 40})
     for (int x : {8, 16, 24, 32, 40}) s.At(K::target, x, z, view++, 180);
+  for (int x : {20, 28}) s.At(K::trainingDummy, x, 11, 0, 180);
   for (int x : {12, 24, 36}) s.At(K::waypoint, x, 5);
   s.Camera(24, 12, 1, 30, 0);
   return m;

@@ -38,6 +38,8 @@
 #include "game/combat/AutoCanon.h"
 #include "game/combat/HandsSMRHolder.h"
 #include "game/combat/Mines.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/combat/NetRocketScript.h"
 #include "game/combat/PlacedObjects.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
@@ -723,6 +725,69 @@ void PlaceRangeItems(const FrameRunner& frames, TourResult& result) {
   }
 }
 
+// The range's free shop gives each launcher for the kill-streak slot, the Z key
+// takes it in hand and a finger on the HUD's fire button fires it: the guided
+// launcher's shell turns into a rocket, the grenade launcher's grenade flies.
+void FireRangeLaunchers(const FrameRunner& frames, float step, TourResult& result) {
+  struct Launcher {
+    const char* weapon;
+    bool (*fired)();
+  };
+  static const Launcher launchers[] = {
+      {"Seeker", [] { return !engine::World::Get().FindObjectsOfType<NetRocketScript>().empty(); }},
+      {"Lobber",
+       [] {
+         for (const NetGrenadeScript* g : engine::World::Get().FindObjectsOfType<NetGrenadeScript>())
+           if (g->ItemIdField < 0) return true;  // a weapon's grenade, not a thrown item
+         return false;
+       }},
+  };
+  const InventoryScript* catalogue = Vexel::IS.get();
+  for (const Launcher& l : launchers) {
+    int id = -1;
+    for (size_t i = 0; catalogue && i < catalogue->weaponParams.size(); ++i)
+      if (const WeaponParamsObj* w = catalogue->Weapon(static_cast<int>(i)); w && w->name == l.weapon)
+        id = static_cast<int>(i);
+    const std::string product = "BattleShop/w" + std::to_string(id);
+    bool pressed = id >= 0;
+    for (const std::string& control : {std::string("weaponShopBtn"), std::string("BattleShop/loadout5"), product,
+                                       std::string("BattleShop/shopClose")}) {
+      if (pressed && !Click(frames, control)) {
+        engine::Log::Print("vexel: tour: %s not pressed for the %s\n", control.c_str(), l.weapon);
+        pressed = false;
+      }
+    }
+    PressKey(frames, engine::KeyCode::Z);
+    PlayerScript* me = PlayerScript::local.get();
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    bool fired = false;
+    if (pressed && me && me->currentWeapon_ == id && hud && hud->fire) {
+      // Aimed high over the firing line's bench, whose blast would reach the player.
+      me->rotationXmouseY = 30;
+      frames(2);
+      engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
+      if (camera != nullptr) {
+        const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
+        constexpr int kFinger = 6;
+        engine::Input::System().BeginTouch(kFinger, {at.x, at.y});
+        for (int i = 0; i < 5 && !fired; ++i) {
+          frames(1);
+          fired = l.fired();
+        }
+        engine::Input::System().EndTouch(kFinger);
+        for (int i = 0; i < 20 && !fired; ++i) {
+          frames(1);
+          fired = l.fired();
+        }
+        frames(60);  // the shot plays out
+      }
+    }
+    if (me != nullptr) FramesUntil(frames, step, 12, [me] { return !me->dead; });
+    const std::string what = std::string("the ") + l.weapon + "'s shot by the fire button";
+    Report(result, "the launcher by the shop, the Z key", what.c_str(), pressed, fired);
+  }
+}
+
 // In the match: the scores while Tab is held, the in-battle shop by its HUD
 // button (a mode without a shop hides it), the pause menu, and in a bomb match
 // the death and the spectator.
@@ -743,6 +808,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
       Click(frames, "BattleShop/shopClose");
       TakeRangeRifle(frames, result);
       PlaceRangeItems(frames, result);
+      FireRangeLaunchers(frames, step, result);
     }
   }
 }

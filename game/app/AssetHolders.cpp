@@ -74,6 +74,10 @@ void AssetsScript6::Awake() {
   Vexel::Register(Vexel::ASS6, this);
   KeepObject();
 }
+void AssetsScript6::Start() {
+  KeepObject();
+  AddPhotonObjects(photonObjects);
+}
 void AssetsScript6::OnDestroy() { Vexel::Unregister(Vexel::ASS6, this); }
 
 void AssetsScript7::Start() {

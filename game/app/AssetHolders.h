@@ -125,7 +125,8 @@ class AssetBundle5 : public engine::Behaviour {
   }
 };
 
-// "Assets6": weapon lights, pooled bullets, shells and rockets.
+// "Assets6": weapon lights, pooled bullets, shells and rockets, and the
+// launchers' networked projectiles.
 class AssetsScript6 : public AssetBase {
  public:
   struct PrefabWithCount {
@@ -140,9 +141,10 @@ class AssetsScript6 : public AssetBase {
 
   std::shared_ptr<engine::Template> flashLight, laserLight, sniperLight;
   std::vector<PrefabWithCount> Bullets, Shells, Rockets;
+  std::vector<std::shared_ptr<engine::Template>> photonObjects;
 
   void Awake() override;
-  void Start() override { KeepObject(); }
+  void Start() override;
   void OnDestroy() override;
 
   template <class F>
@@ -153,6 +155,7 @@ class AssetsScript6 : public AssetBase {
     f("Bullets", Bullets);
     f("Shells", Shells);
     f("Rockets", Rockets);
+    f("photonObjects", photonObjects);
   }
 };
 

@@ -13,8 +13,10 @@
 #include "game/app/AssetBundle4.h"
 #include "game/app/VexelQuality.h"
 #include "engine/math/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/app/Vexel.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/AssetHolders.h"
@@ -48,6 +50,7 @@
 #include "engine/render/Renderer.h"
 #include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponScript.h"
+#include "game/world/MapScenes.h"
 #include "game/world/MapTriggerObjects.h"
 
 namespace vexel {
@@ -139,6 +142,21 @@ void CopyMeshes(const engine::Transform& from, engine::Transform& parent, int la
 }
 
 // The stand's weapon floats and turns above it as the weapon's battle model.
+// The range's practice dummies: a standing body and a head of their own, so a
+// head hit is told from a body hit.
+void InstallTrainingDummies() {
+  MapSceneHooks().trainingDummy = [](engine::SceneObject& object) {
+    auto& body = object.AddComponent<engine::BoxCollider>();
+    body.set_size(engine::Vector3(0.6f, 1.5f, 0.4f));
+    body.set_center(engine::Vector3(0, 0.75f, 0));
+    engine::SceneObject& head = engine::SceneObject::Create("Head", &object.transform());
+    head.transform().set_localPosition(engine::Vector3(0, 1.7f, 0));
+    head.AddComponent<engine::SphereCollider>().set_radius(0.2f);
+    auto& dummy = object.AddComponent<KillDummy>();
+    dummy.head = engine::Ref<engine::SceneObject>(&head);
+  };
+}
+
 void InstallStandDisplay() {
   WeaponStand::links().showWeapon = [](engine::Transform& stand, int32_t weapon) {
     engine::SceneObject& display = engine::SceneObject::Create("WeaponOnTheMap", &stand);
@@ -159,6 +177,7 @@ void InstallStandDisplay() {
 
 void InstallCombatLinks() {
   InstallLootModels();
+  InstallTrainingDummies();
   InstallStandDisplay();
   static AppHitAssets hitAssets;
   WorldHitAssets::current = &hitAssets;

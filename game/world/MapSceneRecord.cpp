@@ -70,6 +70,7 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::zoneCentre:
     case MapSceneKind::missionActivator:
     case MapSceneKind::target:
+    case MapSceneKind::trainingDummy:
       return "";
   }
   return "";

@@ -60,8 +60,9 @@ enum class MapSceneKind : uint8_t {
   ammoCar = 18,       // "AmmoCar": survival's networked supply car (at most one)
   missionActivator = 19,  // turns on the records after it when its mission is played
   target = 20,        // a shooting-range target, a networked scene view
+  trainingDummy = 21,  // a shooting range's practice dummy, on every client alike
 };
-inline constexpr int kMapSceneKinds = 21;
+inline constexpr int kMapSceneKinds = 22;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

@@ -164,7 +164,7 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 21; }, "object 0: unknown kind 21"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 22; }, "object 0: unknown kind 22"},
       {"a target without a view", [](auto& b) { b[kFirst] = 20; }, "object 0: a target needs its own scene view"},
       {"a target on a loot point's view", [](auto& b) { b[kFirst] = 20; b[kFirst + 1] = 7; }, "object 1: a loot point"},
       {"an activator of no mission", [](auto& b) { b[kFirst] = 19; }, "object 0: a mission activator's mission is 1-255"},

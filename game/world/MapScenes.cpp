@@ -66,6 +66,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "MissionActivator";
     case MapSceneKind::target:
       return "Target";
+    case MapSceneKind::trainingDummy:
+      return "TrainingDummy";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -220,6 +222,13 @@ void PlaceSceneObject(engine::SceneObject& object, const MapSceneObject& o, Worl
       break;
     case MapSceneKind::target:
       MakeTarget(object, o.id);
+      break;
+    case MapSceneKind::trainingDummy:
+      if (links.trainingDummy) {
+        links.trainingDummy(object);
+      } else {
+        engine::Log::MissingHook("MapScenes", "trainingDummy");
+      }
       break;
     case MapSceneKind::zone:
       MakeZone(object, o.id, royale);

@@ -32,6 +32,8 @@ struct MapSceneLinks {
   // Makes the object a mission's switch that turns `enable` on.
   std::function<void(engine::SceneObject& object, int32_t mission, std::vector<engine::SceneObject*> enable)>
       missionActivator;
+  // Makes the object a practice dummy that shows and counts the hits it takes.
+  std::function<void(engine::SceneObject& object)> trainingDummy;
 };
 MapSceneLinks& MapSceneHooks();
 

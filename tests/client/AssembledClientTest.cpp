@@ -114,6 +114,7 @@
 #include "game/ui/battle/HUDGrenadeButton.h"
 #include "game/ui/battle/TabRow.h"
 #include "game/combat/NetGrenadeScript.h"
+#include "game/combat/NetRocketScript.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/progression/tutorial/TutorialController.h"
@@ -1844,6 +1845,135 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     });
     EXPECT_TRUE(rocket) << "the launcher fired a rocket";
     EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
+  });
+}
+
+// The grenade launcher and the guided launcher, each taken from the kill-streak
+// slot by the Z key and fired by the HUD's fire button at a bot: the launcher's
+// grenade flies, bursts and hurts the bot; the guided launcher's shell becomes a
+// rocket that flies off and blows up.
+TEST(AssembledClientCharacter, TheGrenadeLaunchersGrenadeAndTheGuidedLaunchersRocketBlowUp) {
+  static int lobber = -1, seeker = -1;
+  const auto prepare = [] {
+    const InventoryScript& catalogue = *Vexel::IS;
+    for (int id = 0; id < static_cast<int>(catalogue.weaponParams.size()); ++id)
+      if (const WeaponParamsObj* p = catalogue.Weapon(id)) {
+        if (p->name == "Lobber") lobber = id;
+        if (p->name == "Seeker") seeker = id;
+      }
+    ASSERT_TRUE(lobber >= 0 && seeker >= 0);
+    Vexel::GPS->inventarWeapons.Set(lobber, 1);
+    Vexel::GPS->fastInventar()[5] = {InventarType::weapons, lobber};
+  };
+  PlayOwnCharacter(
+      "launchers", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+        auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+        ASSERT_TRUE(hud != nullptr && hud->fire);
+        Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
+        TapKey(engine::KeyCode::Z, frames);
+        ASSERT_EQ(me.currentWeapon_, lobber);
+        ASSERT_NE(dynamic_cast<GrenadeWeapon*>(me.weaponGOScript.get()), nullptr);
+        bool flew = false, burst = false;
+        const int hurt = DamageToTheNearestBot(
+            me, frames,
+            [&](const std::function<void()>& aim) {
+              for (int shot = 0; shot < 3 && !burst; ++shot) {
+                std::vector<engine::Ref<NetGrenadeScript>> grenades;
+                aim();
+                HoldFireButton(*hud, 2, frames, [&] {
+                  for (NetGrenadeScript* g : world.FindObjectsOfType<NetGrenadeScript>())
+                    if (g->ItemIdField < 0 &&
+                        std::none_of(grenades.begin(), grenades.end(), [g](const auto& r) { return r.get() == g; }))
+                      grenades.emplace_back(g);
+                });
+                flew = flew || !grenades.empty();
+                for (int i = 0; i < 250 && !burst; ++i) {
+                  frames(1);
+                  for (const auto& g : grenades) burst = burst || !g || g->detonated;
+                }
+                frames(30);
+              }
+            },
+            1.0f);
+        EXPECT_TRUE(flew) << "the launcher threw a grenade";
+        EXPECT_TRUE(burst) << "the grenade burst";
+        EXPECT_GT(hurt, 0) << "its blast hurt the bot";
+
+        // The guided launcher: its shell lives one frame and leaves a flying rocket.
+        for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+        ASSERT_FALSE(me.dead);
+        me._inventory[5] = {InventarType::weapons, seeker};
+        Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
+        me.m_killstreakAvailable = true;
+        TapKey(engine::KeyCode::Z, frames);
+        ASSERT_EQ(me.currentWeapon_, seeker);
+        ASSERT_NE(dynamic_cast<PTURSWeapon*>(me.weaponGOScript.get()), nullptr);
+        engine::Ref<NetRocketScript> rocket;
+        bool shells = false, flies = false;
+        const auto track = [&] {
+          shells = shells || !world.FindObjectsOfType<RocketPTURS>().empty();
+          if (!rocket && !world.FindObjectsOfType<NetRocketScript>().empty())
+            rocket = engine::Ref<NetRocketScript>(world.FindObjectsOfType<NetRocketScript>().front());
+        };
+        const int rocketHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+          aim();
+          frames(2);
+          HoldFireButton(*hud, 3, frames, track);
+          for (int i = 0; i < 20 && !rocket; ++i) {
+            frames(1);
+            track();
+          }
+          if (!rocket) return;
+          const engine::Vector3 start = rocket->transform().position();
+          frames(2);
+          flies = rocket && !rocket->isDead && engine::Vector3::Distance(rocket->transform().position(), start) > 0.5f;
+          for (int i = 0; i < 400 && rocket && !rocket->isDead; ++i) frames(1);
+          frames(10);
+        });
+        EXPECT_TRUE(shells) << "the launcher fired its shell";
+        ASSERT_TRUE(rocket || flies) << "the shell became a rocket";
+        EXPECT_TRUE(world.FindObjectsOfType<RocketPTURS>().empty()) << "the shell is gone after its frame";
+        EXPECT_TRUE(flies) << "the rocket flies";
+        EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
+      });
+}
+
+// An ammunition pack set on the item bar and tapped there refills the reserve
+// of the held rifle at once and costs one copy.
+TEST(AssembledClientCharacter, AnAmmoPackFromTheItemBarRefillsTheRiflesReserve) {
+  static constexpr int kRifle = 5;
+  static int pack = -1;
+  const auto prepare = [] {
+    const InventoryScript& catalogue = *Vexel::IS;
+    for (size_t i = 0; i < catalogue.itemDesc.size(); ++i)
+      if (catalogue.itemDesc[i] && catalogue.itemDesc[i]->name == "AmmoPack") pack = static_cast<int>(i);
+    ASSERT_GE(pack, 0);
+    Vexel::GPS->inventarWeapons.Set(kRifle, 1);
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kRifle};
+    Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), static_cast<size_t>(pack) + 1));
+    Vexel::GPS->inventarItems[static_cast<size_t>(pack)] = 3;
+    Vexel::GPS->fastInventar()[3] = {InventarType::items, pack};
+  };
+  PlayOwnCharacter("ammopack", 0.3, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+    ASSERT_EQ(me.currentWeapon_, kRifle);
+    WeaponScript* rifle = me.weaponGOScript.get();
+    ASSERT_NE(rifle, nullptr);
+    rifle->bullets = 5;
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_NE(hud, nullptr);
+    auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+    ASSERT_NE(bar, nullptr);
+    SlotItem* cell = nullptr;
+    for (const auto& c : bar->slots)
+      if (c && c->gameObject().activeInHierarchy() && c->invItem() == FastInventar(InventarType::items, pack))
+        cell = c.get();
+    ASSERT_NE(cell, nullptr) << "the pack on the item bar";
+    const int copies = me.inventarItems[static_cast<size_t>(pack)];
+    FingerInMatch(world, cell->gameObject(), {}, {0, 30});
+    frames(5);
+    EXPECT_GT(rifle->bullets, 5) << "the reserve was refilled";
+    EXPECT_LE(rifle->bullets, 65);
+    EXPECT_EQ(me.inventarItems[static_cast<size_t>(pack)], copies - 1) << "one copy spent";
   });
 }
 
