@@ -119,8 +119,12 @@ TEST_F(ShopOffers, TheCarouselsTilesShowTheirProductsAndTheStarterTileCountsDown
   ASSERT_TRUE(starter && starter->_timerLabel);
   Wait(0.5);
   EXPECT_TRUE(starter->_timerLabel->gameObject().activeInHierarchy());
-  // Two days from the registration a moment ago: one day and 23 whole hours left.
-  EXPECT_EQ(starter->_timerLabel->text(), Localize::Format("ui_timeformatdaysandhours", 1, 23));
+  // Two days from the registration a moment ago: one day and 23 whole hours left (two
+  // whole days while the offer's clock still reads the registration's second).
+  const std::string left = starter->_timerLabel->text();
+  EXPECT_TRUE(left == Localize::Format("ui_timeformatdaysandhours", 1, 23) ||
+              left == Localize::Format("ui_timeformatdaysandhours", 2, 0))
+      << left;
 
   const auto label = [](engine::SceneObject* scope, std::string_view name) {
     engine::SceneObject* o = scope != nullptr ? FirstOf(*scope, name) : nullptr;
