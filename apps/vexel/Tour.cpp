@@ -311,7 +311,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       // The stocks page opens at its first offer; the starter pack, offered to a new
       // player in place of the case stock, lies further on.
       {{"home_stocks", "Stocks"},
-       {.press = "Stocks/background", .opens = "Stocks/starterBundle", .drag = {-500, 0}}},
+       {.press = "Stocks/background", .opens = "starterBundle/btnBuy", .drag = {-500, 0}}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
       {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},
