@@ -307,7 +307,8 @@ std::vector<std::vector<Step>> BurgerWalks() {
        {"items_menu/filter2", "items_menu/item6"},
        {"items_menu/item6", "dialog_box"}},
       {{"offer4", "dialog_offer_2"}, {"dialog_offer_2/btnBank", "Stocks"}},
-      {{"pack70", "Stocks"}},
+      // A new player is offered the starter pack: its home tile opens its dialog.
+      {{"pack128", "dialog_starterpack"}},
   };
 }
 
@@ -326,10 +327,10 @@ std::vector<std::vector<Step>> ShortcutWalks() {
       {{"home_lobby", "LOBBY_MENU_ZR"}},
       {{"home_adds", "dialog_openbox"}},
       {{"home_upgrade_params", "dialog_upgrade_params"}},
-      // The stocks page opens at its first offer; the case stock lies further on.
+      // The stocks page opens at its first offer; the starter pack, offered to a new
+      // player in place of the case stock, lies further on.
       {{"home_stocks", "Stocks"},
-       {.press = "Stocks/background", .opens = "Stocks/case", .drag = {-500, 0}},
-       {"Stocks/case", "CaseMenuZR"}},
+       {.press = "Stocks/background", .opens = "starterBundle/btnBuy", .drag = {-500, 0}}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
       {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},

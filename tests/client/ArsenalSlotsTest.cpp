@@ -21,9 +21,12 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/ui/arsenal/cells/WeaponSlotBtn.h"
+#include "game/ui/arsenal/progress/CustomCharMenu.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/PositionController.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
@@ -141,6 +144,28 @@ TEST_F(ArsenalSlots, GlovesChosenOnTheCharacterScreenShowOnTheRoomsHands) {
     EXPECT_EQ(hands->FingersMeshRenderer->enabled, gloves == 3);
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// The home's drag area opens the character screen, which sends the room's
+// camera towards the character (the screen itself looks through its own camera);
+// back home the camera heads for the home view again.
+TEST_F(ArsenalSlots, TheCharacterScreenSendsTheRoomsCameraNearTheCharacter) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(HomeMenu::Instance && HomeMenu::Instance->Cam);
+  PositionController& cam = *HomeMenu::Instance->Cam;
+  ASSERT_TRUE(cam.DefaultPosition);
+  ASSERT_TRUE(Tap(InUi("drag_area")));
+  ASSERT_TRUE(RunUntil([] { return Shown("customizechar_menu"); }, 10));
+  auto* menu = InUi("customizechar_menu")->GetComponent<CustomCharMenu>();
+  ASSERT_TRUE(menu && menu->SkinPosition);
+  EXPECT_EQ(cam.moveToPos(), menu->SkinPosition.get());
+  EXPECT_GT((menu->SkinPosition->position() - cam.DefaultPosition->position()).magnitude(), 0.5f);
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("home"); }, 10));
+  EXPECT_EQ(cam.moveToPos(), cam.DefaultPosition.get());
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "apps/vexel/StartupChain.h"
+#include "engine/base/Json.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UITesting.h"
@@ -214,6 +217,26 @@ class MenuClient : public ::testing::Test {
     options.backendFixture = std::move(backendFixture);
     started = app::RunStartupChain(world, options);
     return started.ok && started.localBackend && started.localChat && (!smartfoxChat || started.localSmartfox);
+  }
+  // A copy of the shipped back-end fixture changed by `edit`, in the test's folder, for StartUp.
+  template <class Edit>
+  std::string EditedFixture(Edit&& edit) {
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    if (!fixture) return {};
+    edit(*fixture);
+    const std::string path = (dir / "start.json").string();
+    std::ofstream(path) << fixture->dump();
+    return path;
+  }
+  // The shipped fixture without its starter pack: the home column then offers the day of all
+  // guns and the stocks page the case bundle.
+  std::string FixtureWithoutStarterPack() {
+    return EditedFixture([](nlohmann::json& f) {
+      auto& packs = f["service"]["pcs"];
+      packs.erase(std::remove_if(packs.begin(), packs.end(), [](const nlohmann::json& p) { return p["type"] == 128; }),
+                  packs.end());
+    });
   }
   // The new player leaves the tutorial's room for the main menu, as the main job's shell does.
   bool EnterMenu() {

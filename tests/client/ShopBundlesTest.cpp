@@ -111,9 +111,9 @@ TEST_F(ShopBundles, TheBundlesPageShowsTheSoldBundlesWhoseContentsOpenTheirViews
 }
 
 // The back end's pack offer and the case pack of the day sell on the stocks
-// page, whose case opens its case screen.
+// page, whose case opens its case screen (the case pack shows where no starter pack is offered).
 TEST_F(ShopBundles, ThePackOfferAndTheCaseStockSellOnTheStocksPage) {
-  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(StartUp(false, false, FixtureWithoutStarterPack()));
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Tap(InUi("home_stocks")));

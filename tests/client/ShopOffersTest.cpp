@@ -3,15 +3,16 @@
 // opening its dialog, and the dialogs leading on to their shop pages.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "engine/base/Json.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureWidget.h"
 #include "game/app/Localize.h"
+#include "game/platform/mobile/PlatformMobile.h"
 #include "game/ui/arsenal/cells/BonusBox.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
@@ -32,8 +33,9 @@ class ShopOffers : public testing::MenuClient {
   }
 };
 
+// Without a starter pack on offer the home screen's column offers the day of all guns.
 TEST_F(ShopOffers, TheHomeScreensOfferAndPackCellsOpenTheirDialogsAndPages) {
-  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(StartUp(false, false, FixtureWithoutStarterPack()));
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
   ASSERT_TRUE(RunUntil([] { return Shown("home/pack70") && Shown("home/offer3"); }, 10));
@@ -103,17 +105,11 @@ TEST_F(ShopOffers, TheBankOfferOpensItsDialogWithTheOfferProductsPriceAndLeadsTo
   EXPECT_FALSE(Shown("dialog_offer_2"));
 }
 
-// A back end that sells a starter pack: the stocks page's carousel carries its tile,
-// which counts down the new player's two days of the offer.
-TEST_F(ShopOffers, TheStarterPacksCarouselTileCountsDownTheNewPlayersOffer) {
-  std::ifstream in(servers::backend::FixtureFile("start.json"));
-  auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
-  ASSERT_TRUE(fixture);
-  (*fixture)["service"]["pcs"].push_back({{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1"}});
-  const std::string fixturePath = (dir / "start.json").string();
-  std::ofstream(fixturePath) << fixture->dump();
-
-  ASSERT_TRUE(StartUp(false, false, fixturePath));
+// The shipped back end offers a new player the starter pack: the stocks page's
+// carousel carries its tile, which counts down the offer's two days, and each
+// tile shows its product's name and price (the packs here ship no item pictures).
+TEST_F(ShopOffers, TheCarouselsTilesShowTheirProductsAndTheStarterTileCountsDown) {
+  ASSERT_TRUE(StartUp());
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Tap(InUi("home_stocks")));
@@ -123,8 +119,65 @@ TEST_F(ShopOffers, TheStarterPacksCarouselTileCountsDownTheNewPlayersOffer) {
   ASSERT_TRUE(starter && starter->_timerLabel);
   Wait(0.5);
   EXPECT_TRUE(starter->_timerLabel->gameObject().activeInHierarchy());
-  // Two days from the registration a moment ago: one day and 23 whole hours left.
-  EXPECT_EQ(starter->_timerLabel->text(), Localize::Format("ui_timeformatdaysandhours", 1, 23));
+  // Two days from the registration a moment ago: one day and 23 whole hours left (two
+  // whole days while the offer's clock still reads the registration's second).
+  const std::string left = starter->_timerLabel->text();
+  EXPECT_TRUE(left == Localize::Format("ui_timeformatdaysandhours", 1, 23) ||
+              left == Localize::Format("ui_timeformatdaysandhours", 2, 0))
+      << left;
+
+  const auto label = [](engine::SceneObject* scope, std::string_view name) {
+    engine::SceneObject* o = scope != nullptr ? FirstOf(*scope, name) : nullptr;
+    auto* l = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
+    return l != nullptr && o->activeInHierarchy() ? l->text() : std::string("<hidden>");
+  };
+  // The stocks page's own starter cell sells the same pack at the same price.
+  const std::string price = label(InUi("starterBundle"), "price");
+  ASSERT_FALSE(price.empty());
+  const struct {
+    std::string tile, name, price;
+  } tiles[] = {
+      {"starter", Localize::At(Localize::skinName, 4), price},
+      {"bundle61", Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, 3) + "\"", price},
+      {"cases", Localize::T("ui_btn_cases"), price},
+  };
+  for (const auto& t : tiles) {
+    SCOPED_TRACE(t.tile);
+    engine::SceneObject* tile = InUi("presentation/" + t.tile);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(label(tile, "name"), t.name);
+    EXPECT_EQ(label(tile, "price"), t.price);
+    EXPECT_NE(FirstOf(*tile, "icon")->GetComponent<engine::ui::TextureWidget>(), nullptr) << "the product's picture";
+  }
+}
+
+// With the phone's web payment on, leaving the shop the first time tells the
+// player once, never again.
+TEST_F(ShopOffers, LeavingTheShopAnnouncesTheWebPaymentOnce) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  // The switch the profile's "payment" sets (its web store is not part of this test).
+  auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get());
+  ASSERT_NE(phone, nullptr);
+  phone->EnableWebPayment = true;
+  const auto notice = [] {
+    auto* box = Plex2UI::FindDialog<MessageBox>("dialog_message");
+    return box != nullptr && box->gameObject().activeInHierarchy() && box->label &&
+           box->label->text() == Localize::T("ru_storeactive");
+  };
+  ASSERT_FALSE(Localize::T("ru_storeactive").empty());
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    ASSERT_TRUE(Tap(InUi("home_stocks")));
+    ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+    EXPECT_FALSE(notice()) << "not while the shop is shown";
+    ASSERT_TRUE(Tap(InUi("HomeButton")));
+    ASSERT_TRUE(RunUntil([] { return Shown("home"); }, 10));
+    Wait(0.5);
+    EXPECT_EQ(notice(), visit == 0);
+    DismissDialogs();
+  }
 }
 
 }  // namespace

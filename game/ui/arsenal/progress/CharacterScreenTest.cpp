@@ -2,22 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "game/app/Localize.h"
 #include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
 #include "game/data/CharDescObj.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/PackBox.h"
 #include "game/data/SkinDescObj.h"
 #include "game/data/WSkinDescObj.h"
-#include "game/ui/arsenal/view/MarketDialogLinks.h"
 #include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
 #include "game/ui/arsenal/progress/CustomCharMenu.h"
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
+#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "servers/backend/BackendTesting.h"
 
 namespace vexel {
@@ -114,6 +116,41 @@ TEST_F(Character, TheHomeMenusCallReloadsTheWorkingCopy) {
   ASSERT_EQ(home->playerSkin, kGhost) << "previewed";
   MenuHooks::Call(MenuHooks::hooks().sendSelectItemId, "sendSelectItemId", w.gps->playerSkin);
   EXPECT_EQ(home->playerSkin, w.gps->playerSkin);
+}
+
+// Pictures and models that arrive later dress the preview again, in the look
+// being tried on, not the saved one; a hidden screen leaves the room alone.
+TEST_F(Character, NewAssetsDressThePreviewAgainInTheWorkingCopy) {
+  ASSERT_TRUE(Click("c1"));
+  ASSERT_NE(w.gps->playerSkin, kGhost);
+  std::vector<int> dressed;
+  MenuRoomLinks::links().applyDress = [&dressed](int skin, const std::vector<int>&, int) { dressed.push_back(skin); };
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(2)});
+  w.world.Step();
+  EXPECT_EQ(dressed, std::vector<int>{kGhost});
+  menu->gameObject().SetActive(false);
+  dressed.clear();
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(2)});
+  w.world.Step();
+  EXPECT_TRUE(dressed.empty());
+}
+
+// A skin new to the player carries the new-item sign on its cell until it is tapped.
+TEST_F(Character, ANewSkinsCellShowsTheNewItemSignUntilTapped) {
+  Plex2UI::ToggleFIMark(InventarType::skin, kGhost, true);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  w.world.Step();
+  const auto sign = [this](std::string_view cell) {
+    engine::SceneObject* c = engine::ui::testing::FindByName(menu->gameObject(), cell);
+    auto* marker = c != nullptr ? c->GetComponent<CharItem>()->_hotMarker.get() : nullptr;
+    return marker != nullptr && marker->marker && marker->marker->activeSelf();
+  };
+  EXPECT_TRUE(sign("c" + std::to_string(kGhost)));
+  EXPECT_FALSE(sign("c0"));
+  ASSERT_TRUE(Click("c" + std::to_string(kGhost)));
+  w.world.Step();
+  EXPECT_FALSE(sign("c" + std::to_string(kGhost)));
 }
 
 TEST_F(Character, OnlyOwnedClothesAreSaved) {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/base/Log.h"
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
 #include "engine/ui/EventListener.h"
 #include "game/app/IPlatform.h"
-#include "game/app/ResourceManager.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/CaseBox.h"
@@ -28,13 +28,16 @@
 #include "game/ui/arsenal/progress/RoomCamera.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/arsenal/view/MarketDialogLinks.h"
+#include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PositionController.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
 
-ENGINE_MESSAGES_TABLE(CustomCharMenu, UpdateChar)
+ENGINE_MESSAGES_TABLE(CustomCharMenu, UpdateChar, onAssetsLoaded)
 ENGINE_MESSAGES_TABLE(CharItem, UpdateChar)
 
 namespace {
@@ -247,7 +250,35 @@ void CustomCharMenu::Dress() {
   else engine::Log::MissingHook("MenuRoomLinks", "applyDress");
 }
 
+void CustomCharMenu::onAssetsLoaded() {
+  if (gameObject().activeInHierarchy()) StartRoutine(DressAfterFrame());
+}
+
+engine::Routine CustomCharMenu::DressAfterFrame() {
+  // After the frame: the main menu answers the same message with the profile's look.
+  co_await engine::WaitForEndOfFrame();
+  Dress();
+}
+
+void CustomCharMenu::GlideHomeCamera() {
+  if (!homeMenu) homeMenu = HomeMenu::Instance;
+  PositionController* cam = homeMenu ? homeMenu->Cam.get() : nullptr;
+  if (cam == nullptr) return;
+  if (!SkinPosition) {
+    engine::Transform* home = cam->DefaultPosition.get();
+    engine::Transform* room = home != nullptr ? home->parent() : cam->transform().parent();
+    if (room == nullptr) return;
+    engine::SceneObject& spot = engine::SceneObject::Create("skinCamPosition");
+    spot.transform().SetParent(room, false);
+    // Nearer the character than the home view, and a little aside, for the clothes to show.
+    spot.transform().set_localPosition(engine::Vector3(0.6f, 1.3f, -2.6f));
+    SkinPosition = &spot.transform();
+  }
+  cam->MoveTo(SkinPosition.get());
+}
+
 void CustomCharMenu::OnEnable() {
+  GlideHomeCamera();
   LoadWorkingCopy();
   _bundlesChars = PackBox::BundlesHolding(InventarType::skin);
   if (ResourceManager* rm = Vexel::RM; rm != nullptr && !rm->minASS2) Cells::RequireAssets();
@@ -345,6 +376,15 @@ void CustomCharMenu::Invalidate() {
     cell._collectionTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "collection", 35, 35, 24, 24, 6);
     cell.rareSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "rare", 0, -40, 90, 8, 5);
     cell.lockSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "lock", -35, 35, 24, 24, 6).gameObject();
+    const WSkinDescObj* linked = clothesTypeNum != 0 ? MarketSkinOf(id) : nullptr;
+    const std::optional<std::string> path = clothesTypeNum == 0 ? Plex2UI::BuildURI(InventarType::skin, id)
+                                            : linked != nullptr
+                                                ? Plex2UI::BuildURI(InventarType::weaponSkin, linked->id)
+                                                : std::nullopt;
+    if (path) {
+      cell._hotMarker = &HotMarker::Place(box.gameObject(), *path);
+      if (cell._hotMarker->marker) cell._hotMarker->marker->transform().set_localPosition(engine::Vector3(35, 15, 0));
+    }
     CharItem* c = &cell;
     box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
     return cell;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Grid.h"
@@ -20,6 +21,9 @@
 
 namespace vexel {
 
+class HomeMenu;
+class HotMarker;
+
 class CustomCharMenu;
 class WeaponsRoom;
 struct PackInfo;
@@ -28,6 +32,7 @@ class CharItem : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Sprite> isSetSprite, checkmark, rareSprite;
   engine::Ref<engine::SceneObject> lockSprite;
+  engine::Ref<HotMarker> _hotMarker;  // the new-item sign, while the item's path is marked
   engine::Ref<engine::ui::Label> _nameLabel;
   engine::Ref<engine::ui::TextureWidget> _itemTexture, _collectionTexture;
   int itemId = -1;
@@ -72,6 +77,8 @@ class CustomCharMenu : public engine::Behaviour {
   engine::Ref<InfoArmor> _infoArmor;  // in the details panel, shown for an armour piece
   std::map<int, std::shared_ptr<PackInfo>> _bundlesChars;
   engine::Ref<engine::Camera> _currentCamera;
+  engine::Ref<HomeMenu> homeMenu;               // the first home menu, found after the start
+  engine::Ref<engine::Transform> SkinPosition;  // where the home camera glides while the screen is shown
   float _newItemRotation = -20.0f;
   std::vector<engine::Ref<engine::ui::Toggle>> _filterToggles;
   std::vector<engine::Ref<engine::ui::Toggle>> _teamColorPreviewToggles;  // 0 red, 1 blue
@@ -99,6 +106,8 @@ class CustomCharMenu : public engine::Behaviour {
   void onBuyClick();
   void onApplyClick();
   void UpdateChar();
+  // New pictures and models arrived: the preview is dressed again in the working copy.
+  void onAssetsLoaded();
   void onFilter(int index);
   // The look previewed in team `index`'s colour.
   void onTeamColor(int index);
@@ -115,6 +124,9 @@ class CustomCharMenu : public engine::Behaviour {
   // The market skin linked to the selected clothes item, else −1.
   int SelectedMarketSkin() const;
   void Dress();
+  engine::Routine DressAfterFrame();
+  // The home menu's camera glides to SkinPosition (placed once beside the camera's home view).
+  void GlideHomeCamera();
   int SkinPrice(int skinId, bool& gold) const;
   ENGINE_MESSAGES(CustomCharMenu)
 };

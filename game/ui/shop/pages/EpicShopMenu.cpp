@@ -7,10 +7,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/Tools.h"
-#include "game/app/VexelTask.h"
+#include "game/app/Localize.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelTask.h"
 #include "game/backend/ServerScript.h"
+#include "game/platform/mobile/PlatformMobile.h"
 #include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/pages/PriceText.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -58,6 +61,15 @@ void EpicShopMenu::Awake() {
 void EpicShopMenu::OnEnable() {
   ScheduleScrollReset();
   _adsMarkersChecked.fill(false);
+}
+
+void EpicShopMenu::OnDisable() {
+  // The phone's web payment is announced once per installation, as the player leaves the shop.
+  const auto* phone = dynamic_cast<const PlatformMobile*>(Vexel::SN.get());
+  if (phone == nullptr || !phone->EnableWebPayment || engine::Prefs::GetInt(RU_STORE_ACTIVE_KEY, 0) != 0) return;
+  if (!Plex2UI::instance) return;  // the menu is going away
+  engine::Prefs::SetInt(RU_STORE_ACTIVE_KEY, 1);
+  Plex2UI::MessageBox(Localize::T("ru_storeactive"), nullptr);
 }
 
 void EpicShopMenu::ShowPage(Page page) {

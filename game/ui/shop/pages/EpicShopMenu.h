@@ -56,6 +56,7 @@ class EpicShopMenu : public engine::Behaviour {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

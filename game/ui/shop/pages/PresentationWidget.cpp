@@ -1,6 +1,7 @@
 #include "game/ui/shop/pages/PresentationWidget.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
@@ -11,10 +12,14 @@
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/RandomExtensions.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
+#include "game/data/WeaponSkins.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/UIBlackMarketItem.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
@@ -25,6 +30,29 @@ std::int64_t LocalNow() { return PackBox::now(); }
 
 UIShopItemsPresentationWidget* CarouselOf(engine::SceneObject& tile) {
   return tile.GetComponentInParent<UIShopItemsPresentationWidget>();
+}
+
+template <class T>
+T* Child(engine::SceneObject& tile, std::string_view name) {
+  engine::Transform* t = tile.transform().Find(name);
+  return t != nullptr ? t->gameObject().GetComponent<T>() : nullptr;
+}
+
+std::string ItemName(FastInventar fi) {
+  switch (fi.Type) {
+    case InventarType::items:
+      return Localize::At(Localize::gameItemsNames, fi.Num);
+    case InventarType::weaponSkin:
+      return Cells::ListEntry(Localize::weaponSkinNames, WeaponSkins::GetBaseSkinid(fi.Num));
+    case InventarType::skin:
+      return Localize::At(Localize::skinName, fi.Num);
+    case InventarType::money:
+      return Localize::zr_silver.value_or("");
+    case InventarType::coin:
+      return Localize::zr_gold.value_or("");
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -111,6 +139,14 @@ UIShopItemsPresentationWidget& UIShopItemsPresentationWidget::Build(engine::Scen
 
 void UIShopItemsPresentationWidget::Awake() {
   _lastScrollTime = engine::Time::time() + _scrollToNextTime;
+  if (_scrollView) {
+    engine::SceneObject& strip = _scrollView->gameObject();
+    _springPanel = strip.GetComponent<engine::ui::SpringPanel>();
+    if (!_springPanel) _springPanel = &strip.AddComponent<engine::ui::SpringPanel>();
+    // Still until the first focus: an idle spring would pull the strip to the origin.
+    _springPanel->target = strip.transform().localPosition();
+    _springPanel->set_enabled(false);
+  }
   if (_grid) {
     const std::vector<engine::Transform*> old = _grid->transform().children();
     for (engine::Transform* child : old) engine::Object::Destroy(&child->gameObject());
@@ -128,6 +164,8 @@ void UIShopItemsPresentationWidget::Start() {
 
 void UIShopItemsPresentationWidget::OnEnable() {
   if (!_productsItems.empty()) FocusOnCurrentItem();
+  // A strip hidden before its pictures loaded takes them up again.
+  if (filled_ && !picturesShown_) StartRoutine(ShowPictures());
 }
 
 UIPresentationWidgetItem& UIShopItemsPresentationWidget::AddTile(int key, const std::string& name) {
@@ -149,6 +187,11 @@ UIPresentationWidgetItem& UIShopItemsPresentationWidget::AddTile(int key, const 
   } else {
     item = &tile.AddComponent<UICharacterBundleItem>();
   }
+  if (key != kBlackMarketKey) {
+    market::Place<engine::ui::TextureWidget>(tile, "icon", 0, 30, 220, 160, 4);
+    market::PlaceLabel(tile, "name", 0, -40);
+    market::PlaceLabel(tile, "price", 0, -75).gameObject().SetActive(false);
+  }
   item->_referencePage = key == kStarterKey || key == kCasesKey ? EpicShopMenu::Page::Stocks
                          : key == kBlackMarketKey               ? EpicShopMenu::Page::BlackMarket
                                                                 : EpicShopMenu::Page::Bundles;
@@ -163,18 +206,67 @@ void UIShopItemsPresentationWidget::Fill() {
   if (filled_ || !_grid) return;
   filled_ = true;
   const auto starters = PackBox::list(PackType::starter, true);
-  if (!starters.empty()) AddTile(kStarterKey, "starter").BindPack(starters.front());
+  if (!starters.empty()) {
+    UIPresentationWidgetItem& tile = AddTile(kStarterKey, "starter");
+    tile.BindPack(starters.front());
+    ShowProduct(tile.gameObject(), kStarterKey, starters.front().get());
+  }
   for (const PackBox::Pack& pack : PackBox::list(PackType::bundle, true))
-    if (pack && !pack->items.empty() && PackBox::ValidateAll({pack->items.front()}, false))
-      AddTile(pack->id, "bundle" + std::to_string(pack->id)).BindPack(pack);
-  if (!PackBox::list(PackType::cases, false).empty())
-    AddTile(kCasesKey, "cases");
-  else
+    if (pack && !pack->items.empty() && PackBox::ValidateAll({pack->items.front()}, false)) {
+      UIPresentationWidgetItem& tile = AddTile(pack->id, "bundle" + std::to_string(pack->id));
+      tile.BindPack(pack);
+      ShowProduct(tile.gameObject(), pack->id, pack.get());
+    }
+  if (const auto cases = PackBox::list(PackType::cases, false); !cases.empty()) {
+    const auto day = std::chrono::year_month_day(
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(PackBox::now()))));
+    casesPack_ = CasesStockItem::PackOfTheDay(cases, static_cast<int>(static_cast<unsigned>(day.day())));
+    ShowProduct(AddTile(kCasesKey, "cases").gameObject(), kCasesKey, casesPack_.get());
+  } else
     engine::Log::Error("Incorrect cases stock info");
   RefreshBlackMarketAssortment();
   RandomExtensions::Shuffle(_productsItems);
   Layout();
   BuildDots();
+  StartRoutine(ShowPictures());
+}
+
+void UIShopItemsPresentationWidget::ShowProduct(engine::SceneObject& tile, int key, const PackInfo* pack) {
+  if (pack == nullptr || pack->items.empty()) return;
+  const FastInventar first = pack->items.front();
+  std::string name;
+  if (key == kCasesKey) {
+    name = Localize::T("ui_btn_cases");
+  } else if (key == kStarterKey || first.Type != InventarType::skin) {
+    name = ItemName(first);
+  } else {
+    name = Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, first.Num) + "\"";
+  }
+  if (auto* label = Child<engine::ui::Label>(tile, "name")) label->set_text(name);
+  if (auto* label = Child<engine::ui::Label>(tile, "price")) {
+    ShowPackPrices(*pack, label, nullptr, 1);
+    label->gameObject().SetActive(!label->text().empty());
+  }
+}
+
+engine::Routine UIShopItemsPresentationWidget::ShowPictures() {
+  if (!Cells::AssetsReady()) {
+    Cells::RequireAssets();
+    while (!Cells::AssetsReady()) co_await engine::WaitForEndOfFrame();
+  }
+  picturesShown_ = true;
+  ResourceManager* rm = Vexel::RM;
+  if (rm == nullptr) co_return;
+  for (const auto& tile : _productsItems) {
+    const auto* item = tile ? tile->GetComponent<UIPresentationWidgetItem>() : nullptr;
+    if (item == nullptr || dynamic_cast<const UIBlackMarketItem*>(item) != nullptr) continue;
+    const PackInfo* pack = item->_pack ? item->_pack.get() : casesPack_.get();
+    auto* icon = Child<engine::ui::TextureWidget>(*tile, "icon");
+    if (pack == nullptr || pack->items.empty() || icon == nullptr) continue;
+    const FastInventar first = pack->items.front();
+    if (auto picture = rm->getTextureByFI(static_cast<int>(first.Type), first.Num, 0))
+      icon->set_mainTexture(std::move(picture));
+  }
 }
 
 void UIShopItemsPresentationWidget::RefreshBlackMarketAssortment() {
@@ -241,8 +333,7 @@ void UIShopItemsPresentationWidget::ScrollToNextItem() {
 
 void UIShopItemsPresentationWidget::Update() {
   if (engine::Time::time() >= _lastScrollTime && !(_scrollView && _scrollView->isDragging())) ScrollToNextItem();
-  const auto* spring = _scrollPanel ? _scrollPanel->gameObject().GetComponent<engine::ui::SpringPanel>() : nullptr;
-  if ((spring != nullptr && spring->enabled()) || (_scrollView && _scrollView->isDragging())) CheckToggles();
+  if ((_springPanel && _springPanel->enabled()) || (_scrollView && _scrollView->isDragging())) CheckToggles();
 }
 
 void UIShopItemsPresentationWidget::FocusOnCurrentItem() {

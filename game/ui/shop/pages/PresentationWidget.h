@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/SpringPanel.h"
 #include "engine/ui/Sprite.h"
 #include "game/data/PackBox.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
@@ -71,6 +73,7 @@ class UIShopItemsPresentationWidget : public engine::Behaviour {
   engine::Ref<engine::ui::ScrollView> _scrollView;
   engine::Ref<engine::ui::Grid> _grid;
   engine::Ref<engine::ui::Panel> _scrollPanel;
+  engine::Ref<engine::ui::SpringPanel> _springPanel;
   engine::Ref<engine::SceneObject> _togglesGrid;
   std::vector<engine::Ref<engine::ui::Sprite>> _togglesSprites;
   std::vector<engine::Ref<engine::SceneObject>> _togglesReferences;  // each dot's tile
@@ -89,6 +92,7 @@ class UIShopItemsPresentationWidget : public engine::Behaviour {
   void ScrollToNextItem();
   void RemoveItem(engine::SceneObject& tile);
   void RefreshBlackMarketAssortment();
+  void AddBlackMarketProducts() { RefreshBlackMarketAssortment(); }
   void FocusOnCurrentItem();
 
   void Awake() override;
@@ -98,12 +102,19 @@ class UIShopItemsPresentationWidget : public engine::Behaviour {
 
  private:
   UIPresentationWidgetItem& AddTile(int key, const std::string& name);
+  // The picture, name and price of a starter, bundle or cases tile; the
+  // cases tile shows the case pack of the day, as the stocks page sells it.
+  static void ShowProduct(engine::SceneObject& tile, int key, const PackInfo* pack);
+  // The tiles' pictures, once the item pictures are loaded.
+  engine::Routine ShowPictures();
+  std::shared_ptr<PackInfo> casesPack_;
   void Layout();
   void BuildDots();
   void CheckToggles();
   void DropGoneDots();
   void SetToggle(int index);
   bool filled_ = false;
+  bool picturesShown_ = false;
 };
 
 }  // namespace vexel
