@@ -450,20 +450,19 @@ TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumb
   Localize::Reset();
 }
 
-TEST(MyClanMenu, LeavingDropsTheClanOnlyOnTheBackEndsYes) {
+TEST(MyClanMenu, LeavingDropsTheClanOnAnyAnswer) {
   vexel::testing::Profile p;
-  auto clan = std::make_shared<data::ClanInfo>();
-  clan->id = 3;
-  p.gps->set_clan(clan);
-  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
-  for (const char* answer : {"0", "", "error:token"}) {
+  for (const char* answer : {"1", "0", "", "error:token"}) {
+    auto clan = std::make_shared<data::ClanInfo>();
+    clan->id = 3;
+    p.gps->set_clan(clan);
+    auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
     engine::LogCapture log;
     screen.onLeaveAns(answer);
-    EXPECT_EQ(p.gps->clan(), clan) << answer;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused to let the player leave clan 3")) << answer;
+    EXPECT_EQ(p.gps->clan(), nullptr) << answer;
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "leaving clan 3 got the answer"), std::string(answer) != "1")
+        << answer;
   }
-  screen.onLeaveAns("1");
-  EXPECT_EQ(p.gps->clan(), nullptr);
 }
 
 }  // namespace
