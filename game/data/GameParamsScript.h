@@ -307,6 +307,16 @@ class GameParamsScript : public engine::Behaviour {
   float maximumRigidForceDist = 3.0f;
   float RigidForceDamageMul = 75.0f, RigidForceMovementMul = 125.0f, RigidForceMax = 400.0f;
   std::array<engine::Color, 2> teamColor{engine::Color{1, 0, 0, 1}, engine::Color{0, 0, 1, 1}};
+  // Online states on player rows: 0 offline, 1 online, 2 seen within the last 10 minutes.
+  static std::vector<engine::Color> DefaultOnlineColor() {
+    return {engine::Color{0.6f, 0.6f, 0.6f, 1}, engine::Color{0, 1, 0, 1}, engine::Color{0, 1, 0, 1}};
+  }
+  std::vector<engine::Color> onlineColor = DefaultOnlineColor();
+  // Entry `state` of the game's onlineColor (the defaults without a game); offline grey when the table lacks it.
+  static engine::Color OnlineColor(const GameParamsScript* gps, size_t state) {
+    const std::vector<engine::Color> table = gps ? gps->onlineColor : DefaultOnlineColor();
+    return state < table.size() ? table[state] : engine::Color{0.6f, 0.6f, 0.6f, 1};
+  }
 
   // --- Settings (loaded and saved with the stored player settings) ---
   MouseSensParams SensitivityMob{8.0f, 5.0f, 12.0f};

@@ -212,6 +212,34 @@ TEST_F(MenuChat, ASquadLineTypedInTheWindowReachesTheSquadmateAndTheSquadmatesLi
   EXPECT_FALSE(MainMenu::SquadCode.has_value());
 }
 
+// The open window's page toggles lie where the home header shows the money
+// display: every toggle must take the tap, the squad one after another page too.
+TEST_F(MenuChat, EveryPageToggleOfTheOpenWindowTakesItsTapOverTheHeader) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  engine::SceneObject* shell = Plex2UI::FindObject("ChatNew");
+  window = shell ? shell->GetComponent<chat::ChatNew>() : nullptr;
+  ASSERT_NE(window, nullptr);
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InWindow("open")));
+  Wait(0.3);  // the slide
+  EXPECT_EQ(window->currentTabIndex(), 0);
+  const struct {
+    const char* toggle;
+    int page;
+  } taps[] = {{"friendsToggle", 1}, {"squadToggle", 0}, {"clanToggle", 2},
+              {"squadToggle", 0},   {"clanToggle", 2},  {"friendsToggle", 1}};
+  for (const auto& tap : taps) {
+    ASSERT_TRUE(Tap(InWindow(tap.toggle))) << tap.toggle;
+    EXPECT_EQ(window->currentTabIndex(), tap.page) << tap.toggle;
+  }
+  ASSERT_TRUE(Tap(InWindow("squadToggle")));
+  EXPECT_NE(dynamic_cast<chat::SquadChatTab*>(window->currentTab()), nullptr);
+  EXPECT_TRUE(InWindow("table0") && InWindow("table0")->activeInHierarchy());
+  EXPECT_FALSE(InWindow("table1") && InWindow("table1")->activeInHierarchy());
+}
+
 TEST_F(MenuChat, OnTheSmartfoxChatAFriendsPrivateLinesTravelBothWaysThroughTheInProcessServer) {
   ASSERT_TRUE(StartUp(false, true));
   ASSERT_TRUE(EnterMenu());

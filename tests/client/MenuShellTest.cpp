@@ -578,6 +578,19 @@ TEST_F(MenuShell, ATitleChosenOnTheOwnProfileShowsThere) {
 
 // The clan button's list shows the clans other players run (the local back
 // end's community), one row each; a row's tap opens that clan's screen.
+// The back end's record of the player gets enough experience for clans.
+void GiveThePlayerExperience(const std::filesystem::path& dir) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "players.sqlite").string().c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  const std::string sql = "UPDATE players SET profile = json_set(profile, '$.exp', 50000) WHERE id = " +
+                          std::to_string(Vexel::GPS->playerId) + ";";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
 TEST_F(MenuShell, TheClanListShowsOtherPlayersClansAndARowOpensItsClan) {
   ASSERT_TRUE(StartUp(true));
   ASSERT_TRUE(EnterMenu());
@@ -597,6 +610,52 @@ TEST_F(MenuShell, TheClanListShowsOtherPlayersClansAndARowOpensItsClan) {
   auto* clan = Plex2UI::Find<ClanMenu>(ClanMenu::kTab);
   ASSERT_NE(clan, nullptr);
   EXPECT_EQ(clan->_info->id, owls->id);
+
+  // The open clan's join button, once the player's level allows it: the clan becomes the player's.
+  Vexel::GPS->playerLevelToJoinClan = 0;  // a new player is below the game's level for clans
+  GiveThePlayerExperience(dir);
+  clan->Invalidate();
+  ASSERT_TRUE(clan->submitOpenButton && clan->submitOpenButton->activeInHierarchy());
+  EXPECT_FALSE(clan->submitButton->activeInHierarchy());
+  ASSERT_TRUE(Tap(clan->submitOpenButton.get()));
+  ASSERT_TRUE(RunUntil([&] { return Vexel::GPS->clan() && Vexel::GPS->clan()->id == owls->id; }, 10))
+      << "the join answer makes the open clan the player's";
+}
+
+// A closed clan's request button sends the request; the screen then shows it under review.
+TEST_F(MenuShell, AClosedClansRequestButtonSendsTheRequestAndTheScreenShowsItUnderReview) {
+  ASSERT_TRUE(StartUp(true));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  Vexel::GPS->playerLevelToJoinClan = 0;  // a new player is below the game's level for clans
+  GiveThePlayerExperience(dir);
+  ASSERT_TRUE(Tap(InUi("clan")));
+  ASSERT_TRUE(RunUntil([] { return Shown("findclan_menu"); }, 5));
+  auto* find = Plex2UI::Find<FindClanMenu>(FindClanMenu::kTab);
+  ASSERT_TRUE(find && find->clansTab);
+  ClanItem* wolves = nullptr;
+  const auto listed = [&] {
+    for (engine::SceneObject* row : find->clansTab->ShownRows())
+      if (auto* item = row->GetComponent<ClanItem>(); item && item->_info && item->_info->shortName == "IRW")
+        wolves = item;
+    return wolves != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(listed, 10));
+  ASSERT_TRUE(Tap(&wolves->gameObject()));
+  ASSERT_TRUE(RunUntil([] { return Shown(ClanMenu::kTab); }, 5));
+  auto* clan = Plex2UI::Find<ClanMenu>(ClanMenu::kTab);
+  ASSERT_NE(clan, nullptr);
+  // Once the clan's answer is in, only the request button stands.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return clan->_info && clan->_info->shortName == "IRW" && clan->submitButton &&
+               clan->submitButton->activeInHierarchy() && !clan->submitOpenButton->activeInHierarchy();
+      },
+      10));
+  ASSERT_TRUE(Tap(clan->submitButton.get()));
+  ASSERT_TRUE(RunUntil([&] { return clan->_requestUnderReviewLabel->activeInHierarchy(); }, 10));
+  EXPECT_FALSE(clan->submitButton->activeInHierarchy());
+  EXPECT_EQ(Vexel::GPS->clan(), nullptr) << "a closed clan waits for its officers";
 }
 
 // The settings screen's page tabs, in one row: the open one stands out by its

@@ -154,8 +154,10 @@ MenuChatTab& AddFriendsPage(engine::SceneObject& table) {
 ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, const ChatWindowSpec& spec) {
   engine::SceneObject& o = Tools::AddChild(parent, "ChatNew");
   o.SetActive(false);  // wakes once every reference is set
+  // Above the menu header (depth 100): the open window's page toggles lie under the header's money display.
+  constexpr int kWindowDepth = 110;
   auto& panel = o.AddComponent<engine::ui::Panel>();
-  panel.set_depth(40);
+  panel.set_depth(kWindowDepth);
   auto& window = o.AddComponent<ChatNew>();
   window.links = std::move(links);
   Clickable(o, "background", 0, 0, 800, 500, 0);
@@ -175,11 +177,11 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   window._animator = &animator;
 
   engine::SceneObject& scroll = Tools::AddChild(o, "scroll");
-  scroll.AddComponent<engine::ui::Panel>().set_depth(41);
+  scroll.AddComponent<engine::ui::Panel>().set_depth(kWindowDepth + 1);
   window._scrollView = &scroll.AddComponent<engine::ui::ScrollView>();
   window._scrollView->movement = engine::ui::ScrollView::Movement::Vertical;
   engine::SceneObject& membersScroll = Tools::AddChild(o, "membersScroll");
-  membersScroll.AddComponent<engine::ui::Panel>().set_depth(42);
+  membersScroll.AddComponent<engine::ui::Panel>().set_depth(kWindowDepth + 2);
   window._membersScroll = &membersScroll.AddComponent<engine::ui::ScrollView>();
   window._membersScroll->movement = engine::ui::ScrollView::Movement::Vertical;
   window._membersGridWidget = &Tools::AddWidget<engine::ui::Widget>(membersScroll, "membersFrame", 1);

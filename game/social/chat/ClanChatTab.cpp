@@ -221,8 +221,8 @@ void ClanChatTab::ListenToStatus(bool on) {
   if (on) {
     if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
   } else if (statusListening_) {
-    if (IChatManager* live = Chat(); live == statusListening_) live->RemoveUserStatusListener(this);
-    statusListening_ = nullptr;
+    if (IChatManager* live = Chat(); live && IsLive(statusListening_)) live->RemoveUserStatusListener(this);
+    statusListening_ = 0;
   }
 }
 
@@ -247,11 +247,11 @@ void ClanChatTab::Update() {
 
 void ClanChatTab::OnDestroy() {
   OnDeactivate();
-  if (IChatManager* chat = Chat(); chat && chat == registered_) {
+  if (IChatManager* chat = Chat(); chat && IsLive(registered_)) {
     chat->RemoveClient(this);
     chat->DisconnectChannel(_clanChatId);
   }
-  registered_ = nullptr;
+  registered_ = 0;
   ++historyPass_;  // the history stops
   historyRunning_ = false;
 }

@@ -66,8 +66,8 @@ class ClanChatTab : public MenuChatTab, public IChatManagerClient, public IChatU
   bool historyMade_ = false, historyRunning_ = false;
   float historyStarted_ = 0;
   uint64_t historyPass_ = 0;  // answers of an abandoned pass are dropped
-  IChatManager* registered_ = nullptr;  // compared only, never called
-  IChatManager* statusListening_ = nullptr;
+  uint64_t registered_ = 0;   // the generation of the backend that has the listener
+  uint64_t statusListening_ = 0;  // the generation of the backend that has the listener
   online::HandlerList::Handle rebuild_ = 0;
 };
 

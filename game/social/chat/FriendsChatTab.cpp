@@ -78,8 +78,8 @@ void FriendsChatTab::ListenToStatus(bool on) {
   if (on) {
     if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
   } else if (statusListening_) {
-    if (IChatManager* live = Chat(); live == statusListening_) live->RemoveUserStatusListener(this);
-    statusListening_ = nullptr;
+    if (IChatManager* live = Chat(); live && IsLive(statusListening_)) live->RemoveUserStatusListener(this);
+    statusListening_ = 0;
   }
 }
 
@@ -398,10 +398,10 @@ void FriendsChatTab::OnDisconnected() {
 void FriendsChatTab::OnDestroy() {
   OnDeactivate();
   if (IChatManager* live = Chat()) {
-    if (privateListening_ == live) live->RemovePrivateListener(this);
-    if (statusListening_ == live) live->RemoveUserStatusListener(this);
+    if (IsLive(privateListening_)) live->RemovePrivateListener(this);
+    if (IsLive(statusListening_)) live->RemoveUserStatusListener(this);
   }
-  privateListening_ = statusListening_ = nullptr;
+  privateListening_ = statusListening_ = 0;
 }
 
 }  // namespace vexel::chat

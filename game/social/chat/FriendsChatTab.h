@@ -71,8 +71,8 @@ class FriendsChatTab : public MenuChatTab, public IPrivateMessagesListener, publ
   std::map<std::string, UserMessages> _userMessages;
   float _openDialogTime = 0;
   float _lastInvitesCheckTime = 0;
-  IChatManager* privateListening_ = nullptr;
-  IChatManager* statusListening_ = nullptr;
+  uint64_t privateListening_ = 0;  // the generation of the backend that has the listener
+  uint64_t statusListening_ = 0;   // the generation of the backend that has the listener
   online::HandlerList::Handle rebuild_ = 0;
   ENGINE_MESSAGES(FriendsChatTab)
 };

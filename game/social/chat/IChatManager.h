@@ -3,6 +3,7 @@
 // room, 2 squad, 3 competitive lobby), private and system messages, friends'
 // presence, and the listeners that receive what comes back. Users are named by
 // the player's back-end id in decimal. Main thread only; nothing throws.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -49,6 +50,8 @@ struct PrivateChannelData {
 class IChatManager {
  public:
   virtual ~IChatManager() = default;
+  // Unique in the run (never 0): a later backend may reuse a freed one's address, never its generation.
+  uint64_t generation() const { return generation_; }
   virtual void SendPrivateMessage(const std::string& playerId, const std::string& text) = 0;
   virtual void SendSystemMessage(const std::string& playerId, const std::string& ns, const std::string& text,
                                  const std::string& data) = 0;
@@ -75,6 +78,10 @@ class IChatManager {
   virtual void RemovePrivateListener(IPrivateMessagesListener* listener) = 0;
   // False with `out` cleared when there is no conversation.
   virtual bool TryGetPrivateChannelData(const std::string& userId, std::optional<PrivateChannelData>& out) = 0;
+
+ private:
+  static inline std::atomic<uint64_t> nextGeneration_{0};
+  uint64_t generation_ = ++nextGeneration_;
 };
 
 }  // namespace vexel::chat

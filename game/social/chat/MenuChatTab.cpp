@@ -91,11 +91,16 @@ IChatManager* MenuChatTab::Chat() const {
   return l && l->chatInstance ? l->chatInstance() : nullptr;
 }
 
-IChatManager* MenuChatTab::Fresh(IChatManager*& with) const {
+IChatManager* MenuChatTab::Fresh(uint64_t& with) const {
   IChatManager* live = Chat();
-  if (live == nullptr || live == with) return nullptr;
-  with = live;
+  if (live == nullptr || live->generation() == with) return nullptr;
+  with = live->generation();
   return live;
+}
+
+bool MenuChatTab::IsLive(uint64_t with) const {
+  IChatManager* live = Chat();
+  return live != nullptr && with != 0 && live->generation() == with;
 }
 
 ChatItem* MenuChatTab::MakeRow(const std::shared_ptr<engine::Template>& tmpl, const ChatLine& line,

@@ -71,9 +71,11 @@ class MenuChatTab : public engine::Behaviour {
   // The active chat service, read at each use: a change of chat mode destroys
   // the backend a page saw before.
   IChatManager* Chat() const;
-  // The active service when `with` is not it, which then records it; else null.
+  // The active service when `with` is not its generation, which then records it; else null.
   // A backend that replaced another has not heard of the page's listeners.
-  IChatManager* Fresh(IChatManager*& with) const;
+  IChatManager* Fresh(uint64_t& with) const;
+  // True when `with` records the active service.
+  bool IsLive(uint64_t with) const;
   void RepositionMembers();
 
   std::map<int, engine::Ref<ChatMemberItem>> _chatMembers;

@@ -1,16 +1,16 @@
 // The squad and friends pages in one window against backends that come and
 // go, as a change of chat mode replaces them, and what the pages show of
 // other players.
-#include "game/social/chat/MenuChatTab.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include "engine/ui/Label.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatWindowTesting.h"
 #include "game/social/chat/FriendsChatTab.h"
+#include "game/social/chat/MenuChatTab.h"
 #include "game/social/chat/NullChatManager.h"
 #include "game/social/chat/SquadChatTab.h"
 
@@ -89,6 +89,32 @@ TEST_F(Pages, FollowTheLiveBackendWhenTheChatModeReplacesIt) {
   window->_SendToChat(&typed);
   Squad().TryReconnect();
   Squad().OnDisconnected();
+}
+
+// A new backend made where a freed one lay has heard of no listener: the pages
+// must tell it from the old one by more than its address.
+TEST_F(Pages, ListenToABackendMadeAtTheAddressOfTheOneItReplaced) {
+  alignas(RecordingChat) unsigned char place[sizeof(RecordingChat)];
+  auto* first = new (place) RecordingChat;
+  IChatManager* shown = first;
+  me.chat = [&shown] { return shown; };
+  ui.world.StepFrames(2);
+  ASSERT_TRUE(Has(first->clients, static_cast<IChatManagerClient*>(&Squad())));
+  ASSERT_TRUE(Has(first->privates, static_cast<IPrivateMessagesListener*>(&Friends())));
+
+  const uint64_t firstGeneration = first->generation();
+  first->~RecordingChat();
+  auto* second = new (place) RecordingChat;
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  ASSERT_TRUE(second->clients.empty());
+  ui.world.StepFrames(2);
+  EXPECT_TRUE(Has(second->clients, static_cast<IChatManagerClient*>(&Squad())));
+  EXPECT_TRUE(Has(second->privates, static_cast<IPrivateMessagesListener*>(&Friends())));
+  EXPECT_NE(second->generation(), firstGeneration);
+
+  me.chat = [this]() -> IChatManager* { return live.get(); };
+  ui.world.StepFrames(1);
+  second->~RecordingChat();
 }
 
 TEST_F(Pages, MemberRowsShowOtherPlayersNamesWithoutMarkup) {

@@ -536,5 +536,17 @@ TEST(SFSChatListeners, ATwiceAddedOrUnknownListenerIsLoggedAndChangesNothing) {
   ChatManager::Reset();
 }
 
+TEST(SFSChatListeners, TheClientsDebugLinesCarryTheSmartfoxPrefix) {
+  SfsClient player(5, "t");
+  player.chat->LoginToService();  // makes the client; no server answers here
+  ASSERT_NE(player.chat->client(), nullptr);
+  engine::LogCapture log;
+  EXPECT_FALSE(player.chat->client()->PublishMessage("", engine::Value("x")));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Info,
+                   "<color=orange>Smartfox: </color>: PublishMessage parameters must be non-null and not empty."));
+  ChatManager::Reset();
+}
+
 }  // namespace
 }  // namespace vexel::chat::testing

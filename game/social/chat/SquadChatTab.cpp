@@ -83,11 +83,11 @@ void SquadChatTab::TryReconnect() {
 }
 
 void SquadChatTab::OnDestroy() {
-  if (IChatManager* chat = Chat(); chat && chat == registered_) {
+  if (IChatManager* chat = Chat(); chat && IsLive(registered_)) {
     chat->RemoveClient(this);
     chat->DisconnectChannel(_squadChatId);
   }
-  registered_ = nullptr;
+  registered_ = 0;
 }
 
 void SquadChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& sender, const ChatMessage* message,

@@ -46,7 +46,7 @@ class SquadChatTab : public MenuChatTab, public IChatManagerClient {
 
   std::deque<engine::Ref<ChatItem>> _messagesLog;
   std::vector<ChatLine> _cachedMessages;
-  IChatManager* registered_ = nullptr;  // compared only, never called
+  uint64_t registered_ = 0;  // the generation of the backend that has the listener
   ENGINE_MESSAGES(SquadChatTab)
 };
 

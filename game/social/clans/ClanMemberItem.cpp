@@ -27,7 +27,8 @@ namespace vexel {
 
 namespace {
 
-const engine::Color kOffline(0.6f, 0.6f, 0.6f, 1.0f), kOnline(0.0f, 1.0f, 0.0f, 1.0f);
+// The game's colour of an online state (entry 0 offline, 1 online).
+engine::Color OnlineColor(bool online) { return GameParamsScript::OnlineColor(Vexel::GPS.get(), online ? 1 : 0); }
 
 bool IsSelf(const data::ClanMember& m) {
   const ServerScript* ss = Vexel::SS.get();
@@ -50,13 +51,13 @@ void ClanMemberItem::Bind(std::shared_ptr<data::ClanMember> member, ClanMenu* me
 void ClanMemberItem::CheckOnlineStatus() {
   if (!MemberInfo) return;
   if (IsSelf(*MemberInfo)) MemberInfo->_online = true;
-  if (_onlineIndicatorSprite) _onlineIndicatorSprite->set_color(MemberInfo->online() ? kOnline : kOffline);
+  if (_onlineIndicatorSprite) _onlineIndicatorSprite->set_color(OnlineColor(MemberInfo->online()));
 }
 
 void ClanMemberItem::CheckOnlineStatus(const std::string& userId, int status) {
   if (!MemberInfo || userId != std::to_string(MemberInfo->id)) return;
   MemberInfo->_online = status == 2;
-  if (_onlineIndicatorSprite) _onlineIndicatorSprite->set_color(status == 2 ? kOnline : kOffline);
+  if (_onlineIndicatorSprite) _onlineIndicatorSprite->set_color(OnlineColor(status == 2));
 }
 
 void ClanMemberItem::FillProfileCustomView(const std::string& curchar) {

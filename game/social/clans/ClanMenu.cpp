@@ -125,7 +125,7 @@ void ClanMenu::Show(std::shared_ptr<data::ClanInfo> info) {
 }
 
 void ClanMenu::LoadAndShow() {
-  Set(loadingLabel, "...");
+  if (loadingGO) loadingGO->SetActive(true);
   const GameParamsScript* gps = Vexel::GPS.get();
   RequestParams form;
   if (!(gps != nullptr && gps->clan() && gps->clan() == _info) && _info) form["cid"] = std::to_string(_info->id);
@@ -172,7 +172,7 @@ void ClanMenu::onLoaded(const std::string& answer) {
 }
 
 void ClanMenu::cbLoadProfiles906(const std::string& answer) {
-  Set(loadingLabel, "");
+  if (loadingGO) loadingGO->SetActive(false);
   if (answer.empty() || !_info) return;
   const auto j = engine::ParseJson(answer);
   if (j && j->is_object() && j->contains("p") && (*j)["p"].is_array()) {
@@ -573,7 +573,9 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   screen.clanTypeLabel = label("clanTypeLabel");
   screen.players = label("players");
   screen.minRang = label("minRang");
-  screen.loadingLabel = label("loading");
+  screen.loadingGO = &Tools::AddChild(tab, "loading");
+  Tools::AddWidget<engine::ui::Label>(*screen.loadingGO, "mark", 30).set_text("...");
+  screen.loadingGO->SetActive(false);
   screen.clanBlockLabel = label("clanBlock");
   FillSubmitButtons(tab, screen);
   screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");

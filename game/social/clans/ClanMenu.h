@@ -57,10 +57,11 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
 
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests (3 chat on the own clan's)
   std::vector<engine::Ref<engine::ui::Toggle>> filters;  // one per page of `tabs`, same order
+  engine::Ref<engine::SceneObject> loadingGO;            // shown while the clan loads
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<UIClanMemberPopup> clanMemberPopup;
-  engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
+  engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang;
   engine::Ref<engine::ui::Label> _clanWarsCountLabel, _creationDateLabel;
   // Statistics of clan-war bomb (toggle 0) or clan-war blitz (toggle 1).
   std::vector<engine::Ref<engine::ui::Toggle>> _statisticToggles;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
+#include "game/data/Clans.h"
 #include "game/data/DataTesting.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/social/clans/ClanMemberItem.h"
@@ -374,23 +377,32 @@ TEST(RequestTab, RowsStandNewestFirstWithTheirRatingsAndMembersByRole) {
 // update; a hidden one stops following the rebuilds.
 TEST(MemberTab, RowsFollowTheFriendsOnlineStateWhileShown) {
   vexel::testing::Profile p;
+  // The game's colour table gives the states' colours.
+  const engine::Color off(0.1f, 0.2f, 0.3f, 1), on(0.7f, 0.8f, 0.9f, 1);
+  p.gps->onlineColor = {off, on, engine::Color(1, 1, 0, 1)};
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
   p.world.Step();
   auto member = Member(50, ClanRole::def);
   screen.PopulateTab(0, {member});
   MemberInfoItem* row = screen.tabs[0]->GetComponentInChildren<MemberInfoItem>();
   ASSERT_NE(row, nullptr);
-  const engine::Color off = row->_onlineIndicatorSprite->color();
+  EXPECT_EQ(row->_onlineIndicatorSprite->color(), off);
   member->_online = true;
   screen.tabs[0]->SendMessage("OnUpdatedFriendList", engine::Value{});
-  const engine::Color on = row->_onlineIndicatorSprite->color();
-  EXPECT_NE(on, off);
+  EXPECT_EQ(row->_onlineIndicatorSprite->color(), on);
+  row->CheckOnlineStatus("50", 1);
+  EXPECT_EQ(row->_onlineIndicatorSprite->color(), off) << "a chat status other than Online";
+  row->CheckOnlineStatus("50", 2);
+  EXPECT_EQ(row->_onlineIndicatorSprite->color(), on);
   member->_online = false;
   const size_t listening = online::OnlineManager::OnFriendRebuildEvent.size();
   online::OnlineManager::OnFriendRebuildEvent.Invoke();
   EXPECT_EQ(row->_onlineIndicatorSprite->color(), off);
   row->gameObject().SetActive(false);
   EXPECT_EQ(online::OnlineManager::OnFriendRebuildEvent.size(), listening - 1);
+  // A table too short for a state gives the offline grey rather than read past it.
+  p.gps->onlineColor.clear();
+  EXPECT_EQ(GameParamsScript::OnlineColor(p.gps, 1), engine::Color(0.6f, 0.6f, 0.6f, 1));
 }
 
 TEST(MemberTab, TheMembersScrollBackToTheirStartWhenThePageShowsAgain) {
@@ -429,17 +441,29 @@ TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumb
   Localize::ui_clantype = std::vector<std::string>{"closed", "open", "any"};
   Localize::clan_role = std::vector<std::string>{"def", "old", "officer", "admin", "owner"};
   Localize::ui_clantypeinfo = "";
+  std::vector<std::vector<std::string>> asked;
+  online::OnlineManager::links().chatFindFriends = [&](const std::vector<std::string>& ids) { asked.push_back(ids); };
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  // The player's own clan: its members are looked up on the chat once it loads.
+  p.gps->playerId = 21;
+  p.gps->set_clan(data::Clans::parseClan(nlohmann::json{{"id", 5}}));
+  screen.loadingGO->SetActive(true);
   screen.onLoaded(R"({"price": 70, "info": {"id": 5, "name": "[ff0000]Red", "sname": "RD", "players": 1,
       "level": 0, "frags": 0, "kills": 0, "owner": 9, "minrank": 0, "home": "[b]bold[/b] words", "type": 7},
-      "members": [{"player": 9, "name": "[00ff00]Boss", "role": 8, "rating": 1}], "items": []})");
+      "members": [{"player": 9, "name": "[00ff00]Boss", "role": 8, "rating": 1}, {"player": 21, "name": "Me"}],
+      "items": []})");
   EXPECT_EQ(screen._addprice, 70);
   EXPECT_EQ(screen.clanname->text(), "[RD] Red");
   EXPECT_EQ(screen.clanInfo->text(), "bold words");
   EXPECT_EQ(screen.clanTypeLabel->text(), "closed");  // type 7 has no name
-  ASSERT_EQ(screen._info->members.size(), 1u);
+  ASSERT_EQ(screen._info->members.size(), 2u);
   EXPECT_EQ(screen._info->members[0]->name, "Boss");
   EXPECT_EQ(screen._info->members[0]->role, ClanRole::def);
+  ASSERT_FALSE(asked.empty()) << "the clan's members are looked up on the chat";
+  EXPECT_NE(std::find(asked.back().begin(), asked.back().end(), "9"), asked.back().end());
+  EXPECT_TRUE(screen.loadingGO->activeSelf()) << "the members' profiles are still awaited";
+  screen.cbLoadProfiles906("");
+  EXPECT_FALSE(screen.loadingGO->activeSelf());
   EXPECT_EQ(clans::RoleName(9), "def");
   EXPECT_EQ(clans::RoleName(-1), "def");
   EXPECT_EQ(clans::RoleName(3), "admin");
@@ -447,23 +471,24 @@ TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumb
   screen._info->name = "Renamed";
   Vexel::SendMonoMessage("BuyNewMapDone");
   EXPECT_EQ(screen.clanname->text(), "[RD] Renamed");
+  p.gps->set_clan(nullptr);
+  online::OnlineManager::links().chatFindFriends = nullptr;
   Localize::Reset();
 }
 
-TEST(MyClanMenu, LeavingDropsTheClanOnlyOnTheBackEndsYes) {
+TEST(MyClanMenu, LeavingDropsTheClanOnAnyAnswer) {
   vexel::testing::Profile p;
-  auto clan = std::make_shared<data::ClanInfo>();
-  clan->id = 3;
-  p.gps->set_clan(clan);
-  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
-  for (const char* answer : {"0", "", "error:token"}) {
+  for (const char* answer : {"1", "0", "", "error:token"}) {
+    auto clan = std::make_shared<data::ClanInfo>();
+    clan->id = 3;
+    p.gps->set_clan(clan);
+    auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
     engine::LogCapture log;
     screen.onLeaveAns(answer);
-    EXPECT_EQ(p.gps->clan(), clan) << answer;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused to let the player leave clan 3")) << answer;
+    EXPECT_EQ(p.gps->clan(), nullptr) << answer;
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "leaving clan 3 got the answer"), std::string(answer) != "1")
+        << answer;
   }
-  screen.onLeaveAns("1");
-  EXPECT_EQ(p.gps->clan(), nullptr);
 }
 
 }  // namespace
@@ -542,7 +567,17 @@ TEST(ClanMenu, JoiningAnOpenClanMakesItTheOwnAndAClosedOneWaits) {
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
   screen._info->id = 6;
   screen._info->clanType = 0;
+  // Whatever page the player chose, a join answer shows the members page with its toggle on.
+  p.world.Step();
+  ASSERT_EQ(screen.filters.size(), screen.tabs.size());
+  screen.filters[2]->Set(true, true);
+  ASSERT_TRUE(screen.tabs[2]->activeSelf());
+  ASSERT_FALSE(screen.tabs[0]->activeSelf());
   screen.onJoined(R"({"type": 0})");
+  EXPECT_TRUE(screen.tabs[0]->activeSelf());
+  EXPECT_FALSE(screen.tabs[2]->activeSelf());
+  EXPECT_TRUE(screen.filters[0]->value());
+  EXPECT_FALSE(screen.filters[2]->value());
   EXPECT_EQ(p.gps->RequestedClan.Info, screen._info);
   EXPECT_TRUE(screen._requestUnderReviewLabel->activeSelf());
   EXPECT_EQ(p.gps->clan(), nullptr);

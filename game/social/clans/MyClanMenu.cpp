@@ -68,13 +68,11 @@ void MyClanMenu::OnFindClanClick() {
 }
 
 void MyClanMenu::onLeaveAns(const std::string& answer) {
-  // Anything but "1" means the back end still counts the player a member: the
-  // screen keeps the clan rather than show a state the server does not hold.
+  // Any answer drops the clan here: the next profile load brings back a membership the back end kept.
   if (answer != "1") {
     const int clanId = Vexel::GPS && Vexel::GPS->clan() ? Vexel::GPS->clan()->id : 0;
-    engine::Log::Warning("clans: the back end refused to let the player leave clan " + std::to_string(clanId) +
-                         " (answer \"" + answer.substr(0, 64) + "\"); the player stays a member");
-    return;
+    engine::Log::Warning("clans: leaving clan " + std::to_string(clanId) + " got the answer \"" + answer.substr(0, 64) +
+                         "\"; the clan is dropped until the next load");
   }
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->set_clan(nullptr);
   data::TaskBox::removeStory(101);

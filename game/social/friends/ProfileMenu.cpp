@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <type_traits>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -21,21 +21,21 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/friends/FriendsMenu.h"
-#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/frame/HeadPanel.h"
@@ -44,6 +44,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 
 namespace vexel {
 
@@ -189,7 +190,7 @@ void ProfileMenu::OnEnable() {
   }
   set_newAvatar(gps->curAvatar);
   set_newTitul(gps->curTitul);
-  Set(loadingLabel, "...");
+  if (loadingGO) loadingGO->SetActive(true);
   if (!_IsLocalStatistic) return;
   _serverId = gps->playerId;
   engine::Ref<ProfileMenu> self(this);
@@ -270,7 +271,7 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
     for (int& c : _data.curclothes) c = gps->CheckClothesForPlayer(c);
   Dress(_data.curskin, _data.curclothes);
   BeforeShow();
-  Set(loadingLabel, "");
+  if (loadingGO) loadingGO->SetActive(false);
   if (avatarSprite) avatarSprite->set_spriteName(d.profileCustoms.substr(0, d.profileCustoms.find(';')));
   const InventoryScript* is = Vexel::IS.get();
   const int titul = UIFriendsItem::TitulId(d.profileCustoms, is != nullptr ? is->DefaultTitulId : 0);
@@ -335,7 +336,8 @@ void OtherProfileMenu::BeforeShow() {
                                              std::chrono::system_clock::now().time_since_epoch())
                                              .count());
   Set(onlineLabel, MemberTab::formatImhere(now - seen));
-  if (onlineLabel) onlineLabel->set_color(MemberTab::colorImhere(now - seen, engine::Color(0, 1, 0, 1)));
+  if (onlineLabel)
+    onlineLabel->set_color(MemberTab::colorImhere(now - seen, GameParamsScript::OnlineColor(Vexel::GPS.get(), 2)));
   if (clanButton) clanButton->SetActive(_data.clan != nullptr);
   if (sentFriendLabel) sentFriendLabel->SetActive(false);
   const ObjectsHolderScript* oh = Vexel::OH.get();
@@ -449,7 +451,9 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
   screen.playtimeLabel = label("playtime");
   screen.idLabel = label("id");
   screen.nickLabel = label("nick");
-  screen.loadingLabel = label("loading");
+  screen.loadingGO = &Tools::AddChild(tab, "loading");
+  Tools::AddWidget<engine::ui::Label>(*screen.loadingGO, "mark", 30).set_text("...");
+  screen.loadingGO->SetActive(false);
   engine::ui::Sprite& avatar = Tools::AddWidget<engine::ui::Sprite>(tab, "avatar", 30);
   screen.avatarSprite = &avatar;
   avatar.SetDimensions(100, 100);

@@ -52,8 +52,8 @@ class ProfileMenu : public engine::Behaviour {
   std::vector<CompetitiveRatingPreview> _ratingsPreviews;
   engine::Ref<engine::ui::Sprite> avatarSprite;
   engine::Ref<engine::ui::Label> killsLabel, deathsLabel, KDLabel, battlesLabel, winsLabel, losesLabel,
-      persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, levelProgressLabel, titulLabel,
-      loadingLabel;
+      persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, levelProgressLabel, titulLabel;
+  engine::Ref<engine::SceneObject> loadingGO;  // shown while the statistics load
   engine::Ref<engine::ui::Input> nickname;  // the own profile's
   engine::Ref<engine::SceneObject> titulsObj;  // the own profile's title chooser
   // Filled bars: kill/death, win share and level progress.

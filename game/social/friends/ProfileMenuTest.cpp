@@ -1,28 +1,28 @@
-#include "game/social/friends/ProfileMenu.h"
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/ui/Label.h"
-#include "game/app/Localize.h"
-#include "engine/core/SceneObject.h"
-#include "engine/ui/Sprite.h"
-#include "game/data/DataTesting.h"
-#include "game/data/ProfileItemDescObj.h"
-#include "game/social/friends/AvatarDialog.h"
-#include "game/ui/frame/RaitingRankPreview.h"
 #include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/EventListener.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/Localize.h"
+#include "game/data/DataTesting.h"
+#include "game/data/ProfileItemDescObj.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClansInstall.h"
+#include "game/social/friends/AvatarDialog.h"
+#include "game/social/friends/ProfileMenu.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
@@ -97,6 +97,11 @@ TEST(ProfileMenu, OnlyTheAwaitedPlayersAnswerIsShown) {
   Localize::Reset();
   Localize::ui_bad_id = "no such player";
   auto& tab = ProfileMenu::Fill<OtherProfileMenu>(p.world.Spawn("other_profileZR"));
+  // Shown, the tab marks its loading until the awaited answer.
+  EXPECT_FALSE(tab.loadingGO->activeSelf());
+  tab.gameObject().SetActive(false);
+  tab.gameObject().SetActive(true);
+  EXPECT_TRUE(tab.loadingGO->activeSelf());
   // The squad cell's name click reaches the tab by message.
   tab.gameObject().SendMessage("OpenOtherProfile", engine::Value(5));
   EXPECT_EQ(tab._serverId, 5);
@@ -121,7 +126,9 @@ TEST(ProfileMenu, OnlyTheAwaitedPlayersAnswerIsShown) {
   d.playerDead = 10;
   d.playTime = 135;
   Localize::ui_profileplaytime = "{0}h {1}m";
+  EXPECT_TRUE(tab.loadingGO->activeSelf()) << "a late or empty answer";
   tab._ansStat2(d, 5);
+  EXPECT_FALSE(tab.loadingGO->activeSelf());
   EXPECT_EQ(tab._data.playerId, 5);
   EXPECT_EQ(tab.nickLabel->text(), "Green");
   EXPECT_FLOAT_EQ(tab.kdSprite->fillAmount(), 0.875f);
@@ -252,6 +259,18 @@ TEST(OtherProfileMenu, FriendClanAndSquadButtons) {
   tab.BeforeShow();
   EXPECT_TRUE(tab.clanButton->activeSelf());
   EXPECT_FALSE(tab.sentFriendLabel->activeSelf());
+
+  // The last-seen label: the game's colour of "seen lately" within 10 minutes, white after.
+  const engine::Color lately(1, 0.5f, 0, 1);
+  p.gps->onlineColor = {engine::Color(0.2f, 0.2f, 0.2f, 1), engine::Color(0, 0, 1, 1), lately};
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  tab._data.imhere = now.count() - 120;
+  tab.BeforeShow();
+  EXPECT_EQ(tab.onlineLabel->color(), lately);
+  tab._data.imhere = now.count() - 3600;
+  tab.BeforeShow();
+  EXPECT_EQ(tab.onlineLabel->color(), engine::Color(1, 1, 1, 1));
 
   std::optional<std::string> code;
   int limit = 3;
