@@ -78,7 +78,7 @@ void EndBattleMenu::ShowScore(const EndGameStats& stats, int endTime, const std:
   screen->Open(stats, endTime, caption);
 }
 
-void EndBattleMenu::ShowFinalScore(const EndGameStats& stats, int /*endTime*/, const std::string& /*caption*/) {
+void EndBattleMenu::ShowFinalScore(const EndGameStats& stats, int endTime, const std::string& caption) {
   if (stats.gameType == GameType::mission) {
     // A won mission leaves through its end-of-mission dialog.
     if (BattleControllerScript* bcs = Vexel::BCS.get(); bcs && !bcs->missionEndOpen) bcs->ExitGame();
@@ -89,8 +89,7 @@ void EndBattleMenu::ShowFinalScore(const EndGameStats& stats, int /*endTime*/, c
     engine::Log::Error("No end-of-battle menu \"EndBattleMenu_NEW\" under the UI root");
     return;
   }
-  menu->_endGameStats = stats;
-  menu->gameObject().SetActive(true);
+  menu->Open(stats, endTime, caption);
 }
 
 void EndBattleMenu::Open(const EndGameStats& stats, int, const std::string&) {

@@ -346,7 +346,8 @@ void UIHUD::DrawAsSpectator(bool isSpectator, bool isArmor) {
 
 void UIHUD::OpenShop() {
   PlayerScript* ps = playerScript();
-  if (ps != nullptr && BattleShop && BattleShop->CanOpenShop(*ps)) BattleShop->gameObject().SetActive(true);
+  // The key opens the shop only in its window; the opening itself is OpenShopManual's.
+  if (ps != nullptr && BattleShop && BattleShop->CanOpenShop(*ps)) OpenShopManual();
 }
 
 void UIHUD::OpenShopManual() {

@@ -155,7 +155,9 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowBadConnection() override;
   void ActivateWeaponPickupButton(int32_t weaponId) override;
   void DrawAsSpectator(bool isSpectator, bool isArmor) override;
+  // The shop key: opens the shop through OpenShopManual while its window lasts.
   void OpenShop() override;
+  // The one opener of "BattleShop" (the pause menu's button opens it at any time).
   void OpenShopManual();
   void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -332,9 +333,18 @@ void HomeMenu::ShowPack(const std::shared_ptr<PackInfo>& info) {
   dialog->gameObject().SetActive(true);
 }
 
+const char* HomeMenu::OfferDialogName(int type) {
+  // Spelled out so that a search for a dialog's name finds its opener.
+  static constexpr std::pair<int, const char*> kDialogs[] = {{1, "dialog_offer_1"}, {2, "dialog_offer_2"}};
+  for (const auto& [t, name] : kDialogs)
+    if (t == type) return name;
+  return nullptr;
+}
+
 void HomeMenu::ShowOffer(const std::shared_ptr<Offer>& offer) {
   if (!offer) return;
-  ModalChild* dialog = Plex2UI::FindModal("dialog_offer_" + std::to_string(offer->type));
+  const char* name = OfferDialogName(offer->type);
+  ModalChild* dialog = name ? Plex2UI::FindModal(name) : nullptr;
   if (!dialog) {
     engine::Log::Warning("HomeMenu: no dialog for offer " + std::to_string(offer->id) + " of type " +
                          std::to_string(offer->type));
@@ -379,7 +389,7 @@ engine::Routine HomeMenu::_ShowValidPacks() {
   size_t row = packs.size();
   for (const std::shared_ptr<Offer>& offer : OfferBox::list(true)) {
     if (!leftMenuButtons || count() >= 4 || !offerTile) break;
-    if (!offer || (offer->type != 1 && offer->type != 2) || offer->expireSeconds <= 0) continue;
+    if (!offer || !OfferDialogName(offer->type) || offer->expireSeconds <= 0) continue;
     engine::SceneObject* made = engine::Instantiate(*offerTile);
     if (!made) break;
     made->transform().SetParent(&leftMenuButtons->transform(), false);

@@ -84,8 +84,10 @@ class HomeMenu : public engine::Behaviour {
 
   void ShowTask(const std::shared_ptr<data::TaskDesc>& desc);
   void ShowPack(const std::shared_ptr<PackInfo>& info);
-  // Opens "dialog_offer_<type>" with the offer.
+  // Opens the offer's dialog (OfferDialogName) with the offer.
   void ShowOffer(const std::shared_ptr<Offer>& offer);
+  // The dialog of an offer type ("dialog_offer_1" discount, "dialog_offer_2" bank); null for a type without one.
+  static const char* OfferDialogName(int type);
   void DisplayReadyState();
   void UpdateProfileCustoms();
   void onClanTaskProbe(const std::string& answer);
