@@ -327,10 +327,9 @@ std::vector<std::vector<Step>> ShortcutWalks() {
       {{"home_lobby", "LOBBY_MENU_ZR"}},
       {{"home_adds", "dialog_openbox"}},
       {{"home_upgrade_params", "dialog_upgrade_params"}},
-      // The stocks page opens at its first offer; the starter pack, offered to a new
-      // player in place of the case stock, lies further on.
-      {{"home_stocks", "Stocks"},
-       {.press = "Stocks/background", .opens = "starterBundle/btnBuy", .drag = {-500, 0}}},
+      // The stocks page opens at its first offer (the starter pack, offered to a new
+      // player, stands in place of the case stock, whose page the cases walk opens).
+      {{"home_stocks", "Stocks"}},
       {{"home_boost_x2", "WeaponExp"}},
       {{"home_options", "OPTIONS_ZR"}},
       {{"header_options", "OPTIONS_ZR"}, {"currency_shop", "Shop_menu_ZR2"}},

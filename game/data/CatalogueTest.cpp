@@ -18,7 +18,7 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
   testing::Profile p;
   InventoryScript& is = *p.is;
 
-  ASSERT_EQ(is.weaponParams.size(), 21u);
+  ASSERT_EQ(is.weaponParams.size(), 23u);
   std::set<WeaponGroup> kinds;
   for (size_t i = 0; i < is.weaponParams.size(); ++i) {
     const WeaponParamsObj& w = *is.weaponParams[i];

@@ -145,17 +145,7 @@ TEST_F(MenuChat, ASquadLineTypedInTheWindowReachesTheSquadmateAndTheSquadmatesLi
   ASSERT_TRUE(AtHome());
 
   // The player makes a squad by inviting the friend from the home screen; the friend joins its channel.
-  ASSERT_TRUE(Tap(InUi("invite")));
-  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
-  engine::SceneObject* row = nullptr;
-  const auto listed = [&] {
-    for (const char* name : {"dialog_squadZR/invitee", "dialog_squadZR/invitee(Clone)"})
-      if ((row = InUi(name)) && row->activeInHierarchy()) return true;
-    return false;
-  };
-  ASSERT_TRUE(RunUntil(listed, 10));
-  ASSERT_TRUE(Tap(row));
-  ASSERT_TRUE(Tap(InUi("dialog_squadZR/invite")));
+  ASSERT_TRUE(InviteToSquadFromHome());
   ASSERT_TRUE(MainMenu::SquadCode.has_value());
   const std::string channel = "sq" + *MainMenu::SquadCode;
   ASSERT_TRUE(RunUntil([&] { return other->From(std::to_string(me), "inviteSq") != nullptr; }, 20));

@@ -159,17 +159,7 @@ TEST_F(MenuShell, AFriendInvitedToASquadFromTheHomeScreenIsKickedByTheMaster) {
   ASSERT_GT(fromSquadView, 0.5f) << "the solo view is not the squad view";
 
   // The invite dialog from the home screen: the friend's row, ticked, and its invite button.
-  ASSERT_TRUE(Tap(InUi("invite")));
-  ASSERT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
-  engine::SceneObject* row = nullptr;
-  const auto listed = [&] {
-    for (const char* name : {"dialog_squadZR/invitee", "dialog_squadZR/invitee(Clone)"})
-      if ((row = InUi(name)) && row->activeInHierarchy()) return true;
-    return false;
-  };
-  ASSERT_TRUE(RunUntil(listed, 10));
-  ASSERT_TRUE(Tap(row));
-  ASSERT_TRUE(Tap(InUi("dialog_squadZR/invite")));
+  ASSERT_TRUE(InviteToSquadFromHome());
 
   // The player is the master of a new squad; the friend gets the invite with its code.
   ASSERT_TRUE(MainMenu::SquadCode.has_value());

@@ -193,6 +193,18 @@ class MenuClient : public ::testing::Test {
     engine::SceneObject* o = InUi(name);
     return o && o->activeInHierarchy();
   }
+  // From the home screen, the friend's row of the squad dialog ticked and invited:
+  // the player is then the master of a new squad.
+  bool InviteToSquadFromHome() {
+    if (!Tap(InUi("invite")) || !RunUntil([] { return Shown("dialog_squadZR"); }, 5)) return false;
+    engine::SceneObject* row = nullptr;
+    const auto listed = [&] {
+      for (const char* name : {"dialog_squadZR/invitee", "dialog_squadZR/invitee(Clone)"})
+        if ((row = InUi(name)) && row->activeInHierarchy()) return true;
+      return false;
+    };
+    return RunUntil(listed, 10) && Tap(row) && Tap(InUi("dialog_squadZR/invite"));
+  }
   // The loading screen has gone.
   bool Loaded() { return RunUntil([] { return !Shown("Loading"); }, 30); }
   // The home screen once the menu has settled, with the offers it opened by itself closed.

@@ -164,7 +164,7 @@ TEST_F(MapPacks, EveryCatalogueWeaponHasItsModelsInThePacks) {
   ASSERT_TRUE(backend.started());
   InstallWeaponParts();  // the weapon components the templates name
   auto& catalogue = world.Spawn("Catalogue").AddComponent<InventoryScript>();
-  ASSERT_EQ(catalogue.weaponParams.size(), 21u);
+  ASSERT_EQ(catalogue.weaponParams.size(), 23u);
   ss->require("Assets6");
   ASSERT_TRUE(RunUntil([&] { return Vexel::ASS6 && !ss->isPending(); }));
   for (const auto& weapon : catalogue.weaponParams) {

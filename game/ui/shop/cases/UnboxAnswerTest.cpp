@@ -89,17 +89,13 @@ TEST(UnboxAnswer, NumbersOutsideTheirTablesAreDropped) {
     const char* arr;
     size_t pairs;
   } cases[] = {
-      {"i999;1", 0},           // beyond the item table
-      {"i-1;1", 0},
-      {"q5:21;1", 0},          // weapon index beyond the weapon table
-      {"q5:-1;1", 0},
-      {"q5:x;1", 0},
-      {"q900;1", 0},           // beyond the skin table
-      {"k64;1", 0},            // beyond the character skins
-      {"c180;1", 0},           // beyond the clothes
-      {"w20;1", 1},            // the expiry table is longer than the catalogue
-      {"q5:19;1;i3;1", 2},
-      {";1;i3;1", 1},          // an empty code
+      {"i999;1", 0},                                       // beyond the item table
+      {"i-1;1", 0},        {"q5:23;1", 0},                 // weapon index beyond the weapon table
+      {"q5:-1;1", 0},      {"q5:x;1", 0},  {"q900;1", 0},  // beyond the skin table
+      {"k64;1", 0},                                        // beyond the character skins
+      {"c180;1", 0},                                       // beyond the clothes
+      {"w20;1", 1},                                        // the expiry table is longer than the catalogue
+      {"q5:19;1;i3;1", 2}, {";1;i3;1", 1},                 // an empty code
   };
   for (const Case& c : cases) {
     const auto answer = UnboxAnswer::Read(std::string(R"({"arr":")") + c.arr + "\"}", UnboxReader::CaseScreen);
