@@ -157,8 +157,8 @@ TEST_F(ArsenalSlots, TheCharacterScreenSendsTheRoomsCameraNearTheCharacter) {
   PositionController& cam = *HomeMenu::Instance->Cam;
   ASSERT_TRUE(cam.DefaultPosition);
   ASSERT_TRUE(Tap(InUi("drag_area")));
-  ASSERT_TRUE(RunUntil([] { return Shown("customizechar_menu"); }, 10));
-  auto* menu = InUi("customizechar_menu")->GetComponent<CustomCharMenu>();
+  ASSERT_TRUE(RunUntil([] { return Shown("CUSTOMIZECHAR_ZR"); }, 10));
+  auto* menu = InUi("CUSTOMIZECHAR_ZR")->GetComponent<CustomCharMenu>();
   ASSERT_TRUE(menu && menu->SkinPosition);
   EXPECT_EQ(cam.moveToPos(), menu->SkinPosition.get());
   EXPECT_GT((menu->SkinPosition->position() - cam.DefaultPosition->position()).magnitude(), 0.5f);
