@@ -382,9 +382,10 @@ class LobbyLoopback : public SquadLoopback {
     Lobby(m)->OnReady();
   }
   // Matchmaking requests asked again after the lobby, and a drop report, by then.
+  // `count` members asked again (each counted once) and `drop` was reported.
   bool Rematched(size_t count, const std::string& drop) {
     const std::vector<std::string> d = Drops();
-    return Matchmaking().size() >= 10 + count && std::find(d.begin(), d.end(), drop) != d.end();
+    return Rematchers().size() >= count && std::find(d.begin(), d.end(), drop) != d.end();
   }
   // Who asked again after the ten first requests (a slow answer may be asked for twice).
   std::set<std::string> Rematchers() {
