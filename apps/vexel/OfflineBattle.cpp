@@ -477,8 +477,8 @@ std::function<void()> EachFrameOfPlay(MatchPlay& m, SuicideCount& suicides, doub
   const double capLength = minutes > 0 ? std::min(length, minutes * 60) : length;
   const double leaveRange = GameTimeNow() + capLength;
   // Nor has the gun game a clock: online, in real time, the minutes cap it,
-  // ending it for this client as another's climb to the top of the ladder
-  // would, by the places (offline the stepped race ends well within them).
+  // ending it for the room as a climb to the top of the ladder would, by the
+  // places (offline the stepped race ends well within them).
   const bool gunGameCapped = m.online && minutes > 0 && m.mode.gameType == static_cast<int>(GameType::gungame);
   // Nor has a kill mission a clock, and a player who stands kills nothing: the
   // minutes cap it, ending it as lost.
