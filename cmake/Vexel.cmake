@@ -2,14 +2,17 @@
 # library; the *Test.cpp files build one GoogleTest program registered with CTest.
 #
 #   vexel_module(<name> [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...]
-#                [TEST_TIMEOUT seconds])
+#                [TEST_TIMEOUT seconds] [HEAVY_TESTS filter HEAVY_PROCESSORS n])
 #
 # TEST_TIMEOUT is for tests that play whole matches, which a loaded machine
-# makes slower than the default limit of scripts/test.
+# makes slower than the default limit of scripts/test. HEAVY_TESTS (a GoogleTest
+# filter) names the tests that run several client processes at once: ctest
+# counts each as HEAVY_PROCESSORS of its parallel jobs, so that a loaded
+# machine does not starve their clients' frames for seconds.
 #
 # Headers are included from the project root: #include "engine/core/Time.h".
 function(vexel_module name)
-  cmake_parse_arguments(M "" "TEST_TIMEOUT" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_TIMEOUT;HEAVY_TESTS;HEAVY_PROCESSORS" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   list(FILTER sources EXCLUDE REGEX "Test\\.cpp$")
@@ -39,7 +42,17 @@ function(vexel_module name)
     if(M_TEST_TIMEOUT)
       set(properties PROPERTIES TIMEOUT ${M_TEST_TIMEOUT})
     endif()
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${properties})
+    set(discover DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    if(M_HEAVY_TESTS)
+      gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "-${M_HEAVY_TESTS}" ${properties})
+      if(NOT properties)
+        set(properties PROPERTIES)
+      endif()
+      gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "${M_HEAVY_TESTS}" ${properties}
+                           PROCESSORS ${M_HEAVY_PROCESSORS})
+    else()
+      gtest_discover_tests(${name}_tests ${discover} ${properties})
+    endif()
   endif()
 endfunction()
 
