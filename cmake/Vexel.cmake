@@ -2,17 +2,17 @@
 # library; the *Test.cpp files build one GoogleTest program registered with CTest.
 #
 #   vexel_module(<name> [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...]
-#                [TEST_TIMEOUT seconds] [HEAVY_TESTS filter HEAVY_PROCESSORS n])
+#                [TEST_TIMEOUT seconds] [HEAVY "n=filter"...])
 #
 # TEST_TIMEOUT is for tests that play whole matches, which a loaded machine
-# makes slower than the default limit of scripts/test. HEAVY_TESTS (a GoogleTest
-# filter) names the tests that run several client processes at once: ctest
-# counts each as HEAVY_PROCESSORS of its parallel jobs, so that a loaded
-# machine does not starve their clients' frames for seconds.
+# makes slower than the default limit of scripts/test. Each HEAVY entry names
+# by a GoogleTest filter the tests that run client processes of their own:
+# ctest counts each as n of its parallel jobs, so that a loaded machine does
+# not starve their clients' frames for seconds.
 #
 # Headers are included from the project root: #include "engine/core/Time.h".
 function(vexel_module name)
-  cmake_parse_arguments(M "" "TEST_TIMEOUT;HEAVY_TESTS;HEAVY_PROCESSORS" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_TIMEOUT" "DEPS;TEST_DEPS;EXCLUDE;HEAVY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   list(FILTER sources EXCLUDE REGEX "Test\\.cpp$")
@@ -40,18 +40,26 @@ function(vexel_module name)
     # No VEXEL_ASSETS: the tests find the assets as a program built here does.
     set(properties)
     if(M_TEST_TIMEOUT)
-      set(properties PROPERTIES TIMEOUT ${M_TEST_TIMEOUT})
+      set(properties TIMEOUT ${M_TEST_TIMEOUT})
     endif()
     set(discover DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    if(M_HEAVY_TESTS)
-      gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "-${M_HEAVY_TESTS}" ${properties})
-      if(NOT properties)
-        set(properties PROPERTIES)
-      endif()
-      gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "${M_HEAVY_TESTS}" ${properties}
-                           PROCESSORS ${M_HEAVY_PROCESSORS})
+    if(M_HEAVY)
+      set(light)
+      foreach(entry IN LISTS M_HEAVY)
+        string(REGEX MATCH "^([0-9]+)=(.+)$" matched "${entry}")
+        if(NOT matched)
+          message(FATAL_ERROR "vexel_module(${name}): HEAVY entry '${entry}' is not n=filter")
+        endif()
+        gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "${CMAKE_MATCH_2}" PROPERTIES
+                             ${properties} PROCESSORS ${CMAKE_MATCH_1})
+        string(APPEND light ":${CMAKE_MATCH_2}")
+      endforeach()
+      string(SUBSTRING "${light}" 1 -1 light)
+      gtest_discover_tests(${name}_tests ${discover} TEST_FILTER "-${light}" PROPERTIES ${properties} PROCESSORS 1)
+    elseif(properties)
+      gtest_discover_tests(${name}_tests ${discover} PROPERTIES ${properties})
     else()
-      gtest_discover_tests(${name}_tests ${discover} ${properties})
+      gtest_discover_tests(${name}_tests ${discover})
     endif()
   endif()
 endfunction()

@@ -107,9 +107,15 @@ class MenuClient : public ::testing::Test {
   app::StartupResult started;
   std::unique_ptr<OtherPlayer> other;
 
-  MenuClient() { RunUntil([] { return false; }, 0.2); }
+  MenuClient() { Wait(0.2); }
 
-  bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+  // Real time until `done`, or three times `seconds`: a machine loaded by the
+  // whole suite stalls frames for seconds, and only a failing wait runs out.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 30) { return RunFor(done, 3 * seconds); }
+  void Wait(double seconds) {
+    RunFor([] { return false; }, seconds);
+  }
+  bool RunFor(const std::function<bool()>& done, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     world.RunRealtime([&] {
       if (other) other->client.Service();
@@ -117,7 +123,6 @@ class MenuClient : public ::testing::Test {
     });
     return done();
   }
-  void Wait(double seconds) { RunUntil([] { return false; }, seconds); }
 
   // A tap of the mouse on the control through the UI camera; false when it is
   // hidden or covered. An offer the menu opened by itself meanwhile is closed first.
