@@ -28,6 +28,7 @@
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
@@ -54,8 +55,8 @@
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/UIFriendPopup.h"
 #include "game/social/friends/UIFriendsItem.h"
+#include "game/social/ratings/CareerMenu.h"
 #include "game/social/ratings/UITituls.h"
-#include "game/app/AssetHolders.h"
 #include "game/ui/frame/GameModeButton.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/LRButton.h"
@@ -400,6 +401,30 @@ TEST_F(MenuShell, TheHeadersButtonsOpenTheirTabsAndTheSideMenuHidesOnATapBesideI
   EXPECT_TRUE(RunUntil([] { return !Shown("burger_popup"); }, 5));
   EXPECT_FALSE(Shown("dialog_exit")) << "the tap stayed with the side menu";
   EXPECT_TRUE(Shown("home"));
+}
+
+// The side menu's rating button opens the career screen under its second name: the
+// one career screen, whose rating page shows, and whose close leads home again.
+TEST_F(MenuShell, TheSideMenusRatingButtonOpensTheCareerScreen) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("BurgerButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("burger_popup"); }, 5));
+  ASSERT_TRUE(Tap(InUi("burger_rating")));
+  ASSERT_TRUE(Tap(InUi("burger_close")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Top_menuZR"); }, 5));
+  EXPECT_FALSE(Shown("home"));
+  const auto* career = Plex2UI::Find<CareerMenu>(CareerMenu::kTab);
+  ASSERT_NE(career, nullptr);
+  EXPECT_TRUE(career->gameObject().activeInHierarchy());
+  EXPECT_EQ(InUi("career_menu"), nullptr) << "the second name builds no screen of its own";
+
+  ASSERT_TRUE(Tap(InUi("Top_menuZR/rating_toggle")));
+  EXPECT_TRUE(RunUntil([] { return Shown("Top_menuZR/rating"); }, 5));
+  ASSERT_TRUE(Tap(InUi("close")));
+  EXPECT_TRUE(RunUntil([] { return Shown("home"); }, 5));
+  EXPECT_FALSE(Shown("Top_menuZR"));
 }
 
 // The play menu's mission tab opens on the back end's first mission, playable,

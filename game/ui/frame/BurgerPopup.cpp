@@ -16,11 +16,8 @@ void BurgerPopup::Open(const char* tab) {
 
 // The pages the home screen opens as well go through its handlers; the battle's
 // menu, which has no home screen, opens them itself.
-// The career screen with the ranks; the "career_menu" tab has nothing of its own to show.
-void BurgerPopup::onRatingClick() {
-  if (HomeMenu* home = HomeMenu::Instance.get()) return home->onCareerClick();
-  Open("Top_menuZR");
-}
+// "career_menu" is the career screen's second name: it leads to "Top_menuZR".
+void BurgerPopup::onRatingClick() { Open("career_menu"); }
 void BurgerPopup::onStatisticClick() {
   if (HomeMenu* home = HomeMenu::Instance.get()) return home->onStatisticClick();
   Open("MY_INFORMATION_ZR");

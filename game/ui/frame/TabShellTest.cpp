@@ -48,23 +48,23 @@ TEST_F(TabShell, ATabButtonOpensItsTabAndComesBackOff) {
 }
 
 TEST_F(TabShell, HistoryGoesBackThroughTheTabsLeftWithAPush) {
-  for (auto name : {"Battlepass_menu", "career_menu", "CaseMenuZR"}) ASSERT_NE(f.menu().OpenTab(name, true), nullptr);
-  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "career_menu"}));
-  EXPECT_EQ(Back(), "career_menu");
+  for (auto name : {"Battlepass_menu", "Top_menuZR", "CaseMenuZR"}) ASSERT_NE(f.menu().OpenTab(name, true), nullptr);
+  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "Top_menuZR"}));
+  EXPECT_EQ(Back(), "Top_menuZR");
   EXPECT_EQ(Back(), "Battlepass_menu");
   EXPECT_EQ(Back(), "home");
   EXPECT_TRUE(History().empty());
 
   // A, B, A: B is pushed when A comes back, A is already in the history.
-  for (auto name : {"Battlepass_menu", "career_menu", "Battlepass_menu"}) f.menu().OpenTab(name, true);
-  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "career_menu"}));
-  EXPECT_EQ(Back(), "career_menu");
+  for (auto name : {"Battlepass_menu", "Top_menuZR", "Battlepass_menu"}) f.menu().OpenTab(name, true);
+  EXPECT_EQ(History(), (std::vector<std::string>{"Battlepass_menu", "Top_menuZR"}));
+  EXPECT_EQ(Back(), "Top_menuZR");
   EXPECT_EQ(Back(), "Battlepass_menu");
   EXPECT_EQ(Back(), "home");
 }
 
 TEST_F(TabShell, ClosingATabOfTheHistoryThatIsNotShownClearsTheHistoryOnly) {
-  for (auto name : {"Battlepass_menu", "career_menu", "CaseMenuZR"}) f.menu().OpenTab(name, true);
+  for (auto name : {"Battlepass_menu", "Top_menuZR", "CaseMenuZR"}) f.menu().OpenTab(name, true);
   f.menu().CloseTab("Battlepass_menu");
   EXPECT_TRUE(History().empty());
   EXPECT_EQ(Shown(), "CaseMenuZR");
@@ -84,7 +84,7 @@ TEST_F(TabShell, ASecondNameOpensTheScreensOneTab) {
   } cases[] = {{"Arsenal_menu", "ARSENAL_ZR"}, {"customizechar_menu", "CUSTOMIZECHAR_ZR"},
                {"tasks_menu", "Tasks_menuZR"}, {"MARKET_ZR", "marketplace_menu"},
                {"options_menu", "OPTIONS_ZR"}, {"lobby_menu", "LOBBY_MENU_ZR"},
-               {"daily_menu", "Tasks_menuZR"}};
+               {"daily_menu", "Tasks_menuZR"}, {"career_menu", "Top_menuZR"}};
   for (const auto& c : cases) {
     engine::SceneObject* opened = f.menu().OpenTab(c.alias, true);
     ASSERT_NE(opened, nullptr) << c.alias;
@@ -99,10 +99,10 @@ TEST_F(TabShell, ASecondNameOpensTheScreensOneTab) {
 
 TEST_F(TabShell, ATabWithAButtonIsAlwaysPushed) {
   f.menu().OpenTab("Battlepass_menu", true);
-  f.menu().OpenTab("career_menu", false);  // no button: push false is kept
+  f.menu().OpenTab("Top_menuZR", false);  // no button: push false is kept
   EXPECT_TRUE(History().empty());
   f.menu().OpenTab("ARSENAL_ZR", false);   // a button: pushed all the same
-  EXPECT_EQ(History(), (std::vector<std::string>{"career_menu"}));
+  EXPECT_EQ(History(), (std::vector<std::string>{"Top_menuZR"}));
   EXPECT_EQ(Shown(), "ARSENAL_ZR");
 }
 

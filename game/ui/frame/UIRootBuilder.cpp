@@ -140,12 +140,12 @@ const std::vector<std::string_view>& UIRootBuilder::TabNames() {
       // With buttons on the bar, in button order.
       "PLAY_MENU_ZR", "ARSENAL_ZR", "Shop_menu_ZR2", "OPTIONS_ZR",
       // The other siblings of home.
-      "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu", "Craft_menuZR",
-      "CUSTOMIZECHAR_ZR", "FILTER_ZR", "findclan_menu", "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu",
-      "LOBBY_MENU_ZR", "MARKET_VIEV_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR",
-      "OPTIONS_GYRO_ZR ", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
-      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu", "WeaponShopMenu2",
-      "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
+      "Battlepass_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu", "Craft_menuZR", "CUSTOMIZECHAR_ZR",
+      "FILTER_ZR", "findclan_menu", "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu", "LOBBY_MENU_ZR",
+      "MARKET_VIEV_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR", "OPTIONS_GYRO_ZR ",
+      "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW", "PRIVATE_MODE_ZR",
+      "ShowcaseViewMenu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu", "WeaponShopMenu2", "WSKINS_ZR",
+      "WSKINSPROGRESS_ZR"};
   return names;
 }
 
@@ -158,7 +158,9 @@ const std::vector<std::pair<std::string_view, std::string_view>>& UIRootBuilder:
       {"options_menu", "OPTIONS_ZR"},
       {"lobby_menu", "LOBBY_MENU_ZR"},
       // The day's tasks are the daily panel of the tasks screen.
-      {"daily_menu", "Tasks_menuZR"}};
+      {"daily_menu", "Tasks_menuZR"},
+      // The side menu's rating button leads to the career screen with the ranks.
+      {"career_menu", "Top_menuZR"}};
   return aliases;
 }
 
