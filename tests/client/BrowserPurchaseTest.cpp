@@ -10,7 +10,10 @@
 #include "apps/vexel/BrowserRun.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "game/platform/web/PlatformWeb.h"
+#include "game/progression/missions/ViralDialog.h"
 #include "sdk/social/PageBridge.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/ProfileStore.h"
@@ -86,6 +89,58 @@ TEST_F(BrowserPurchase, ABundleBoughtInTheNetworksOrderBoxReachesTheProfileOnThe
   Wait(1);
   EXPECT_EQ(StoredProfile().value("money", int64_t{0}), after.value("money", int64_t{0}));
   EXPECT_EQ(Vexel::GPS->playerMoney, money + 5000);
+  engine::Object::Destroy(&web->gameObject());
+}
+
+// The social quest of the network's page, whose tasks the page reports done.
+class SocialQuestPage : public BrowserPurchase {
+ protected:
+  static bool Marked(const ViralDialog& d, size_t task) {
+    const auto* toggle = d.missions.at(task) ? d.missions[task]->GetComponent<engine::ui::Toggle>() : nullptr;
+    return toggle != nullptr && toggle->value();
+  }
+  bool OpenQuest() {
+    if (!Shown("PLAY_MENU_ZR") && !(Tap(InUi("play")) && RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5)))
+      return false;
+    return Tap(InUi("PLAY_MENU_ZR/viral_quest")) && RunUntil([] { return Shown("dialog_viral"); }, 5);
+  }
+};
+
+// The play menu's button opens the quest's dialog with the tasks the page reported done; a task done
+// while it is open is marked at once; with all four done the collect button takes the reward from the
+// back end, once, and the next opening offers it no more.
+TEST_F(SocialQuestPage, TheQuestOpensFromThePlayMenuAndItsRewardIsCollectedOnce) {
+  ASSERT_TRUE(StartUp());
+  PlatformWeb* web = OpenInTheNetworksPage();  // the page's platform is up before the menu, as in a browser run
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  for (const char* task : {"1", "2", "3"}) PageBridge::SendToGame("OnMissionDone", task);
+  ASSERT_TRUE(RunUntil([&] { return web->isMissionDone(2); }, 5));
+  const json before = StoredProfile();
+
+  ASSERT_TRUE(OpenQuest());
+  ViralDialog* dialog = InUi("dialog_viral")->GetComponent<ViralDialog>();
+  ASSERT_NE(dialog, nullptr);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Marked(*dialog, i)) << "task " << i;
+  EXPECT_FALSE(Marked(*dialog, 3));
+  EXPECT_FALSE(dialog->collect->isEnabled()) << "three of four tasks";
+  PageBridge::SendToGame("OnMissionDone", "4");
+  EXPECT_TRUE(RunUntil([&] { return Marked(*dialog, 3); }, 5)) << "marked while open";
+  PressKey(engine::KeyCode::Escape);
+  ASSERT_TRUE(RunUntil([] { return !Shown("dialog_viral"); }, 5));
+
+  ASSERT_TRUE(OpenQuest());
+  ASSERT_TRUE(dialog->collect->isEnabled()) << "all four done, the reward not taken";
+  ASSERT_TRUE(Tap(InUi("dialog_viral/collect")));
+  EXPECT_TRUE(RunUntil([] { return !Shown("dialog_viral"); }, 5)) << "collecting closes the dialog";
+  ASSERT_TRUE(RunUntil([&] { return web->isQuestDone(); }, 15)) << "the back end's \"ok\"";
+  const json after = StoredProfile();
+  EXPECT_EQ(after.value("questTaken", int64_t{0}), 1);
+  EXPECT_EQ(after.value("money", int64_t{0}), before.value("money", int64_t{0}) + 2000) << "the quest's money";
+
+  ASSERT_TRUE(OpenQuest());
+  EXPECT_FALSE(dialog->collect->isEnabled()) << "taken";
   engine::Object::Destroy(&web->gameObject());
 }
 

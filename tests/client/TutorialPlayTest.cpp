@@ -1,6 +1,7 @@
 // A new player's first start, played as a player would: the tutorial's battle
 // on its map, with the scenario's targets and zones, played by taps, holds and
-// drags on the UI camera through its steps up to its kill-streak weapon.
+// drags on the UI camera through its steps up to its kill-streak weapon and the
+// far targets' last round.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,11 +12,14 @@
 #include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/player/PlayerScript.h"
 #include "game/progression/tutorial/TutorialActors.h"
 #include "game/progression/tutorial/TutorialController.h"
@@ -109,6 +113,24 @@ class TutorialPlay : public testing::MenuClient {
     }
     return target->dead;
   }
+  // Each reached threshold moves the tutorial to the next, so the button answers once the far targets
+  // have brought the kills to the last threshold; pressed before, it does nothing.
+  void PlayTheKillStreakStep(TutorialController& c, UIHUD& battleHud, const PlayerScript& me) {
+    const std::vector<int> thresholds = PlayerConfig::playerConfig().killStreak;
+    ASSERT_FALSE(thresholds.empty());
+    engine::SceneObject& streakButton = battleHud.killStreakFillSprite->gameObject();
+    ASSERT_TRUE(PressOn(streakButton));
+    EXPECT_NE(me.currentWeapon_, 17) << "below the next threshold";
+    for (size_t i = 1; i < c.targetsZoom.size(); ++i)
+      ASSERT_TRUE(ShootDown(Held(c.fire), c.targetsZoom[i])) << "far target " << i;
+    EXPECT_EQ(c._kills, thresholds.back());
+    EXPECT_TRUE(c.killStrike->activeSelf());
+    ASSERT_TRUE(PressOn(streakButton)) << "the kill-streak button";
+    ASSERT_TRUE(RunUntil([&] { return me.currentWeapon_ == 17; }, 3)) << "GetKillStreakWeapon";
+    EXPECT_FALSE(c.killStrike->activeSelf());
+    EXPECT_TRUE(c.kiilObjs[2]->activeSelf()) << "the far targets' round counts";
+    for (const auto& far : c.targetsZoom) EXPECT_FALSE(far->dead) << "stood up again for the last round";
+  }
   // A target's middle, where a shot brings it down.
   static engine::Vector3 Middle(const engine::Ref<TutorialPawn>& target) {
     return target->transform().position() + engine::Vector3(0, 0.9f, 0);
@@ -127,7 +149,7 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   TutorialController& c = *TutorialController::instance;
   // The map's scenario: the near target of two rounds, the far targets, the rounds' counters.
   EXPECT_EQ(c.targets.size(), 1u);
-  EXPECT_EQ(c.targetsZoom.size(), 2u);
+  EXPECT_EQ(c.targetsZoom.size(), 8u);
   EXPECT_EQ(c.kiilObjs.size(), 3u);
   EXPECT_NE(engine::SceneObject::Find("tutorial_door"), nullptr);
   EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 0);
@@ -180,14 +202,23 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   ASSERT_TRUE(c.weaponShopBtn->activeSelf());
   ASSERT_TRUE(Tap(Held(c.weaponShopBtn))) << "the shop's button";
 
-  // The shop offers its one weapon, the finger on it; a new player's level leaves it locked, so the
-  // tap changes nothing, and closing the shop hands the weapon out.
+  // The shop offers its one weapon, the finger on it, to a new player below the weapon's level in the
+  // catalogue: the tap takes it into the open slot and moves the finger to the close button, and
+  // closing the shop hands the weapon out.
   ASSERT_TRUE(RunUntil([&] { return Pointed(c) != nullptr && Pointed(c) != Held(c.weaponShopBtn); }, 3));
   engine::SceneObject* product = Pointed(c);
-  ASSERT_NE(product->GetComponent<ShopItem>(), nullptr) << "the finger points at the shop's weapon";
+  ShopItem* cell = product->GetComponent<ShopItem>();
+  ASSERT_NE(cell, nullptr) << "the finger points at the shop's weapon";
+  EXPECT_EQ(cell->itemId, c.weaponNumShop);
+  EXPECT_LT(Vexel::GPS->playerLevel(), Vexel::IS->Weapon(c.weaponNumShop)->needLevel()) << "a new player's level";
+  EXPECT_FALSE(cell->Locked());
   ASSERT_TRUE(Tap(product)) << "the shop's weapon";
   UIHUD* battleHud = Plex2UI::instance ? dynamic_cast<UIHUD*>(Plex2UI::instance->hud.get()) : nullptr;
   ASSERT_TRUE(battleHud && battleHud->BattleShop && battleHud->BattleShop->_closeButton);
+  EXPECT_TRUE(cell->Setted()) << "the weapon is taken into the loadout";
+  ASSERT_TRUE(c._finger && c._finger->activeSelf());
+  EXPECT_TRUE(c._finger->transform().IsChildOf(battleHud->BattleShop->_closeButton->transform()))
+      << "the finger on the close button";
   ASSERT_TRUE(Tap(&battleHud->BattleShop->_closeButton->gameObject())) << "the shop's close button";
   ASSERT_TRUE(RunUntil([&] { return ui.fireZonImage->activeInHierarchy(); }, 3)) << "ShowPreviewFireZone";
   EXPECT_EQ(me->currentWeapon_, 4) << "the shop's weapon in hand";
@@ -218,6 +249,8 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   ASSERT_TRUE(RunUntil([&] { return ui._str == "ui_tutorial7"; }, 2)) << "GetKillStreakBonus";
   ASSERT_TRUE(c.killStrike->activeSelf());
   EXPECT_TRUE(battleHud->killStreakReady->activeSelf());
+
+  PlayTheKillStreakStep(c, *battleHud, *me);
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ void PlatformWeb::OnMissionDone(const std::string& data) {
   if (ServerScript* ss = Vexel::SS.get())
     ss->Request(901, {{"id", std::to_string(ss->serverId())}, {"mission", std::to_string(*n - 1)}},
                 ServerCallback([](const std::string&) {}), false);
+  // An open social quest dialog marks the task at once.
+  Vexel::SendMonoMessage("OnViralMissionDone", {engine::Value(*n)});
 }
 
 void PlatformWeb::InviteFrends() { sdk::social::PageBridge::CallFunction("InviteFrends"); }

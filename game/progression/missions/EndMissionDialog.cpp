@@ -63,20 +63,18 @@ void EndMissionDialog::OnEnable() {
   if (!reportDue_) return;
   reportDue_ = false;
   if (container) VGUITools::removeAllChildren(*container, true);
-  if (money1) money1->set_text("0");
-  if (_endGameStats.win == 0) return;
-  // The rewards as they stand before the report marks the mission scored.
+  // The rewards show and are granted as the dialog opens, as they stand before the report scores the
+  // mission; the report follows whatever its answer, and a failed one takes nothing back.
   const data::MissionDesc mission = data::MissionBox::FindMissionById(_missionId);
-  data::MissionBox::End(_missionId, _endGameStats,
-                        [self = engine::Ref<EndMissionDialog>(this), mission](const nlohmann::json& answer) {
-                          if (self) self->OnReported(mission);
-                          if (ObjectsHolderScript* oh = Vexel::OH.get())
-                            oh->gameObject().SendMessage("MissionEnd", engine::Value(answer.dump()),
-                                                         engine::SendMessageOptions::DontRequireReceiver);
-                        });
+  Grant(mission);
+  data::MissionBox::End(_missionId, _endGameStats, [](const nlohmann::json& answer) {
+    if (ObjectsHolderScript* oh = Vexel::OH.get())
+      oh->gameObject().SendMessage("MissionEnd", engine::Value(answer.dump()),
+                                   engine::SendMessageOptions::DontRequireReceiver);
+  });
 }
 
-void EndMissionDialog::OnReported(const data::MissionDesc& m) {
+void EndMissionDialog::Grant(const data::MissionDesc& m) {
   if (money1) money1->set_text(std::to_string(m.score > 0 ? m.money / 10 : m.money));
   GameParamsScript* gps = Vexel::GPS.get();
   if (!m.bonus) return;

@@ -1,7 +1,6 @@
 #pragma once
-// The end-of-mission dialog: after a win it reports the mission (request 667)
-// and, once the report is answered, shows and grants the mission's rewards.
-// A loss reports nothing and grants nothing.
+// The end-of-mission dialog, opened at a won mission's end: it shows and grants
+// the mission's rewards, then reports the mission (request 667).
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -25,7 +24,7 @@ class EndMissionDialog : public engine::Behaviour {
   static EndMissionDialog& Build(engine::SceneObject& parent);
   // The dialog's content on its object (hidden, with its panel).
   static EndMissionDialog& Fill(engine::SceneObject& o);
-  // Shows the dialog for a finished mission; `stats.win` says whether it was won.
+  // Shows the dialog for a won mission's end.
   void Open(int missionId, const EndGameStats& stats);
   void OnEnable() override;
   // The buttons: post the mission on the social wall, then leave; leave the room for the main menu.
@@ -33,7 +32,7 @@ class EndMissionDialog : public engine::Behaviour {
   void exitDialog();
 
  private:
-  void OnReported(const data::MissionDesc& mission);
+  void Grant(const data::MissionDesc& mission);
   bool reportDue_ = false;
 };
 

@@ -90,40 +90,55 @@ TEST_F(MissionDialogs, UnlockEndToEnd) {
   EXPECT_EQ(StoredMoney(), "500");  // 1500 less the one unlock
 }
 
-TEST_F(MissionDialogs, RewardsOnlyAfterAWinOnceTheReportIsAnswered) {
+// The rewards show and are granted as the dialog opens, before the report; a
+// report that gets no answer takes nothing back and leaves the balance as it was.
+TEST_F(MissionDialogs, GrantsAsItOpensAndKeepsTheGrantWhenTheReportFails) {
   ASSERT_TRUE(StartWithMoney(1000));
-  auto& dialog = EndMissionDialog::Build(world.Spawn("dialogs"));
-  EndGameStats lost;
-  lost.playerExp = 80;
-  lost.win = 0;
-  dialog.Open(1, lost);
-  Settle();
-  EXPECT_EQ(dialog.money1->text(), "0");
-  EXPECT_EQ(dialog.container->transform().childCount(), 0);
-  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 0);
-  EXPECT_EQ(StoredMoney(), "1000");  // no report
-  dialog.gameObject().SetActive(false);
-  Frame();
-
-  EndGameStats won = lost;
+  const std::string backend = ss->phpServer;
+  EndGameStats won;
+  won.playerExp = 80;
   won.win = 1;
-  dialog.Open(1, won);
-  EXPECT_EQ(dialog.money1->text(), "0");  // nothing before the answer
+  const auto open = [&](EndMissionDialog& dialog) {
+    gps->inventarWeaponsExpireTime.assign(20, 0);
+    dialog.Open(1, won);
+    // Shown at once: a tenth of the scored mission's money, its weapon's icon, the weapon owned.
+    EXPECT_EQ(dialog.money1->text(), "250");
+    ASSERT_EQ(dialog.container->transform().childCount(), 1);
+    const auto* icon = dialog.container->transform().GetChild(0)->gameObject().GetComponent<ItemDescIcon>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->fi(), FastInventar(InventarType::weapons, 5));
+    EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1);
+  };
+
+  auto& dialog = EndMissionDialog::Build(world.Spawn("dialogs"));
+  open(dialog);
   Settle();
-  EXPECT_EQ(dialog.money1->text(), "250");
-  ASSERT_EQ(dialog.container->transform().childCount(), 1);
-  const auto* icon = dialog.container->transform().GetChild(0)->gameObject().GetComponent<ItemDescIcon>();
-  ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(icon->fi(), FastInventar(InventarType::weapons, 5));
   EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1);
-  EXPECT_EQ(gps->playerMoney, 1250);  // the back end's balance
+  EXPECT_EQ(gps->playerMoney, 1250) << "the back end's balance";
+  EXPECT_EQ(StoredMoney(), "1250");
   EXPECT_GT(data::MissionBox::FindMissionById(1).score, 0);
   // Shown again without a new mission's end: no second report, nothing granted twice.
   dialog.gameObject().SetActive(false);
   Frame();
+  gps->inventarWeaponsExpireTime.assign(20, 0);
   dialog.gameObject().SetActive(true);
   Settle();
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 0);
   EXPECT_EQ(StoredMoney(), "1250");
+  dialog.gameObject().SetActive(false);
+  Frame();
+
+  // The back end out of reach: the report fails (and the client goes back to its start, which
+  // takes the dialog away); what the dialog granted stays, the balance is the one before.
+  ss->phpServer = "http://127.0.0.1:1/";
+  gps->inventarWeaponsExpireTime.assign(20, 0);
+  dialog.Open(1, won);
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1) << "granted as it opens";
+  Settle();
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1) << "the grant stays";
+  EXPECT_EQ(gps->playerMoney, 1250);
+  ss->phpServer = backend;
+  EXPECT_EQ(StoredMoney(), "1250") << "nothing reported";
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ void PlaceMissionScreens(engine::SceneObject& playMenu) {
   }));
   // The social quest of a platform that has one (the browser networks'): its dialog from the play menu.
   ISocialQuestPlatform* quest = ISocialQuestPlatform::current();
-  engine::ui::Button& viral = Button(playMenu, "viral_quest", 250, -150);
+  // In the row of the competitive info, clear of the row of play buttons above it.
+  engine::ui::Button& viral = Button(playMenu, "viral_quest", -300, -230);
   viral.onClick.Add(engine::ui::Callback("openViralDialog", [] {
     if (Plex2UI::FindAndOpenDialog<ViralDialog>(ViralDialog::kName) == nullptr)
       engine::Log::Error("No social quest dialog \"dialog_viral\" under the UI root");

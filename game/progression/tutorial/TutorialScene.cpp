@@ -31,6 +31,9 @@ engine::SceneObject& Place(const std::string& name, engine::SceneObject& parent,
   return o;
 }
 
+// Two near rounds and these far targets make the ten kills of the last kill-streak threshold.
+constexpr int kFarTargets = 8;
+
 // The weapon the player spawns with (the tutorial shop's loadout shows it) and the one its shop offers.
 constexpr int kStartWeapon = 8;
 constexpr int kShopWeapon = 4;
@@ -90,7 +93,7 @@ TutorialDoor& Door(engine::SceneObject& parent, float x) {
   auto& door = o.AddComponent<TutorialDoor>();
   engine::SceneObject& leaf = engine::SceneObject::Create("leaf", &o.transform());
   auto& box = leaf.AddComponent<engine::BoxCollider>();
-  box.set_size(engine::Vector3(0.5f, 3, 8));
+  box.set_size(engine::Vector3(0.5f, 3, 13));
   box.set_center(engine::Vector3(0, 1.5f, 0));
   auto clip = std::make_shared<engine::AnimationClip>("door_open", 1.0f, engine::WrapMode::ClampForever);
   clip->SetCurve("", engine::AnimatedProperty::LocalPositionY, engine::AnimationCurve::Linear(0, 0, 1, 4));
@@ -110,12 +113,15 @@ void BuildTutorialScene(TutorialController& c) {
   };
 
   // The near target in the middle of the square, the far ones by the low-x wall, behind a door, for the sight.
-  // One near target per round, so that the first far target down is the third kill: the first kill-streak
-  // threshold, which brings the kill-streak weapon after the sight.
+  // The kill-streak button answers only once the last threshold of the player's list is reached (each reached
+  // threshold moves the tutorial to the next), so the far targets bring the kills from the two near rounds up
+  // to that last threshold; their own round after the kill-streak weapon ends the tutorial.
   int view = kFirstView;
   std::vector<engine::Ref<TutorialPawn>> near, far;
   near.emplace_back(&MakePawn("target_0", 32, 32, view++));
-  for (float z : {30.0f, 34.0f}) far.emplace_back(&MakePawn("target_far_" + std::to_string(far.size()), 3, z, view++));
+  for (int i = 0; i < kFarTargets; ++i)
+    far.emplace_back(
+        &MakePawn("target_far_" + std::to_string(i), 3, 32 + (i - (kFarTargets - 1) / 2.0f) * 1.4f, view++));
 
   // Round 0: the near target, then the shop; round 1: the same target
   // stood up after the shoot zone, then the sight; round 2: the far targets

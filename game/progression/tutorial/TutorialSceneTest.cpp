@@ -79,7 +79,7 @@ class TutorialMap : public ::testing::Test {
 
 TEST_F(TutorialMap, GivesTheControllerItsTargetsRoundsAndWeapons) {
   ASSERT_EQ(c->targets.size(), 1u);
-  ASSERT_EQ(c->targetsZoom.size(), 2u);
+  ASSERT_EQ(c->targetsZoom.size(), 8u) << "with the two near rounds, the ten kills of the last kill-streak threshold";
   ASSERT_EQ(c->kiilObjs.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Active(i)) << "no round counts before the fire step";
   for (const auto& t : c->targetsZoom)
@@ -119,6 +119,7 @@ TEST_F(TutorialMap, DrivesTheStepsFromTheFireZoneToTheEnd) {
   Down(c->targets);
   EXPECT_NE(c->tutorialUI->_str, "ui_tutorial4") << "downs before the fire step count for no round";
   c->ResetKillObj(-1, false);  // stand them up again, as the scene starts
+  const int early = c->_kills;
 
   WalkTo({32, 3, 8});
   EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 0) << "the spawn row lies outside the zone";
@@ -142,10 +143,14 @@ TEST_F(TutorialMap, DrivesTheStepsFromTheFireZoneToTheEnd) {
   world.StepSeconds(1.5f);
   EXPECT_GT(leaf->transform().localPosition().y, closed + 3) << "the door is open";
 
+  Down(c->targetsZoom);
+  EXPECT_EQ(c->_kills - early, 10) << "two near rounds and the far targets";
+  EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 1) << "the far round waits for the kill-streak weapon";
   c->ResetKillObj(2, true);  // as the kill-streak weapon does
-  Down({c->targetsZoom[0]});
+  std::vector<engine::Ref<TutorialPawn>> allButOne(c->targetsZoom.begin(), c->targetsZoom.end() - 1);
+  Down(allButOne);
   EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 1);
-  Down({c->targetsZoom[1]});
+  Down({c->targetsZoom.back()});
   EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 99) << "onCompleted";
   EXPECT_TRUE(c->_completed);
 }

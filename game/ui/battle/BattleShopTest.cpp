@@ -201,6 +201,33 @@ TEST_F(BattleShop, TheClassicShopPutsTheClickedProductInTheSlotAndGivesItOnClose
   EXPECT_EQ(gps->FastInventarABC[0][0], FastInventar(InventarType::weapons, kRifle)) << "the sets are saved";
 }
 
+// The tutorial's shop offers its one weapon to a player below the weapon's level: the click
+// puts it in the open slot and the finger on the close button; the other cells keep their locks.
+TEST_F(BattleShop, TheTutorialsWeaponIsBoughtBelowItsLevel) {
+  BattleControllerScript::links().tutorialUiActive = [] { return std::optional<bool>(true); };
+  std::vector<std::string> pointed;
+  BattleUiHooks::links().tutorialWeaponNumShop = [] { return static_cast<int>(kSniper); };
+  BattleUiHooks::links().tutorialSetFinger = [&](engine::SceneObject& o) { pointed.push_back(o.name()); };
+  BattleUiHooks::links().tutorialShowPreviewFireZone = [] {};
+  PlayerScript& ps = Spawned(GameType::shooter);
+  ps._inventory = {};
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(ShownProducts(), std::vector<std::string>{"w3"});
+  EXPECT_FALSE(Cell("w3").Locked()) << "level 12 in the catalogue, level 5 here";
+  EXPECT_FALSE(Cell("w3")._lockSprite->activeSelf());
+  ASSERT_TRUE(Click("w3"));
+  EXPECT_EQ(Slot(0), FastInventar(InventarType::weapons, kSniper));
+  ASSERT_FALSE(pointed.empty());
+  EXPECT_EQ(pointed.back(), "shopClose") << "the finger moves on to the close button";
+  BattleUiHooks::links().tutorialWeaponNumShop = [] { return static_cast<int>(kRifle); };
+  Cell("w3").Product()->Show(false);
+  EXPECT_TRUE(Cell("w3").Locked()) << "a weapon the tutorial does not offer keeps its level";
+  BattleControllerScript::links().tutorialUiActive = nullptr;
+  BattleUiHooks::links().tutorialWeaponNumShop = nullptr;
+  BattleUiHooks::links().tutorialSetFinger = nullptr;
+  BattleUiHooks::links().tutorialShowPreviewFireZone = nullptr;
+}
+
 TEST_F(BattleShop, AClosedWindowHandsTheLoadoutOverOnceAtTheNextRespawn) {
   PlayerScript& ps = Spawned(GameType::shooter);
   ps._inventory = {};

@@ -19,6 +19,7 @@
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/BattleUiHooks.h"
 
 namespace vexel {
 namespace {
@@ -44,6 +45,12 @@ bool IsMelee(int id) {
   return w != nullptr && w->weaponGroup == WeaponGroup::melee;
 }
 bool WeaponAvailable(int id) { return Vexel::IS && Vexel::IS->IsWeaponAvailable(id); }
+// The tutorial's shop offers its one weapon to a new player, whatever level the catalogue asks for it.
+bool TutorialShopWeapon(int id) {
+  if (!IsTutorialBattle()) return false;
+  const auto& offered = BattleUiHooks::links().tutorialWeaponNumShop;
+  return offered && offered() == id;
+}
 
 // An entry of a price table; an id beyond it is never affordable.
 int PriceAt(const std::vector<int>& table, int id) {
@@ -151,7 +158,7 @@ class ClassicWeaponShopProduct final : public WeaponShopProduct {
       const int need = w ? w->needLevel() : 0;
       const int level = Vexel::GPS ? Vexel::GPS->playerLevel() : 0;
       // Once shown locked, a product stays locked.
-      cell_.set_Locked(cell_.Locked() || level < need);
+      cell_.set_Locked(cell_.Locked() || (level < need && !TutorialShopWeapon(cell_.itemId)));
       if (cell_._lockLvlLabel) cell_._lockLvlLabel->set_text(engine::Format("{0} LVL", need));
     }
     vexel::Show(cell_._countLabel.get(), false);
