@@ -6,25 +6,27 @@
 #include <map>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/math/Quaternion.h"
-#include "game/app/PlayerConfig.h"
-#include "game/app/Vexel.h"
-#include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/Outline.h"
-#include "game/combat/AutoDestroyScript.h"
-#include "game/player/RagDollWakeUp.h"
-#include "game/player/RagdollHeadHelper.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/RagDollWakeUp.h"
+#include "game/player/RagdollHeadHelper.h"
 
 namespace vexel {
 namespace {
@@ -268,6 +270,29 @@ TEST_F(Offline, TheOutlineTakesItsProfileFromTheFlagsAndSparesTheLocalPlayer) {
   EXPECT_FALSE(own.enabled());
   PlayerScript::local = nullptr;
   Vexel::GPS = nullptr;
+}
+
+// The pack's character holds its levels of detail on its root: the first skinned
+// body of each level is drawn through walls while the character is outlined.
+TEST_F(Offline, AnOutlinedCharactersBodyOfEachLevelIsDrawnThroughWalls) {
+  victim->type = 1;
+  auto& plain = world.Spawn("Plate", &victim->transform()).AddComponent<engine::MeshRenderer>();
+  auto& body = world.Spawn("Body", &victim->transform()).AddComponent<engine::SkinnedMeshRenderer>();
+  auto& low = world.Spawn("BodyLow", &victim->transform()).AddComponent<engine::SkinnedMeshRenderer>();
+  auto& second = world.Spawn("Cape", &victim->transform()).AddComponent<engine::SkinnedMeshRenderer>();
+  victim->gameObject().AddComponent<engine::LODGroup>().SetLODs(
+      {{0.25f,
+        {engine::Ref<engine::Renderer>(&plain), engine::Ref<engine::Renderer>(&body),
+         engine::Ref<engine::Renderer>(&second)}},
+       {0.02f, {engine::Ref<engine::Renderer>(&low)}}});
+  victim->set_HighlightingFlags(PlayerScript::killer);
+  EXPECT_FALSE(body.allowOcclusionWhenDynamic);
+  EXPECT_FALSE(low.allowOcclusionWhenDynamic);
+  EXPECT_TRUE(plain.allowOcclusionWhenDynamic) << "not a skinned body";
+  EXPECT_TRUE(second.allowOcclusionWhenDynamic) << "only the first skinned body of a level";
+  victim->set_HighlightingFlags(PlayerScript::noHighlighting);
+  EXPECT_TRUE(body.allowOcclusionWhenDynamic);
+  EXPECT_TRUE(low.allowOcclusionWhenDynamic);
 }
 
 TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {

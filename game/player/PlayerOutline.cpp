@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/Outline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -34,8 +35,20 @@ void SetOccludable(const std::vector<engine::Renderer*>& renderers, bool occluda
 
 std::vector<engine::Renderer*> PlayerScript::bodyRenderers() {
   std::vector<engine::Renderer*> out;
-  if (engine::Transform* skin = transform().Find("skin"))
-    for (auto* r : skin->gameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) out.push_back(r);
+  engine::Transform* skin = transform().Find("skin");
+  // The pack's character carries its levels of detail on its root, not on a skin object.
+  const engine::LODGroup* group = skin != nullptr ? skin->gameObject().GetComponent<engine::LODGroup>() : nullptr;
+  if (group == nullptr) group = GetComponent<engine::LODGroup>();
+  if (group != nullptr)
+    for (const engine::LOD& level : group->GetLODs())
+      for (const auto& r : level.renderers)
+        if (dynamic_cast<engine::SkinnedMeshRenderer*>(r.get()) != nullptr) {
+          out.push_back(r.get());
+          break;
+        }
+  if (skin != nullptr)
+    for (auto* r : skin->gameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+      if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
   return out;
 }
 

@@ -3,18 +3,19 @@
 // app root's requests. Every hook whose owner library the assembly links must
 // be installed; a hook that the running client reports missing fails, named.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,146 +28,152 @@
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/PackCache.h"
 #include "engine/assets/Record.h"
-#include "engine/base/Log.h"
-#include "engine/core/World.h"
-#include "engine/gfx/Device.h"
-#include "engine/gfx/Gfx.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/base/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
-#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/Gfx.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Outline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
-#include "game/player/PlayerScript.h"
-#include "game/player/RagdollHeadHelper.h"
-#include "game/player/SmoothFollow.h"
-#include "game/ui/arsenal/dressing/DressScript.h"
+#include "engine/ui/UISystem.h"
+#include "game/actors/monsters/MonsterScript.h"
+#include "game/app/CachedObject.h"
 #include "game/app/GUIConsole.h"
+#include "game/app/IPlatform.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchZone.h"
 #include "game/app/Vexel.h"
+#include "game/app/pawn/DamageMessage.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/backend/ServerMapBytes.h"
+#include "game/backend/ServerRequestCode.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/actors/monsters/MonsterScript.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
-#include "game/world/MapScenes.h"
-#include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/modes/GunGameController.h"
-#include "game/data/WeaponParamsObj.h"
-#include "game/player/PlayerScript.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/AutoCanon.h"
+#include "game/combat/BulletExplosiveScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletHoleDecal.h"
 #include "game/combat/BulletTrace.h"
-#include "game/combat/ExplosionScript.h"
 #include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
+#include "game/combat/ExplosionScript.h"
+#include "game/combat/HitLayers.h"
 #include "game/combat/Mines.h"
-#include "game/combat/AutoCanon.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/combat/NetRocketScript.h"
 #include "game/combat/PlacedItem.h"
 #include "game/combat/PlacedObjects.h"
+#include "game/combat/RocketScript.h"
+#include "game/combat/ShotgunBulletScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
 #include "game/combat/WeaponWorld.h"
-#include "game/combat/RocketScript.h"
-#include "game/combat/ShotgunBulletScript.h"
-#include "game/combat/AreaDamage.h"
-#include "game/combat/BulletExplosiveScript.h"
-#include "game/combat/HitLayers.h"
-#include "game/data/FastInventar.h"
-#include "game/data/DataTesting.h"
-#include "game/app/pawn/DamageMessage.h"
 #include "game/data/BombConfigObj.h"
+#include "game/data/DataTesting.h"
+#include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GunGameConfigObj.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/MissionBox.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
-#include "game/progression/tasks/TaskBase.h"
-#include "game/progression/tasks/TaskKinds.h"
-#include "game/progression/tasks/TaskTexts.h"
-#include "game/progression/tasks/screens/TaskClaim.h"
-#include "game/ui/battle/HUDTasks.h"
-#include "game/ui/battle/HUDValue.h"
-#include "game/ui/battle/HudTasksView.h"
-#include "game/ui/battle/HUDGrenadeButton.h"
-#include "game/ui/battle/TabRow.h"
-#include "game/combat/NetGrenadeScript.h"
-#include "game/combat/NetRocketScript.h"
-#include "game/social/friends/ProfileMenu.h"
-#include "game/ui/battle/TutorialHudView.h"
-#include "game/progression/tutorial/TutorialController.h"
-#include "game/data/MissionBox.h"
-#include "game/backend/ServerRequestCode.h"
-#include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
-#include "game/social/clans/ClanLinks.h"
 #include "game/player/PlayerMoveLinks.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/PointTextScript.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "game/player/SmoothFollow.h"
+#include "game/progression/battlepass/BattlePassLinks.h"
+#include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/SocialQuestPlatform.h"
+#include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/progression/tasks/TaskBase.h"
+#include "game/progression/tasks/TaskKinds.h"
+#include "game/progression/tasks/TaskTexts.h"
+#include "game/progression/tasks/screens/TaskClaim.h"
+#include "game/progression/tutorial/TutorialController.h"
+#include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatWindowLinks.h"
+#include "game/social/clans/ClanLinks.h"
+#include "game/social/friends/ProfileMenu.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
+#include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/arsenal/view/WSkinsMenu.h"
+#include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDGrenadeButton.h"
+#include "game/ui/battle/HUDTasks.h"
+#include "game/ui/battle/HUDTouch.h"
+#include "game/ui/battle/HUDValue.h"
+#include "game/ui/battle/HudTasksView.h"
+#include "game/ui/battle/ShopProducts.h"
+#include "game/ui/battle/TabRow.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayChat.h"
-#include "game/ui/arsenal/hub/MenuRoomLinks.h"
-#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
-#include "game/ui/arsenal/rooms/WeaponsRoom.h"
-#include "game/social/chat/ChatManager.h"
-#include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
-#include "game/app/IPlatform.h"
-#include "game/platform/PlatformLinks.h"
-#include "game/ui/arsenal/market/MarketDialogLinks.h"
-#include "game/ui/battle/BattleShop.h"
-#include "game/ui/battle/ShopProducts.h"
-#include "game/ui/battle/BattleUiHooks.h"
-#include "game/ui/battle/EndBattleMenu.h"
-#include "game/ui/battle/EndScreens.h"
-#include "game/ui/battle/HUDTouch.h"
-#include "game/ui/battle/UIHUD.h"
 #include "game/ui/slots/FastInventarPanel.h"
-#include "game/progression/missions/MissionLinks.h"
-#include "game/progression/missions/SocialQuestPlatform.h"
-#include "game/progression/battlepass/BattlePassLinks.h"
-#include "game/world/RespLootPoint.h"
-#include "game/world/WorldHitAssets.h"
-#include "game/app/CachedObject.h"
-#include "game/world/TriggerScript.h"
-#include "game/backend/ServerMapBytes.h"
+#include "game/world/MapScenes.h"
 #include "game/world/MapTriggerObjects.h"
+#include "game/world/RespLootPoint.h"
 #include "game/world/SceneMarkers.h"
+#include "game/world/TriggerScript.h"
+#include "game/world/WeaponModelParts.h"
+#include "game/world/WorldHitAssets.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/TaskStore.h"
 
@@ -1599,6 +1606,277 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
   });
+}
+
+// Drags on the HUD's look zone, as a player turns, until the eye looks at the
+// point within `degrees`, the turn a pixel gives measured as the drags go.
+bool AimByLookZone(PlayerScript& me, engine::Vector3 point, float degrees, const std::function<void(int)>& frames) {
+  TouchController* touch = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
+  TouchZone* look = touch ? touch->GetZone(0) : nullptr;
+  engine::ui::EventCamera* camera = look ? engine::ui::Tools::FindCameraForLayer(look->gameObject().layer()) : nullptr;
+  if (camera == nullptr) return false;
+  const engine::Vector3 at = camera->WorldToScreenPoint(look->transform().position());
+  const engine::Vector2 from(at.x, at.y);
+  const auto off = [&] {
+    const engine::Vector3 eye = me.AimAtPoint(me.transform().position(), {me.rotationYmouseX, me.rotationXmouseY}, 0);
+    const engine::Vector3 d = point - eye;
+    const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+    const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
+    return engine::Vector2(engine::Mathf::DeltaAngle(me.rotationYmouseX, yaw), pitch - me.rotationXmouseY);
+  };
+  auto& input = engine::Input::System();
+  engine::Vector2 perPixel(0.1f, 0.1f);
+  for (int i = 0; i < 30; ++i) {
+    const engine::Vector2 now = off();
+    if (std::fabs(now.x) < degrees && std::fabs(now.y) < degrees) return true;
+    const engine::Vector2 before(me.rotationYmouseX, me.rotationXmouseY);
+    // A drag of a few pixels at least: the zone takes no smaller move for a turn.
+    const auto pixels = [](float turn, float per) {
+      if (std::fabs(turn) < 0.3f) return 0.0f;
+      const float p = std::clamp(turn / per, -150.0f, 150.0f);
+      return std::fabs(p) < 6.0f ? std::copysign(6.0f, p) : p;
+    };
+    const engine::Vector2 px(pixels(now.x, perPixel.x), pixels(now.y, perPixel.y));
+    input.BeginTouch(8, from);
+    frames(2);
+    for (int k = 1; k <= 4; ++k) {
+      input.MoveTouch(8, from + px * (static_cast<float>(k) / 4.0f));
+      frames(2);
+    }
+    input.EndTouch(8);
+    frames(3);
+    const engine::Vector2 turned(engine::Mathf::DeltaAngle(before.x, me.rotationYmouseX),
+                                 me.rotationXmouseY - before.y);
+    if (std::fabs(px.x) > 5 && std::fabs(turned.x) > 0.1f) perPixel.x = turned.x / px.x;
+    if (std::fabs(px.y) > 5 && std::fabs(turned.y) > 0.1f) perPixel.y = turned.y / px.y;
+  }
+  const engine::Vector2 left = off();
+  std::printf("test: the aim stays %.1f, %.1f degrees off\n", left.x, left.y);
+  return false;
+}
+
+// The range's practice dummies shot with the HUD's fire button: each hit shows
+// its points over the dummy and takes them off its health; a dummy brought down
+// lies dead (on the ground, taking no more), without its head when a head hit
+// felled it, and ten seconds later stands again with its full health and head.
+TEST(AssembledClientCharacter, TheRangesDummiesFallToTheFireButtonAndStandAgainTenSecondsLater) {
+  struct Row {
+    const char* aim;
+    float height;   // above the dummy's foot, where the sight is held
+    float degrees;  // how near the sight must come to it
+    bool headHidden;
+  };
+  const Row rows[] = {{"the chest", 1.0f, 5.0f, false}, {"the head", 1.7f, 2.0f, true}};
+  bool seen = false;
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-dummy-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "shootingRange";
+  battle.minutes = 3;
+  battle.autopilot = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    frames(60);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire);
+    std::vector<KillDummy*> dummies = world.FindObjectsOfType<KillDummy>();
+    ASSERT_EQ(dummies.size(), 2u) << "the range's two dummies";
+    const auto away = [&](const KillDummy* d) {
+      return engine::Vector3::Distance(d->transform().position(), me->transform().position());
+    };
+    std::sort(dummies.begin(), dummies.end(), [&](auto* a, auto* b) { return away(a) < away(b); });
+    const auto eye = [&] {
+      const engine::Transform* camera = me->transform().Find("CameraPivot/MainCamera");
+      return camera != nullptr ? camera->position() : me->transform().position() + engine::Vector3::up * 1.6f;
+    };
+    const auto pointsShown = [&] {
+      std::vector<std::string> texts;
+      for (PointTextScript* p : world.FindObjectsOfType<PointTextScript>())
+        if (auto* mesh = p->GetComponent<TextMesh>()) texts.push_back(mesh->text);
+      return texts;
+    };
+    for (size_t k = 0; k < std::size(rows); ++k) {
+      const Row& row = rows[k];
+      SCOPED_TRACE(row.aim);
+      KillDummy& dummy = *dummies[k];
+      ASSERT_TRUE(dummy.head);
+      EXPECT_EQ(dummy.health, dummy.maxHealth);
+      EXPECT_FALSE(dummy.isOnGround()) << "it stands";
+      // The player stands a step before the dummy, past the firing line's bench:
+      // a shot leaves from the weapon object at the feet, which the bench would stop.
+      auto* motor = me->gameObject().GetComponentInChildren<engine::KinematicCharacterMotor>();
+      ASSERT_NE(motor, nullptr);
+      engine::Vector3 stand = dummy.transform().position() + dummy.transform().forward() * 1.8f;
+      stand.y = me->transform().position().y;
+      motor->SetPosition(stand);
+      frames(10);
+      bool pointsSeen = false;
+      // One round at a time, the sight held on the aimed part again before each.
+      for (int shot = 0; shot < 60 && !dummy.dead; ++shot) {
+        ASSERT_TRUE(
+            AimByLookZone(*me, dummy.transform().position() + engine::Vector3::up * row.height, row.degrees, frames));
+        const int before = dummy.health;
+        HoldFireButton(*hud, 2, frames);
+        frames(15);
+        if (dummy.health < before) {
+          const std::string points = "+" + std::to_string(before - dummy.health);
+          const std::vector<std::string> texts = pointsShown();
+          if (std::find(texts.begin(), texts.end(), points) != texts.end()) pointsSeen = true;
+        }
+        if (dummy.dead) break;
+        if (me->weaponGOScript && me->weaponGOScript->clips == 0) frames(150);  // the magazine refills
+      }
+      // What stood between the eye and the aimed part, for a run where no shot told.
+      const engine::Vector3 aimed = dummy.transform().position() + engine::Vector3::up * row.height;
+      engine::RaycastHit first;
+      const bool blocked = engine::Physics::Raycast(eye(), (aimed - eye()).normalized(), first,
+                                                    engine::Vector3::Distance(eye(), aimed) + 1);
+      const WeaponScript* held = me->weaponGOScript.get();
+      ASSERT_TRUE(dummy.dead) << "the fire button felled it; health " << dummy.health << ", the weapon "
+                              << (held ? std::to_string(held->weaponId) + " with " + std::to_string(held->clips)
+                                       : "none")
+                              << ", first on the line " << (blocked ? first.collider->gameObject().name() : "nothing")
+                              << ", shots "
+                              << std::accumulate(me->ShotsAtLifetime.begin(), me->ShotsAtLifetime.end(), 0);
+      EXPECT_TRUE(pointsSeen) << "a hit's points over the dummy";
+      EXPECT_LE(dummy.health, 0);
+      EXPECT_TRUE(dummy.isOnGround()) << "it lies dead";
+      EXPECT_EQ(!dummy.head->activeSelf(), row.headHidden);
+      // It fell within the last volley's 0.3 seconds; from here on frames count the time.
+      const int dead = dummy.health;
+      HoldFireButton(*hud, 2, frames);  // 4 frames
+      frames(15);
+      EXPECT_EQ(dummy.health, dead) << "a dead dummy takes no more";
+      frames(static_cast<int>(9.0f / 0.02f) - 19);
+      EXPECT_TRUE(dummy.dead) << "still down before its ten seconds";
+      frames(static_cast<int>(1.5f / 0.02f));
+      EXPECT_FALSE(dummy.dead) << "up again";
+      EXPECT_FALSE(dummy.isOnGround());
+      EXPECT_EQ(dummy.health, dummy.maxHealth);
+      EXPECT_TRUE(dummy.head->activeSelf());
+    }
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  EXPECT_TRUE(seen);
+}
+
+// A knives match of bots, played for each chance the bot settings give a bot's
+// swing to be tested for a hit: at none no bot ever hurts anyone, at full
+// chance the bots' blades wound and kill.
+TEST(AssembledClientCharacter, ABotsMeleeSwingHurtsAtTheChanceOfTheBotSettings) {
+  struct Row {
+    float chance;
+    bool hurts;
+  };
+  for (const Row row : {Row{0.0f, false}, Row{1.0f, true}}) {
+    SCOPED_TRACE(row.chance);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vexel-botmelee-" + std::to_string(::getpid()) + "-" + std::to_string(row.hurts));
+    int botWounds = 0, botKills = 0;
+    std::set<WeaponGroup> groups;
+    std::map<const PlayerScript*, int> deaths;
+    app::BattleOptions battle;
+    battle.mode = "knives";
+    battle.minutes = 0.75;
+    battle.autopilot = false;
+    battle.eachFrame = [&](BattleControllerScript& bcs) {
+      std::set<int32_t> bots;
+      for (const PlayerInfo* info : bcs.playersInfo)
+        if (info && info->ps && info->ps->bot) bots.insert(info->ps->onlineId);
+      for (const PlayerInfo* info : bcs.playersInfo) {
+        PlayerScript* c = info ? info->ps.get() : nullptr;
+        if (c == nullptr) continue;
+        if (const WeaponParamsObj* p = c->dead ? nullptr : PlayerScript::WeaponParamsOf(c->heldWeaponId()))
+          groups.insert(p->weaponGroup);
+        for (const auto& [attacker, damage] : c->lifeDamage)
+          if (damage > 0 && attacker != c->onlineId && bots.count(attacker)) ++botWounds;
+        int& seen = deaths[c];
+        const auto* killer = dynamic_cast<const PlayerScript*>(c->deathInfo.LastKiller.get());
+        if (c->facts.deadTimes > seen && killer && killer != c && killer->bot) ++botKills;
+        seen = c->facts.deadTimes;
+      }
+    };
+    const app::BattleResult result =
+        PlayFreshSteppedMatch(dir, battle, [&] { Vexel::GPS->botConfig().meleeDamageChance = row.chance; });
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(groups, std::set<WeaponGroup>{WeaponGroup::melee}) << "blades only";
+    EXPECT_EQ(botWounds > 0, row.hurts) << botWounds << " frames of a wound by a bot";
+    EXPECT_EQ(botKills > 0, row.hurts) << botKills << " kills by a bot";
+  }
+}
+
+// A bot that kills the local player is outlined through walls while the player
+// lies dead, and a tap on the screen's free part, the respawn, takes the outline off.
+TEST(AssembledClientCharacter, TheKillerIsOutlinedWhileThePlayerIsDeadAndNotAfterTheRespawn) {
+  bool seen = false;
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-killeroutline-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.minutes = 4;
+  battle.autopilot = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    const auto tapFree = [&] {
+      const engine::Vector2 screen(static_cast<float>(engine::Screen::width()),
+                                   static_cast<float>(engine::Screen::height()));
+      for (const engine::Vector2 spot :
+           {engine::Vector2(0.27f, 0.58f), engine::Vector2(0.5f, 0.75f), engine::Vector2(0.3f, 0.4f)}) {
+        const engine::Vector2 at(spot.x * screen.x, spot.y * screen.y);
+        if (engine::ui::UISystem::Get().Raycast(at) != nullptr) continue;
+        engine::Input::System().BeginTouch(7, at);
+        frames(2);
+        engine::Input::System().EndTouch(7);
+        frames(2);
+        return;
+      }
+    };
+    PlayerScript* killer = nullptr;
+    // The player stands until a bot kills it; a death by its own hand has no killer to show.
+    for (int i = 0; i < 9000 && killer == nullptr; ++i) {
+      frames(1);
+      if (!me->dead) continue;
+      auto* k = dynamic_cast<PlayerScript*>(me->deathInfo.LastKiller.get());
+      if (k != nullptr && k != me && k->bot) {
+        killer = k;
+        break;
+      }
+      for (int t = 0; t < 500 && me->dead; t += 30) {
+        frames(30);
+        tapFree();
+      }
+    }
+    ASSERT_NE(killer, nullptr) << "a bot killed the standing player";
+    const engine::Ref<PlayerScript> shown(killer);
+    frames(5);
+    ASSERT_TRUE(me->dead);
+    EXPECT_NE(killer->HighlightingFlags() & PlayerScript::killer, 0);
+    ASSERT_TRUE(killer->_highlighting);
+    EXPECT_TRUE(killer->_highlighting->enabled()) << "the killer's outline";
+    EXPECT_EQ(&killer->_highlighting->gameObject(), &killer->gameObject());
+    const std::vector<engine::Renderer*> body = killer->bodyRenderers();
+    ASSERT_FALSE(body.empty());
+    for (const engine::Renderer* r : body) EXPECT_FALSE(r->allowOcclusionWhenDynamic) << "drawn through walls";
+    EXPECT_FALSE(me->_highlighting && me->_highlighting->enabled()) << "the own character is never outlined";
+    for (int t = 0; t < 900 && me->dead; t += 30) {
+      frames(30);
+      tapFree();
+    }
+    ASSERT_FALSE(me->dead) << "the tap respawned the player";
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(killer->HighlightingFlags() & PlayerScript::killer, 0);
+    EXPECT_FALSE(killer->_highlighting->enabled()) << "the outline went with the respawn";
+    for (const engine::Renderer* r : killer->bodyRenderers()) EXPECT_TRUE(r->allowOcclusionWhenDynamic);
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  EXPECT_TRUE(seen);
 }
 
 // The HUD's first grenade button, tapped on the UI camera in a match, throws the
