@@ -426,94 +426,118 @@ void PlayerScript::ThirdPersonAnimUpdate() {
 
 void PlayerScript::ApplyDamage(const DamageMessage& m) {
   PlayerBattleView* battle = PlayerBattleView::current;
+  if (!TakesHitNow(battle, m)) return;
+  PlayerScript* attacker = FindPlayer(m.id_killer);
+  auto* body = gameObject().GetComponentInChildren<engine::Animator>(true);
+  const FoundHit hit = PlaceHit(m, body);
+  if (_view3face) DeflectByHit(*this, body, m);
+  if (HitRuledOut(battle, m)) return;
+  FeelHit(attacker, m);
+  if (viewType == 1 && Vexel::OH && Vexel::OH->CurrentPing() > PlayerConfig::playerConfig().damagePing) return;
+  if (TracedByAttacker(attacker, m, hit)) return;
+  SendFoundHit(battle, attacker, m, hit);
+}
+
+bool PlayerScript::TakesHitNow(PlayerBattleView* battle, const DamageMessage& m) {
   if (battle != nullptr && battle->tutorial()) {
     Log::Info("Tutorial saves");
-    return;
+    return false;
   }
   if (dead) {
     const WeaponParamsObj* held = WeaponParamsOf(currentWeapon_);
-    if (held == nullptr || held->weaponGroup != WeaponGroup::special || engine::Time::time() > deadTime + 1) return;
+    if (held == nullptr || held->weaponGroup != WeaponGroup::special || engine::Time::time() > deadTime + 1)
+      return false;
   }
   const float protection = battle != nullptr ? battle->damegeDelay() : 0.0f;
   if (SafeTimeDiff(_spawnTime + protection, DizuvoNetwork::time()) > 0) {
     if (WorldHolderScript* world = Vexel::WHS.get())
       world->PlayWorldSparks(m.damagePos, m.damageDir, SoundMaterialType::metal);
-    return;
+    return false;
   }
-  PlayerScript* attacker = FindPlayer(m.id_killer);
+  return true;
+}
+
+PlayerScript::FoundHit PlayerScript::PlaceHit(const DamageMessage& m, engine::Animator* body) {
+  FoundHit hit;
   const Vector3 position = transform().position();
-  const Vector3 hitPoint = m.damagePos == Vector3::zero ? position + Vector3::up * GetHeadHeight() : m.damagePos;
-  const int16_t edmgPos = encodePosXZ(m.damagePos);
-  const Vector3 fromPos = m.damagePos + m.damageDir * m.dist;
-  const int16_t efromPos = encodePosXZ(fromPos);
-  auto* body = gameObject().GetComponentInChildren<engine::Animator>(true);
+  hit.hitPoint = m.damagePos == Vector3::zero ? position + Vector3::up * GetHeadHeight() : m.damagePos;
+  hit.edmgPos = encodePosXZ(m.damagePos);
+  hit.fromPos = m.damagePos + m.damageDir * m.dist;
+  hit.efromPos = encodePosXZ(hit.fromPos);
   engine::Transform* head = body != nullptr ? body->GetBoneTransform(engine::HumanBodyBones::Head) : nullptr;
-  const bool headHit = hitPoint.y - position.y > GetHeadHeight() || (head != nullptr && m.tr.get() == head);
-
-  if (_view3face) DeflectByHit(*this, body, m);
-
+  const bool headHit = hit.hitPoint.y - position.y > GetHeadHeight() || (head != nullptr && m.tr.get() == head);
   int damage = m.damage;
   if (m.weaponType >= 0) {
-    const bool behind = Vector3::Dot(transform().forward(), hitPoint - position) < 0;
+    const bool behind = Vector3::Dot(transform().forward(), hit.hitPoint - position) < 0;
     if (headHit || (IsMeleeWeapon(m.weaponType) && behind)) damage *= 2;
   }
-  const int16_t dmg = static_cast<int16_t>(std::clamp(damage, -32768, 32767));
+  hit.damage = static_cast<int16_t>(std::clamp(damage, -32768, 32767));
+  const float hHeight = (hit.hitPoint.y - position.y) * 100.0f;
+  hit.height = std::isfinite(hHeight) ? static_cast<int16_t>(std::clamp(hHeight, -32768.0f, 32767.0f)) : int16_t{0};
+  return hit;
+}
 
+bool PlayerScript::HitRuledOut(PlayerBattleView* battle, const DamageMessage& m) const {
   const GameMode mode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
-  if (mode == GameMode::cooperative && m.weaponType == kAutoCanon) return;
+  if (mode == GameMode::cooperative && m.weaponType == kAutoCanon) return true;
   const int32_t attackerId = m.id_killer;
   const bool sameTeam = m.team == facts.team;
   const GameType gameType = battle != nullptr ? battle->gameType() : GameType::dynamic;
   const bool objectiveType =
       gameType == GameType::mission || gameType == GameType::captureTheFlag || gameType == GameType::dominating;
-  if (sameTeam && (objectiveType || mode == GameMode::teams)) {
-    if (attackerId != onlineId) return;
-  } else if (mode == GameMode::cooperative && attackerId >= 1 && !(attackerId == onlineId && m.weaponType == -1)) {
-    // Players never hurt players there, themselves included; leaving the
-    // map still kills, or a character that fell out would fall for good.
-    return;
-  }
+  if (sameTeam && (objectiveType || mode == GameMode::teams)) return attackerId != onlineId;
+  // Players never hurt players in cooperative, themselves included; leaving the
+  // map still kills, or a character that fell out would fall for good.
+  return mode == GameMode::cooperative && attackerId >= 1 && !(attackerId == onlineId && m.weaponType == -1);
+}
+
+void PlayerScript::FeelHit(PlayerScript* attacker, const DamageMessage& m) {
   if (isLocalPlayer())
     if (const AssetBundle4* sounds = Vexel::ASS4.get(); sounds != nullptr && !sounds->painSounds.empty())
-      Vexel::PlayClipAtPointOnce(sounds->painSounds.front(), position, 1, 1);
+      Vexel::PlayClipAtPointOnce(sounds->painSounds.front(), transform().position(), 1, 1);
   if (m.weaponType != kIgnition && m.weaponType != kFire && attacker != nullptr && attacker->isLocalPlayer())
     attacker->DamageOther(*this);
-  if (viewType == 1 && Vexel::OH && Vexel::OH->CurrentPing() > PlayerConfig::playerConfig().damagePing) return;
+}
 
-  if (attacker != nullptr && attacker->viewType == 0 && m.weaponType >= 0) {
-    const WeaponParamsObj* p = WeaponParamsOf(m.weaponType);
-    if (p != nullptr && p->bulletGroup != BulletGroup::rockets) {
-      if (p->weaponGroup == WeaponGroup::shotgun || p->weaponGroup == WeaponGroup::special || p->DeltaShot <= 0.3f) {
-        const int16_t distance =
-            std::isfinite(m.dist) ? static_cast<int16_t>(std::clamp(m.dist, -32768.0f, 32767.0f)) : int16_t{0};
-        attacker->TraceDamage(*this, dmg, distance, m.weaponType);
-      } else {
-        attacker->AccurateTraceDamage(*this, dmg, m.weaponType, fromPos, hitPoint);
-      }
-      return;
-    }
+// An attacker this client owns traces the shot itself, rockets excepted; true when it did.
+bool PlayerScript::TracedByAttacker(PlayerScript* attacker, const DamageMessage& m, const FoundHit& hit) {
+  if (attacker == nullptr || attacker->viewType != 0 || m.weaponType < 0) return false;
+  const WeaponParamsObj* p = WeaponParamsOf(m.weaponType);
+  if (p == nullptr || p->bulletGroup == BulletGroup::rockets) return false;
+  if (p->weaponGroup == WeaponGroup::shotgun || p->weaponGroup == WeaponGroup::special || p->DeltaShot <= 0.3f) {
+    const int16_t distance =
+        std::isfinite(m.dist) ? static_cast<int16_t>(std::clamp(m.dist, -32768.0f, 32767.0f)) : int16_t{0};
+    attacker->TraceDamage(*this, hit.damage, distance, m.weaponType);
+  } else {
+    attacker->AccurateTraceDamage(*this, hit.damage, m.weaponType, hit.fromPos, hit.hitPoint);
   }
-  const float hHeight = (hitPoint.y - position.y) * 100.0f;
-  const int16_t h = std::isfinite(hHeight) ? static_cast<int16_t>(std::clamp(hHeight, -32768.0f, 32767.0f)) : int16_t{0};
+  return true;
+}
+
+void PlayerScript::SendFoundHit(PlayerBattleView* battle, PlayerScript* attacker, const DamageMessage& m,
+                                const FoundHit& hit) {
   if (!InRoom()) {
     // Offline the doubled damage counts as it would in a room.
-    _ApplyDamage2(m.weaponType, dmg, efromPos, edmgPos, h, LocalInfo());
+    _ApplyDamage2(m.weaponType, hit.damage, hit.efromPos, hit.edmgPos, hit.height, LocalInfo());
     return;
   }
+  const int32_t attackerId = m.id_killer;
+  const GameType gameType = battle != nullptr ? battle->gameType() : GameType::dynamic;
   const PlayerPtr me = DizuvoNetwork::player();
   const bool namesAttacker = (isLocalPlayer() && attacker != this) ||
                              (attacker != nullptr && attacker->viewType == 0 && !attacker->isLocalPlayer()) ||
                              attackerId < 0 || attacker == nullptr || attacker->owner() != me;
+  const Value dmg(hit.damage);
   if (namesAttacker) {
-    SendDamage("_ApplyDamage0", {Value(attackerId), Value(m.weaponType), Value(dmg), Value::Custom(Vector3i(fromPos)),
-                                 Value::Custom(Vector3i(hitPoint))});
+    SendDamage("_ApplyDamage0", {Value(attackerId), Value(m.weaponType), dmg, Value::Custom(Vector3i(hit.fromPos)),
+                                 Value::Custom(Vector3i(hit.hitPoint))});
   } else if (gameType == GameType::battleroyale) {
-    SendDamage("_ApplyDamageX", {Value(m.weaponType), Value(dmg), Value::Custom(Vector3i(fromPos)),
-                                 Value::Custom(Vector3i(hitPoint))});
+    SendDamage("_ApplyDamageX",
+               {Value(m.weaponType), dmg, Value::Custom(Vector3i(hit.fromPos)), Value::Custom(Vector3i(hit.hitPoint))});
   } else if (attacker->currentWeapon_ == m.weaponType) {
-    SendDamage("_ApplyDamage", {Value(dmg), Value(efromPos), Value(edmgPos), Value(h)});
+    SendDamage("_ApplyDamage", {dmg, Value(hit.efromPos), Value(hit.edmgPos), Value(hit.height)});
   } else {
-    SendDamage("_ApplyDamage2", {Value(m.weaponType), Value(dmg), Value(efromPos), Value(edmgPos), Value(h)});
+    SendDamage("_ApplyDamage2", {Value(m.weaponType), dmg, Value(hit.efromPos), Value(hit.edmgPos), Value(hit.height)});
   }
 }
 

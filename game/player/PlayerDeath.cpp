@@ -131,34 +131,71 @@ void PlayerScript::BecomeDead() {
 void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info) {
   PlayerBattleView* battle = PlayerBattleView::current;
   PlayerModeView* mode = PlayerModeView::current;
+  Pawn* killerPawn = FindKillerPawn(battle, killerId);
+  PlayerScript* killer = dynamic_cast<PlayerScript*>(killerPawn);
+  NoteDeath(killerPawn, info);
+  const bool mine = isLocalPlayer();
+  if (mine) StopLocalLife(battle, mode, killerPawn);
+  PutDownCombat(battle, mine);
+  if (battle != nullptr) CountKillOfTheLocalPlayer(*battle, mode, killerId, weaponType, headHit);
+  ChangeWeapon(-1);
+  dead = true;
+  std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);
+  if (mine)
+    FollowAfterDeath(killerPawn, killer);
+  else
+    ShowName(false);
+  ShowRagdoll();
+  BecomeDead();
+  TryToLaunchHelmet(headHit);
+  if (mode != nullptr) mode->PlayerBecomeDead(*this);
+  CountDeath(battle);
+  if (mode != nullptr) mode->PlayerKilled(*this, killer, weaponType, headHit, info.timestamp());
+  if (battle != nullptr) ShowDeathFrag(*battle, killerPawn, killer, weaponType, headHit);
+  deadTime = engine::Time::time();
+  const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
+  if (mine) EndLocalLife(mode, killer, gameMode);
+  AwaitRespawn(gameMode);
+  std::vector<std::function<void()>> handlers;
+  handlers.swap(OnDieEvent);
+  for (auto& h : handlers) h();
+}
+
+Pawn* PlayerScript::FindKillerPawn(PlayerBattleView* battle, int32_t killerId) {
   Pawn* killerPawn = battle != nullptr ? battle->FindPawnById(killerId) : nullptr;
   if (killerPawn == nullptr && battle != nullptr) {
     if (CombatCharacter* c = battle->FindPlayerById(killerId)) killerPawn = &c->pawn();
   }
-  PlayerScript* killer = dynamic_cast<PlayerScript*>(killerPawn);
+  return killerPawn;
+}
+
+void PlayerScript::NoteDeath(Pawn* killerPawn, const PhotonMessageInfo& info) {
   const double now = DizuvoNetwork::time();
   const double deathTime = SafeTimeDiff(info.timestamp(), now) > 3 ? now : info.timestamp();
   damageTaken = 0;
   deathInfo.LastKiller = engine::Ref<Pawn>(killerPawn);
   deathInfo.DeathTime = deathTime;
-  const bool mine = isLocalPlayer();
-  if (mine) {
-    if (health >= 1) health = 0;
-    _activity = PlayerActivity::None;
-    m_killstreakAvailable = true;  // the next life may take it again
-    _weaponPickup.clear();
-    if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
-      fps->follow->StopShaking();
-    if (battle != nullptr) battle->ShowNames(true);
-    if (mode != nullptr) mode->DropStuff(*this, _weaponPickup);
-    if (PlayerHud* hud = PlayerHud::current) hud->CloseShop();
-    if (engine::VirtualCamera* camera = deadCamera()) {
-      camera->priority = 20;
-      _deadCameraTarget = killerPawn != nullptr ? engine::Ref<engine::Transform>(&killerPawn->transform()) : nullptr;
-      if (_deadCameraTarget) camera->transform().LookAt(*_deadCameraTarget);
-    }
-    set_painAlpha(1);
+}
+
+void PlayerScript::StopLocalLife(PlayerBattleView* battle, PlayerModeView* mode, Pawn* killerPawn) {
+  if (health >= 1) health = 0;
+  _activity = PlayerActivity::None;
+  m_killstreakAvailable = true;  // the next life may take it again
+  _weaponPickup.clear();
+  if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
+    fps->follow->StopShaking();
+  if (battle != nullptr) battle->ShowNames(true);
+  if (mode != nullptr) mode->DropStuff(*this, _weaponPickup);
+  if (PlayerHud* hud = PlayerHud::current) hud->CloseShop();
+  if (engine::VirtualCamera* camera = deadCamera()) {
+    camera->priority = 20;
+    _deadCameraTarget = killerPawn != nullptr ? engine::Ref<engine::Transform>(&killerPawn->transform()) : nullptr;
+    if (_deadCameraTarget) camera->transform().LookAt(*_deadCameraTarget);
   }
+  set_painAlpha(1);
+}
+
+void PlayerScript::PutDownCombat(PlayerBattleView* battle, bool mine) {
   if (battle != nullptr && battle->viewer() == this)
     if (PlayerHud* hud = PlayerHud::current) hud->HideCrosshair();
   if (isOwnBot() && localBot != nullptr) localBot->Die();
@@ -169,58 +206,64 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     LoseFlag(static_cast<int32_t>(NetworkObject::FlagState::dropped));
     DropWeapon(currentWeapon_);
   }
-  if (battle != nullptr) CountKillOfTheLocalPlayer(*battle, mode, killerId, weaponType, headHit);
-  ChangeWeapon(-1);
-  dead = true;
-  std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);
-  if (mine) {
-    if (killerPawn != this) {
-      _follow = engine::Ref<PlayerScript>(killer);
-      SwapFollowTarget(killer);
-      if (PlayerScript* f = _follow.get()) f->SetView(true);
-    } else if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow) {
-      fps->follow->SetOwner(*this);  // one's own death: the camera stays with the body
-    }
-  } else {
-    ShowName(false);
+}
+
+void PlayerScript::FollowAfterDeath(Pawn* killerPawn, PlayerScript* killer) {
+  if (killerPawn != this) {
+    _follow = engine::Ref<PlayerScript>(killer);
+    SwapFollowTarget(killer);
+    if (PlayerScript* f = _follow.get()) f->SetView(true);
+  } else if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow) {
+    fps->follow->SetOwner(*this);  // one's own death: the camera stays with the body
   }
-  ShowRagdoll();
-  BecomeDead();
-  TryToLaunchHelmet(headHit);
-  if (mode != nullptr) mode->PlayerBecomeDead(*this);
+}
+
+void PlayerScript::CountDeath(PlayerBattleView* battle) {
   facts.deadTimes += 1;
   if (isOwnBot()) {
     if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@d"), Value(facts.deadTimes));
     if (battle != nullptr) battle->SyncBot(*this);
   }
-  if (mode != nullptr) mode->PlayerKilled(*this, killer, weaponType, headHit, info.timestamp());
-  if (battle != nullptr) {
-    if (killerPawn == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::GENERIC), headHit);
-    else if (killerPawn == this) battle->ShowFrag(this, *this, weaponType, headHit);
-    else if (killer == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::Bot), headHit);
-    else battle->ShowFrag(killer, *this, weaponType, headHit);
-    battle->KilledPlayerFull(killer, *this, weaponType);
+}
+
+void PlayerScript::ShowDeathFrag(PlayerBattleView& battle, Pawn* killerPawn, PlayerScript* killer, int16_t weaponType,
+                                 bool headHit) {
+  if (killerPawn == nullptr)
+    battle.ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::GENERIC), headHit);
+  else if (killerPawn == this)
+    battle.ShowFrag(this, *this, weaponType, headHit);
+  else if (killer == nullptr)
+    battle.ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::Bot), headHit);
+  else
+    battle.ShowFrag(killer, *this, weaponType, headHit);
+  battle.KilledPlayerFull(killer, *this, weaponType);
+}
+
+void PlayerScript::EndLocalLife(PlayerModeView* mode, PlayerScript* killer, GameMode gameMode) {
+  if (gameMode != GameMode::cooperative)
+    for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
+      item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
+  DropBattleWeapons();
+  Tell("PlayerDie", nullptr, true, true);
+  if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
+  if (mode != nullptr) mode->YouDied();
+  if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
+}
+
+// Weapons picked up in the battle are not the player's own: they go with the life.
+// A rented weapon whose time ran out during the battle is still the player's.
+void PlayerScript::DropBattleWeapons() {
+  const GameParamsScript* params = Vexel::GPS.get();
+  if (params == nullptr) return;
+  for (FastInventar& slot : _inventory) {
+    if (slot.Type != InventarType::weapons || slot.Num < 0) continue;
+    const auto& expiry = params->inventarWeaponsExpireTime;
+    if (static_cast<size_t>(slot.Num) < expiry.size() && expiry[static_cast<size_t>(slot.Num)] == 0)
+      slot = FastInventar::NONE;
   }
-  deadTime = engine::Time::time();
-  const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
-  if (mine) {
-    if (gameMode != GameMode::cooperative)
-      for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
-        item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
-    // Weapons picked up in the battle are not the player's own: they go with the life.
-    // A rented weapon whose time ran out during the battle is still the player's.
-    if (const GameParamsScript* params = Vexel::GPS.get())
-      for (FastInventar& slot : _inventory) {
-        if (slot.Type != InventarType::weapons || slot.Num < 0) continue;
-        const auto& expiry = params->inventarWeaponsExpireTime;
-        if (static_cast<size_t>(slot.Num) < expiry.size() && expiry[static_cast<size_t>(slot.Num)] == 0)
-          slot = FastInventar::NONE;
-      }
-    Tell("PlayerDie", nullptr, true, true);
-    if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
-    if (mode != nullptr) mode->YouDied();
-    if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
-  }
+}
+
+void PlayerScript::AwaitRespawn(GameMode gameMode) {
   float wait = 4.0f;
   if (gameMode == GameMode::cooperative) {
     const bool vip = Vexel::GPS && Vexel::GPS->vipEnd - engine::Time::time() > 0;
@@ -232,9 +275,6 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     if (auto* camera = eye->gameObject().GetComponent<engine::VirtualCamera>(); camera != nullptr && Vexel::GPS)
       camera->fieldOfView = static_cast<float>(Vexel::GPS->settings().FieldOfView);
   if (auto* c = _characterController.get()) c->TransitionToState(MyCharacterController::CharacterState::Dead);
-  std::vector<std::function<void()>> handlers;
-  handlers.swap(OnDieEvent);
-  for (auto& h : handlers) h();
 }
 
 void PlayerScript::LoseFlag(int32_t state) {

@@ -142,17 +142,38 @@ void PlayerScript::SendInputCode() {
 
 void PlayerScript::PlayerInput() {
   const float dt = engine::Time::deltaTime();
-  PlayerCharacterInputs idle;
-  idle.CrouchDown = _isCrouch;
-  if (const PlayerBattleMoves* battle = PlayerBattleMoves::current; battle != nullptr && battle->IsBadPing()) {
-    analogMove = Vector2::zero;
-    controlLeft = controlRight = controlForward = controlBackward = false;
-    if (PlayerHud* hud = Hud()) hud->ShowBadConnection();
-    if (MyCharacterController* c = _characterController.get()) c->SetInputs(idle);
+  if (HoldInputOnBadPing()) return;
+  LookInput(dt);
+  if (const PlayerHud* hud = Hud(); hud != nullptr && hud->isChat()) {
+    controlFire1 = VexelInput::GetAxis("Fire1") != 0;
+    controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
+    AnimInt("JumpDir", 0);
+    AnimFloat("Speed", 0);
     return;
   }
+  KeyInput();
+  StanceInput();
+  MoveInput(dt);
+  ButtonInput();
+  PassInputsToController();
+  if (VexelInput::GetKeyDown('e')) PickupItemTrigger();
+  if (VexelInput::GetKeyDown('f')) InspectWeapon();
+  SendInputCode();
+}
 
-  // Look.
+bool PlayerScript::HoldInputOnBadPing() {
+  const PlayerBattleMoves* battle = PlayerBattleMoves::current;
+  if (battle == nullptr || !battle->IsBadPing()) return false;
+  PlayerCharacterInputs idle;
+  idle.CrouchDown = _isCrouch;
+  analogMove = Vector2::zero;
+  controlLeft = controlRight = controlForward = controlBackward = false;
+  if (PlayerHud* hud = Hud()) hud->ShowBadConnection();
+  if (MyCharacterController* c = _characterController.get()) c->SetInputs(idle);
+  return true;
+}
+
+void PlayerScript::LookInput(float dt) {
   SetSensitivity();
   const float dx = VexelInput::GetAxis("Mouse X"), dy = VexelInput::GetAxis("Mouse Y");
   float fx = (dx + _filter_dx) * 0.5f;
@@ -165,34 +186,28 @@ void PlayerScript::PlayerInput() {
   if (isDriveTransport) rotationYmouseX += fx * sensitivityX;
   else rotationYmouseX = transform().localEulerAngles().y + fx * sensitivityX;
   rotationXmouseY += fy * sensitivityY;
-
-  if (_gyroscope) {
-    const Vector3 rate = engine::Input::gyro().rotationRateUnbiased;
-    float gx = rate.x * dt, gy = rate.y * dt;
-    if (settings != nullptr && settings->GyroInversionModeEnabled) {
-      gx = -gx;
-      gy = -gy;
-    }
-    const int mode = Vexel::OH ? Vexel::OH->GyroscopeMode : 0;
-    if (_aimMode || (mode & 2) != 0) {
-      // Rates are radians while the angles are degrees: the sensitivity absorbs the factor.
-      const float vertical = settings != nullptr ? settings->GyroAimVerticalMul : 1.0f;
-      const float m = _aimMode ? std::max(GetGyroscopeSensitivityMul(), 0.01f) : 1.0f;
-      rotationYmouseX -= m * gy * _gyroscopeSensitivity;
-      rotationXmouseY += m * gx * _gyroscopeSensitivity * vertical;
-    }
-  }
+  if (_gyroscope) GyroscopeLook(dt, settings);
   rotationXmouseY = engine::Mathf::Clamp(rotationXmouseY, minimumY, maximumY);
+}
 
-  if (const PlayerHud* hud = Hud(); hud != nullptr && hud->isChat()) {
-    controlFire1 = VexelInput::GetAxis("Fire1") != 0;
-    controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
-    AnimInt("JumpDir", 0);
-    AnimFloat("Speed", 0);
-    return;
+void PlayerScript::GyroscopeLook(float dt, const PlayerSettings* settings) {
+  const Vector3 rate = engine::Input::gyro().rotationRateUnbiased;
+  float gx = rate.x * dt, gy = rate.y * dt;
+  if (settings != nullptr && settings->GyroInversionModeEnabled) {
+    gx = -gx;
+    gy = -gy;
   }
+  const int mode = Vexel::OH ? Vexel::OH->GyroscopeMode : 0;
+  if (_aimMode || (mode & 2) != 0) {
+    // Rates are radians while the angles are degrees: the sensitivity absorbs the factor.
+    const float vertical = settings != nullptr ? settings->GyroAimVerticalMul : 1.0f;
+    const float m = _aimMode ? std::max(GetGyroscopeSensitivityMul(), 0.01f) : 1.0f;
+    rotationYmouseX -= m * gy * _gyroscopeSensitivity;
+    rotationXmouseY += m * gx * _gyroscopeSensitivity * vertical;
+  }
+}
 
-  // Keys.
+void PlayerScript::KeyInput() {
   static constexpr std::pair<int, int> kSlotKeys[] = {
       {'1', 0}, {'2', 1}, {'3', 2}, {'4', 3}, {'5', 4}, {'6', 5}, {'q', 6}, {'8', 7}, {'9', 8}, {'0', 9}};
   for (const auto& [key, slot] : kSlotKeys)
@@ -204,25 +219,31 @@ void PlayerScript::PlayerInput() {
   if (VexelInput::GetKeyDown('x'))
     if (const InventoryScript* catalogue = Vexel::IS.get(); catalogue != nullptr && catalogue->DroppableWeapon(currentWeapon_))
       DropWeaponAndClearSlot(-1, true);
+}
 
+void PlayerScript::StanceInput() {
   _sprintPressed = StickSprint();
   const ObjectsHolderScript* oh = Vexel::OH.get();
   if (oh != nullptr && oh->HoldToCrouch) set_IsCrouch(VexelInput::GetButton("Down"));
   else if (VexelInput::GetButtonDown("Down")) set_IsCrouch(!_isCrouch);
+}
 
+void PlayerScript::MoveInput(float dt) {
   if (isDriveTransport || !CanMove()) {
     analogMove = Vector2::zero;
     controlLeft = controlRight = controlForward = controlBackward = false;
-  } else {
-    const Vector2 raw = ClampedMovementAxis();
-    analogMove.x = SmoothAxis(analogMove.x, raw.x, dt);
-    analogMove.y = SmoothAxis(analogMove.y, raw.y, dt);
-    controlLeft = analogMove.x < -0.02f;
-    controlRight = !controlLeft && analogMove.x > 0.02f;
-    controlBackward = analogMove.y < -0.02f;
-    controlForward = !controlBackward && analogMove.y > 0.02f;
+    return;
   }
+  const Vector2 raw = ClampedMovementAxis();
+  analogMove.x = SmoothAxis(analogMove.x, raw.x, dt);
+  analogMove.y = SmoothAxis(analogMove.y, raw.y, dt);
+  controlLeft = analogMove.x < -0.02f;
+  controlRight = !controlLeft && analogMove.x > 0.02f;
+  controlBackward = analogMove.y < -0.02f;
+  controlForward = !controlBackward && analogMove.y > 0.02f;
+}
 
+void PlayerScript::ButtonInput() {
   AimButton();
   const bool fireRaw = FireOnButtonUp() ? VexelInput::GetButtonUp("Fire1") : VexelInput::GetButton("Fire1");
   controlFire1 = fireRaw && (_stteFlags & 2) == 0;
@@ -230,7 +251,9 @@ void PlayerScript::PlayerInput() {
   controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
   controlJump = VexelInput::GetButtonDown("Jump") && CanMove();
   controlDown = VexelInput::GetButtonDown("Down");
+}
 
+void PlayerScript::PassInputsToController() {
   _playerInputs.MoveAxisForward = analogMove.y;
   _playerInputs.MoveAxisRight = analogMove.x;
   _playerInputs.CameraRotation =
@@ -239,10 +262,6 @@ void PlayerScript::PlayerInput() {
   _playerInputs.SprintDown = IsSprint();
   _playerInputs.AimDown = _aimMode;
   if (MyCharacterController* c = _characterController.get()) c->SetInputs(_playerInputs);
-
-  if (VexelInput::GetKeyDown('e')) PickupItemTrigger();
-  if (VexelInput::GetKeyDown('f')) InspectWeapon();
-  SendInputCode();
 }
 
 void PlayerScript::_RcvInput(int32_t code, const PhotonMessageInfo&) {

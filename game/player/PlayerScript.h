@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
-#include "engine/math/Quaternion.h"
-#include "engine/math/Vector2.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
-#include "engine/render/RenderSettings.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/RenderSettings.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
+#include "game/data/GameMode.h"
 #include "game/net/CompactValues.h"
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerCharacterInputs.h"
@@ -49,6 +50,7 @@ class PlayerBotBrain;
 class TextMesh;
 class PlayerBattleView;
 class PlayerModeView;
+class PlayerSettings;
 class AutoDestroyScript;
 class RagdollHeadHelper;
 class PhotonStream;
@@ -683,6 +685,41 @@ class PlayerScript : public Pawn,
   // A death, kill or respawn told to the app root's objects (the battle tasks
   // hear it there) and to the battle controller's object; none need listen.
   static void Tell(std::string_view message, const engine::Value* arg, bool toRoot, bool toBattle);
+  // A hit found on this client, in the forms its messages carry.
+  struct FoundHit {
+    engine::Vector3 hitPoint, fromPos;
+    int16_t damage = 0, efromPos = 0, edmgPos = 0, height = 0;
+  };
+  // The steps of ApplyDamage, in its order.
+  bool TakesHitNow(PlayerBattleView* battle, const DamageMessage& m);
+  FoundHit PlaceHit(const DamageMessage& m, engine::Animator* body);
+  // The team and mode rules leave this character unhurt by the hit.
+  bool HitRuledOut(PlayerBattleView* battle, const DamageMessage& m) const;
+  void FeelHit(PlayerScript* attacker, const DamageMessage& m);
+  bool TracedByAttacker(PlayerScript* attacker, const DamageMessage& m, const FoundHit& hit);
+  void SendFoundHit(PlayerBattleView* battle, PlayerScript* attacker, const DamageMessage& m, const FoundHit& hit);
+  // The steps of the owner's input, in the order PlayerInput takes them.
+  // A bad connection holds the character still; true when it does.
+  bool HoldInputOnBadPing();
+  void LookInput(float dt);
+  void GyroscopeLook(float dt, const PlayerSettings* settings);
+  void KeyInput();     // weapon slots, kill streak, weapon choice and drop
+  void StanceInput();  // sprint and crouch
+  void MoveInput(float dt);
+  void ButtonInput();  // aim, fire, jump and down
+  void PassInputsToController();
+  // The steps of a death, in the order RealDie takes them.
+  static Pawn* FindKillerPawn(PlayerBattleView* battle, int32_t killerId);
+  void NoteDeath(Pawn* killerPawn, const PhotonMessageInfo& info);
+  void StopLocalLife(PlayerBattleView* battle, PlayerModeView* mode, Pawn* killerPawn);
+  void PutDownCombat(PlayerBattleView* battle, bool mine);
+  void FollowAfterDeath(Pawn* killerPawn, PlayerScript* killer);
+  void CountDeath(PlayerBattleView* battle);
+  void ShowDeathFrag(PlayerBattleView& battle, Pawn* killerPawn, PlayerScript* killer, int16_t weaponType,
+                     bool headHit);
+  void EndLocalLife(PlayerModeView* mode, PlayerScript* killer, GameMode gameMode);
+  void DropBattleWeapons();
+  void AwaitRespawn(GameMode gameMode);
   void ApplyRespawn(const engine::Vector3& respawnPos, float respawnRotY);
   void ReceiveRespawn(const engine::Vector3& respawnPos, float respawnRotY, const PhotonMessageInfo& info);
   void WriteState(PhotonStream& stream);

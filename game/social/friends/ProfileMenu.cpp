@@ -434,26 +434,33 @@ void UIPopupUser::OnFriendClick() {
   Hide();
 }
 
-template <class Screen>
-Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
-  using engine::ui::Tools;
-  auto& screen = tab.AddComponent<Screen>();
-  const auto label = [&](const char* name) { return &Tools::AddWidget<engine::ui::Label>(tab, name, 30); };
-  screen.killsLabel = label("kills");
-  screen.deathsLabel = label("deaths");
-  screen.KDLabel = label("kd");
-  screen.battlesLabel = label("battles");
-  screen.winsLabel = label("wins");
-  screen.losesLabel = label("loses");
-  screen.persentWinsLabel = label("winPercent");
-  screen.clanLabel = label("clan");
-  screen.lvlLabel = label("level");
-  screen.playtimeLabel = label("playtime");
-  screen.idLabel = label("id");
-  screen.nickLabel = label("nick");
+namespace {
+
+using engine::ui::Tools;
+
+engine::ui::Label* AddLabel(engine::SceneObject& tab, const char* name) {
+  return &Tools::AddWidget<engine::ui::Label>(tab, name, 30);
+}
+
+void AddStatLabels(ProfileMenu& screen, engine::SceneObject& tab) {
+  screen.killsLabel = AddLabel(tab, "kills");
+  screen.deathsLabel = AddLabel(tab, "deaths");
+  screen.KDLabel = AddLabel(tab, "kd");
+  screen.battlesLabel = AddLabel(tab, "battles");
+  screen.winsLabel = AddLabel(tab, "wins");
+  screen.losesLabel = AddLabel(tab, "loses");
+  screen.persentWinsLabel = AddLabel(tab, "winPercent");
+  screen.clanLabel = AddLabel(tab, "clan");
+  screen.lvlLabel = AddLabel(tab, "level");
+  screen.playtimeLabel = AddLabel(tab, "playtime");
+  screen.idLabel = AddLabel(tab, "id");
+  screen.nickLabel = AddLabel(tab, "nick");
   screen.loadingGO = &Tools::AddChild(tab, "loading");
   Tools::AddWidget<engine::ui::Label>(*screen.loadingGO, "mark", 30).set_text("...");
   screen.loadingGO->SetActive(false);
+}
+
+void AddAvatar(ProfileMenu& screen, engine::SceneObject& tab) {
   engine::ui::Sprite& avatar = Tools::AddWidget<engine::ui::Sprite>(tab, "avatar", 30);
   screen.avatarSprite = &avatar;
   avatar.SetDimensions(100, 100);
@@ -465,57 +472,73 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
       engine::ui::Callback(&screen, "ProfileMenu.onAvatarClick", [self] {
         if (ProfileMenu* m = self.get()) m->onAvatarClick();
       }));
-  const auto bar = [&](const char* name, float y) {
-    auto& sprite = Tools::AddWidget<engine::ui::Sprite>(tab, name, 30);
-    sprite.SetDimensions(200, 12);
-    sprite.transform().set_localPosition(engine::Vector3(320, y, 0));
-    sprite.set_type(engine::ui::SpriteType::Filled);
-    sprite.set_spriteName("progress_fill");
-    sprite.set_fillAmount(0);
-    return &sprite;
-  };
-  screen.kdSprite = bar("kdBar", 100);
-  screen.persentWinsSprite = bar("winBar", 60);
-  screen.levelProgressSprite = bar("levelBar", 20);
-  screen.levelProgressLabel = label("levelProgress");
-  screen.titulLabel = label("titul");
-  const auto button = [&](const char* name, auto click) -> engine::SceneObject& {
-    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 30);
-    box.SetDimensions(160, 40);
-    Tools::AddWidgetCollider(box.gameObject());
-    engine::Ref<Screen> ref(&screen);
-    box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [ref, click] {
-      if (Screen* m = ref.get()) (m->*click)();
-    }));
-    return box.gameObject();
-  };
-  button("copyId", &ProfileMenu::onCopyIDClick);
-  button("career", &ProfileMenu::onCareerClick);
+}
+
+engine::ui::Sprite* AddBar(engine::SceneObject& tab, const char* name, float y) {
+  auto& sprite = Tools::AddWidget<engine::ui::Sprite>(tab, name, 30);
+  sprite.SetDimensions(200, 12);
+  sprite.transform().set_localPosition(engine::Vector3(320, y, 0));
+  sprite.set_type(engine::ui::SpriteType::Filled);
+  sprite.set_spriteName("progress_fill");
+  sprite.set_fillAmount(0);
+  return &sprite;
+}
+
+void AddBars(ProfileMenu& screen, engine::SceneObject& tab) {
+  screen.kdSprite = AddBar(tab, "kdBar", 100);
+  screen.persentWinsSprite = AddBar(tab, "winBar", 60);
+  screen.levelProgressSprite = AddBar(tab, "levelBar", 20);
+  screen.levelProgressLabel = AddLabel(tab, "levelProgress");
+  screen.titulLabel = AddLabel(tab, "titul");
+}
+
+template <class Screen, class Click>
+engine::SceneObject& AddButton(Screen& screen, engine::SceneObject& tab, const char* name, Click click) {
+  auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 30);
+  box.SetDimensions(160, 40);
+  Tools::AddWidgetCollider(box.gameObject());
+  engine::Ref<Screen> ref(&screen);
+  box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [ref, click] {
+    if (Screen* m = ref.get()) (m->*click)();
+  }));
+  return box.gameObject();
+}
+
+// Takes the drags that turn the character.
+void AddDragArea(ProfileMenu& screen, engine::SceneObject& tab) {
   auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 29);
   drag.SetDimensions(400, 600);
   Tools::AddWidgetCollider(drag.gameObject());
   screen.DragObj = &drag.gameObject();
-  if constexpr (std::is_same_v<Screen, OtherProfileMenu>) {
-    screen.addFriendButton = &button("addFriend", &OtherProfileMenu::onAddClick);
-    screen.clanButton = &button("clanButton", &OtherProfileMenu::onClanButton);
-    screen.inviteSquadButton = &button("inviteSquad", &OtherProfileMenu::onInviteSquadClick);
-    screen.sentFriendLabel = &label("sent")->gameObject();
-    screen.sentFriendLabel->SetActive(false);
-    screen.onlineLabel = label("online");
-  } else {
-    engine::SceneObject& input = Tools::AddChild(tab, "nickInput");
-    screen.nickname = &input.AddComponent<engine::ui::Input>();
-    screen.nickname->onChange.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameChange", [self] {
-      if (ProfileMenu* m = self.get()) m->onNicknameChange();
-    }));
-    screen.nickname->onSubmit.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameSubmit", [self] {
-      if (ProfileMenu* m = self.get()) m->onNicknameSubmit();
-    }));
-    engine::SceneObject& titul = button("titulButton", &ProfileMenu::OnTitulClick);
-    titul.transform().set_localPosition(engine::Vector3(-400, 80, 0));
-    screen.titulsObj = MenuHooks::Call(MenuHooks::hooks().buildTitleChooser, "buildTitleChooser", tab);
-    MenuHooks::Call(MenuHooks::hooks().buildProfileInfo, "buildProfileInfo", tab);
-  }
+}
+
+void AddOtherPlayerControls(OtherProfileMenu& screen, engine::SceneObject& tab) {
+  screen.addFriendButton = &AddButton(screen, tab, "addFriend", &OtherProfileMenu::onAddClick);
+  screen.clanButton = &AddButton(screen, tab, "clanButton", &OtherProfileMenu::onClanButton);
+  screen.inviteSquadButton = &AddButton(screen, tab, "inviteSquad", &OtherProfileMenu::onInviteSquadClick);
+  screen.sentFriendLabel = &AddLabel(tab, "sent")->gameObject();
+  screen.sentFriendLabel->SetActive(false);
+  screen.onlineLabel = AddLabel(tab, "online");
+}
+
+// The nickname input, the title button and the hooks' title chooser and profile info.
+void AddOwnControls(ProfileMenu& screen, engine::SceneObject& tab) {
+  engine::Ref<ProfileMenu> self(&screen);
+  engine::SceneObject& input = Tools::AddChild(tab, "nickInput");
+  screen.nickname = &input.AddComponent<engine::ui::Input>();
+  screen.nickname->onChange.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameChange", [self] {
+    if (ProfileMenu* m = self.get()) m->onNicknameChange();
+  }));
+  screen.nickname->onSubmit.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameSubmit", [self] {
+    if (ProfileMenu* m = self.get()) m->onNicknameSubmit();
+  }));
+  engine::SceneObject& titul = AddButton(screen, tab, "titulButton", &ProfileMenu::OnTitulClick);
+  titul.transform().set_localPosition(engine::Vector3(-400, 80, 0));
+  screen.titulsObj = MenuHooks::Call(MenuHooks::hooks().buildTitleChooser, "buildTitleChooser", tab);
+  MenuHooks::Call(MenuHooks::hooks().buildProfileInfo, "buildProfileInfo", tab);
+}
+
+void AddRatingPreviews(ProfileMenu& screen, engine::SceneObject& tab) {
   for (const int gameType : {8, 18}) {
     engine::SceneObject& o = Tools::AddChild(tab, "rating" + std::to_string(gameType));
     auto& preview = o.AddComponent<RaitingRankPreview>();
@@ -524,6 +547,24 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
     preview.RatingLabel = &Tools::AddWidget<engine::ui::Label>(o, "rating", 31);
     screen._ratingsPreviews.push_back({gameType, &preview});
   }
+}
+
+}  // namespace
+
+template <class Screen>
+Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
+  auto& screen = tab.AddComponent<Screen>();
+  AddStatLabels(screen, tab);
+  AddAvatar(screen, tab);
+  AddBars(screen, tab);
+  AddButton(screen, tab, "copyId", &ProfileMenu::onCopyIDClick);
+  AddButton(screen, tab, "career", &ProfileMenu::onCareerClick);
+  AddDragArea(screen, tab);
+  if constexpr (std::is_same_v<Screen, OtherProfileMenu>)
+    AddOtherPlayerControls(screen, tab);
+  else
+    AddOwnControls(screen, tab);
+  AddRatingPreviews(screen, tab);
   return screen;
 }
 

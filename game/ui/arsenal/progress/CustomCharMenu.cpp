@@ -61,6 +61,13 @@ const WSkinDescObj* MarketSkinOf(int dressId) {
   return d != nullptr ? d->SkinDescObj : nullptr;
 }
 
+// A case whose item's time ran out no longer holds the skin.
+bool CaseExpired(const WSkinDescObj& linked, const InventoryScript& is) {
+  const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, linked.id));
+  const ItemDescObj* box = found.Num >= 0 ? is.Item(found.Num) : nullptr;
+  return box != nullptr && box->ExpireTime != 0 && box->ExpireTime <= static_cast<double>(PackBox::now());
+}
+
 RareType RarityOf(int id, int type) {
   const InventoryScript* is = Vexel::IS.get();
   if (is == nullptr || id < 0) return RareType::standart;
@@ -332,82 +339,100 @@ void CustomCharMenu::Invalidate() {
   if (is == nullptr || gps == nullptr || !grid || is->chars.empty() || !is->chars.front()) return;
   market::ClearChildren(grid->gameObject());
   const CharDescObj& ch = *is->chars.front();
-  std::vector<int> ids;
-  if (clothesTypeNum == 0) {
-    std::vector<const SkinDescObj*> skins;
-    for (const SkinDescObj* s : ch.skins) {
-      if (s == nullptr) continue;
-      const bool held = Count(gps->playerHasSkins, s->id) > 0;
-      if (!held && static_cast<int>(s->copy) > gps->minCopyright) continue;
-      if (!held && s->hidden && s->caseType == CaseType::none && !_bundlesChars.contains(s->id)) continue;
-      skins.push_back(s);
-    }
-    std::stable_sort(skins.begin(), skins.end(), [](const SkinDescObj* a, const SkinDescObj* b) {
-      if (a->hasItem() != b->hasItem()) return a->hasItem();
-      return a->hasItem() ? a->rareType > b->rareType : a->rareType < b->rareType;
-    });
-    for (const SkinDescObj* s : skins) ids.push_back(s->id);
-  } else {
-    const DressGroup group = InventoryDressDesc::drawItemsOrder[static_cast<size_t>(clothesTypeNum)];
-    std::vector<const DressDescObj*> dress;
-    for (const DressDescObj* d : ch.dress) {
-      if (d == nullptr || d->group != group) continue;
-      const bool held = Count(gps->playerHasClothes, d->id) != 0;
-      if (!held && (static_cast<int>(d->copy) > gps->minCopyright || (d->hidden && d->caseType == CaseType::none)))
-        continue;
-      dress.push_back(d);
-    }
-    std::stable_sort(dress.begin(), dress.end(), [](const DressDescObj* a, const DressDescObj* b) {
-      if (DressOwned(a->id) != DressOwned(b->id)) return DressOwned(a->id);
-      return a->rareType < b->rareType;
-    });
-    for (const DressDescObj* d : dress) ids.push_back(d->id);
-  }
+  const std::vector<int> ids = clothesTypeNum == 0 ? ShownSkins(ch, *gps) : ShownDress(ch, *gps);
   if (ids.empty()) return;
-  const auto add = [&](int id) -> CharItem& {
-    engine::ui::Widget& box = market::Place(grid->gameObject(), "c" + std::to_string(id), 0, 0, 100, 100, 4);
-    engine::ui::Tools::AddWidgetCollider(box.gameObject());
-    auto& cell = box.gameObject().AddComponent<CharItem>();
-    cell.itemId = id;
-    cell.type = clothesTypeNum;
-    cell._itemContainer = this;
-    cell._nameLabel = &market::PlaceLabel(box.gameObject(), "name", 0, 30);
-    cell._itemTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "icon", 0, 0, 90, 60, 5);
-    cell._collectionTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "collection", 35, 35, 24, 24, 6);
-    cell.rareSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "rare", 0, -40, 90, 8, 5);
-    cell.lockSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "lock", -35, 35, 24, 24, 6).gameObject();
-    const WSkinDescObj* linked = clothesTypeNum != 0 ? MarketSkinOf(id) : nullptr;
-    const std::optional<std::string> path = clothesTypeNum == 0 ? Plex2UI::BuildURI(InventarType::skin, id)
-                                            : linked != nullptr
-                                                ? Plex2UI::BuildURI(InventarType::weaponSkin, linked->id)
-                                                : std::nullopt;
-    if (path) {
-      cell._hotMarker = &HotMarker::Place(box.gameObject(), *path);
-      if (cell._hotMarker->marker) cell._hotMarker->marker->transform().set_localPosition(engine::Vector3(35, 15, 0));
-    }
-    CharItem* c = &cell;
-    box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
-    return cell;
-  };
+  CharItem* chosen = FillGrid(ids, *gps);
+  for (engine::Transform* t : grid->transform().children())
+    if (auto* c = t->gameObject().GetComponent<CharItem>()) c->Rebuild();
+  grid->Reposition();
+  onItemSelect(chosen);
+}
+
+std::vector<int> CustomCharMenu::ShownSkins(const CharDescObj& ch, const GameParamsScript& gps) const {
+  std::vector<const SkinDescObj*> skins;
+  for (const SkinDescObj* s : ch.skins) {
+    if (s == nullptr) continue;
+    const bool held = Count(gps.playerHasSkins, s->id) > 0;
+    if (!held && static_cast<int>(s->copy) > gps.minCopyright) continue;
+    if (!held && s->hidden && s->caseType == CaseType::none && !_bundlesChars.contains(s->id)) continue;
+    skins.push_back(s);
+  }
+  std::stable_sort(skins.begin(), skins.end(), [](const SkinDescObj* a, const SkinDescObj* b) {
+    if (a->hasItem() != b->hasItem()) return a->hasItem();
+    return a->hasItem() ? a->rareType > b->rareType : a->rareType < b->rareType;
+  });
+  std::vector<int> ids;
+  for (const SkinDescObj* s : skins) ids.push_back(s->id);
+  return ids;
+}
+
+std::vector<int> CustomCharMenu::ShownDress(const CharDescObj& ch, const GameParamsScript& gps) const {
+  const DressGroup group = InventoryDressDesc::drawItemsOrder[static_cast<size_t>(clothesTypeNum)];
+  std::vector<const DressDescObj*> dress;
+  for (const DressDescObj* d : ch.dress) {
+    if (d == nullptr || d->group != group) continue;
+    const bool held = Count(gps.playerHasClothes, d->id) != 0;
+    if (!held && (static_cast<int>(d->copy) > gps.minCopyright || (d->hidden && d->caseType == CaseType::none)))
+      continue;
+    dress.push_back(d);
+  }
+  std::stable_sort(dress.begin(), dress.end(), [](const DressDescObj* a, const DressDescObj* b) {
+    if (DressOwned(a->id) != DressOwned(b->id)) return DressOwned(a->id);
+    return a->rareType < b->rareType;
+  });
+  std::vector<int> ids;
+  for (const DressDescObj* d : dress) ids.push_back(d->id);
+  return ids;
+}
+
+CharItem* CustomCharMenu::FillGrid(const std::vector<int>& ids, const GameParamsScript& gps) {
   CharItem* chosen = nullptr;
   const size_t slot = static_cast<size_t>(clothesTypeNum);
-  const int entry = slot < gps->playerClothes().size() ? gps->playerClothes()[slot] : -1;
+  const int entry = slot < gps.playerClothes().size() ? gps.playerClothes()[slot] : -1;
   if (clothesTypeNum != 0) {
-    CharItem& def = add(gps->GetDefaultSkinDressByClothesType(clothesTypeNum));
+    CharItem& def = AddCell(gps.GetDefaultSkinDressByClothesType(clothesTypeNum));
     def.gameObject().set_name("default");
     def.set_isSet(entry == -1);
     if (entry == -1) chosen = &def;
   }
   for (int id : ids) {
-    CharItem& cell = add(id);
-    const bool worn = clothesTypeNum == 0 ? id == gps->playerSkin : id == entry;
+    CharItem& cell = AddCell(id);
+    const bool worn = clothesTypeNum == 0 ? id == gps.playerSkin : id == entry;
     cell.set_isSet(worn);
     if (worn) chosen = &cell;
   }
-  for (engine::Transform* t : grid->transform().children())
-    if (auto* c = t->gameObject().GetComponent<CharItem>()) c->Rebuild();
-  grid->Reposition();
-  onItemSelect(chosen);
+  return chosen;
+}
+
+CharItem& CustomCharMenu::AddCell(int id) {
+  engine::ui::Widget& box = market::Place(grid->gameObject(), "c" + std::to_string(id), 0, 0, 100, 100, 4);
+  engine::ui::Tools::AddWidgetCollider(box.gameObject());
+  auto& cell = box.gameObject().AddComponent<CharItem>();
+  cell.itemId = id;
+  cell.type = clothesTypeNum;
+  cell._itemContainer = this;
+  cell._nameLabel = &market::PlaceLabel(box.gameObject(), "name", 0, 30);
+  cell._itemTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "icon", 0, 0, 90, 60, 5);
+  cell._collectionTexture =
+      &market::Place<engine::ui::TextureWidget>(box.gameObject(), "collection", 35, 35, 24, 24, 6);
+  cell.rareSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "rare", 0, -40, 90, 8, 5);
+  cell.lockSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "lock", -35, 35, 24, 24, 6).gameObject();
+  PlaceHotMarker(cell, id);
+  CharItem* c = &cell;
+  box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
+  return cell;
+}
+
+// The new-item sign follows the skin's path, or that of the market skin the clothes item is linked to.
+void CustomCharMenu::PlaceHotMarker(CharItem& cell, int id) const {
+  const WSkinDescObj* linked = clothesTypeNum != 0 ? MarketSkinOf(id) : nullptr;
+  const std::optional<std::string> path = clothesTypeNum == 0 ? Plex2UI::BuildURI(InventarType::skin, id)
+                                          : linked != nullptr ? Plex2UI::BuildURI(InventarType::weaponSkin, linked->id)
+                                                              : std::nullopt;
+  if (!path) return;
+  cell._hotMarker = &HotMarker::Place(cell.gameObject(), *path);
+  if (cell._hotMarker->marker) cell._hotMarker->marker->transform().set_localPosition(engine::Vector3(35, 15, 0));
 }
 
 int CustomCharMenu::SkinPrice(int skinId, bool& gold) const {
@@ -433,96 +458,125 @@ void CustomCharMenu::onItemSelect(CharItem* cell) {
   const int id = cell->itemId;
   const bool skins = clothesTypeNum == 0;
   Plex2UI::ToggleFIMark(skins ? InventarType::skin : InventarType::dress, id, false);
-  bool owned = false, worn = false, locked = false, inCase = false, inBundle = false, gold = false, isDefault = false;
-  int cost = 0;
-  const WSkinDescObj* linked = nullptr;
-  if (skins) {
-    const SkinDescObj* s = is->Skin(id);
-    owned = s != nullptr && s->hasItem();
-    worn = id >= 0 && id == gps->playerSkin;
-    cost = SkinPrice(id, gold);
-    inBundle = _bundlesChars.contains(id);
-    inCase = s != nullptr && s->hidden && s->caseType != CaseType::none;
-    if (id >= 0) playerSkin = id;
-  } else if (id >= 0) {
-    const size_t slot = static_cast<size_t>(clothesTypeNum);
-    const int entry = slot < gps->playerClothes().size() ? gps->playerClothes()[slot] : -1;
-    isDefault = id == gps->GetDefaultSkinDressByClothesType(clothesTypeNum);
-    if (isDefault) {
-      owned = true;
-      worn = entry == -1 || entry == id;
-    } else {
-      const DressDescObj* d = is->Dress(id);
-      cost = Count(gps->clothesPrice, id);
-      owned = DressOwned(id);
-      worn = entry == id;
-      locked = d != nullptr && gps->playerLevel() < d->needLevel;
-      linked = MarketSkinOf(id);
-      inCase = linked != nullptr && linked->marketCaseType != MarketCaseType::none;
-      if (inCase) {
-        const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, linked->id));
-        const ItemDescObj* box = found.Num >= 0 ? is->Item(found.Num) : nullptr;
-        if (box != nullptr && box->ExpireTime != 0 && box->ExpireTime <= static_cast<double>(PackBox::now()))
-          inCase = false;
-      }
-    }
-  }
-  const bool collection = !skins && inCase;
-  if (_collectionIco) {
-    if (collection) _collectionIco->DetectCollectionIco(linked->id);
-    else _collectionIco->gameObject().SetActive(false);
-  }
-  ShowWidget(_collectionNameLabel, collection);
-  if (collection && _collectionNameLabel)
-    _collectionNameLabel->set_text(Localize::At(Localize::ui_colectionlabel, static_cast<int>(linked->marketCaseType)));
-  // A character skin has no market copy: its case and market buttons stay hidden.
-  Show(_findInCaseButton, !skins && inCase && !owned && !worn);
-  if (apply) apply->SetActive(owned && !worn);
-  PriceButton* button = skins && gold ? keyButton.get() : price.get();
-  if (PriceButton* other = button == price.get() ? keyButton.get() : price.get()) other->gameObject().SetActive(false);
-  bool bundle = false;
-  if (skins) {
-    const bool offered = cost >= 1 && !inCase && !owned && !locked;
-    if (button != nullptr) button->gameObject().SetActive(offered);
-    bundle = cost < 1 && !owned && inBundle;
-    Show(_findOnMarketButton, false);
-    ShowWidget(_priceLabel, false);
-  } else {
-    if (button != nullptr) button->gameObject().SetActive(false);
-    Show(_findOnMarketButton, linked != nullptr && !isDefault);
-    std::optional<float> lowest;
-    if (linked != nullptr && !isDefault) {
-      if (const auto& hook = MarketDialogLinks::links().lastMarketPrice) lowest = hook(linked->id);
-      else engine::Log::MissingHook("MarketDialogLinks", "lastMarketPrice");
-    }
-    ShowWidget(_priceLabel, lowest.has_value());
-    if (lowest && _priceLabel) _priceLabel->set_text(Localize::Format("ui_minprice", engine::FormatNumber(*lowest, "0.00")));
-  }
-  Show(_showBundleButton, bundle);
-  if (bundle && _bundleNameLabel)
-    _bundleNameLabel->set_text(Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, id) + "\"");
-  if (id >= 0 && button != nullptr) {
-    button->set_value(cost);
-    button->set_isGold(true);
-  }
-  // An armour piece shows the other pieces of its set.
-  const auto* piece = !skins && id >= 0 ? dynamic_cast<const ArmorDescObj*>(is->Dress(id)) : nullptr;
-  if (_infoArmor) {
-    _infoArmor->gameObject().SetActive(piece != nullptr);
-    if (piece != nullptr) _infoArmor->SetIcons(piece->setKind, id);
-  }
-  if (!skins) {
-    const size_t slot = static_cast<size_t>(clothesTypeNum);
-    if (slot < tempClothes.size()) tempClothes[slot] = id < 0 || isDefault ? -1 : id;
-    if (id >= 0)
-      if (WeaponsRoom* room = _weaponRoom ? _weaponRoom.get() : WeaponsRoom::Instance.get()) room->OnSelectDress(id);
-  }
+  ItemState item;
+  if (skins)
+    item = SkinState(id, *gps, *is);
+  else if (id >= 0)
+    item = DressState(id, *gps, *is);
+  if (skins && id >= 0) playerSkin = id;
+  ShowCollection(item, skins);
+  ShowOffer(item, skins, id);
+  ShowArmorSet(skins, id, *is);
+  if (!skins) TryOnDress(id, item.isDefault);
   if (rareLabel) {
     const RareType rare = RarityOf(id, clothesTypeNum);
     rareLabel->set_text(Localize::At(Localize::ui_rarelabel, static_cast<int>(rare)));
     rareLabel->set_color(is->getRareColor(rare));
   }
   Dress();
+}
+
+CustomCharMenu::ItemState CustomCharMenu::SkinState(int id, const GameParamsScript& gps,
+                                                    const InventoryScript& is) const {
+  ItemState item;
+  const SkinDescObj* s = is.Skin(id);
+  item.owned = s != nullptr && s->hasItem();
+  item.worn = id >= 0 && id == gps.playerSkin;
+  item.cost = SkinPrice(id, item.gold);
+  item.inBundle = _bundlesChars.contains(id);
+  item.inCase = s != nullptr && s->hidden && s->caseType != CaseType::none;
+  return item;
+}
+
+CustomCharMenu::ItemState CustomCharMenu::DressState(int id, const GameParamsScript& gps,
+                                                     const InventoryScript& is) const {
+  ItemState item;
+  const size_t slot = static_cast<size_t>(clothesTypeNum);
+  const int entry = slot < gps.playerClothes().size() ? gps.playerClothes()[slot] : -1;
+  item.isDefault = id == gps.GetDefaultSkinDressByClothesType(clothesTypeNum);
+  if (item.isDefault) {
+    item.owned = true;
+    item.worn = entry == -1 || entry == id;
+    return item;
+  }
+  const DressDescObj* d = is.Dress(id);
+  item.cost = Count(gps.clothesPrice, id);
+  item.owned = DressOwned(id);
+  item.worn = entry == id;
+  item.locked = d != nullptr && gps.playerLevel() < d->needLevel;
+  item.linked = MarketSkinOf(id);
+  item.inCase =
+      item.linked != nullptr && item.linked->marketCaseType != MarketCaseType::none && !CaseExpired(*item.linked, is);
+  return item;
+}
+
+void CustomCharMenu::ShowCollection(const ItemState& item, bool skins) {
+  const bool collection = !skins && item.inCase;
+  if (_collectionIco) {
+    if (collection)
+      _collectionIco->DetectCollectionIco(item.linked->id);
+    else _collectionIco->gameObject().SetActive(false);
+  }
+  ShowWidget(_collectionNameLabel, collection);
+  if (collection && _collectionNameLabel)
+    _collectionNameLabel->set_text(
+        Localize::At(Localize::ui_colectionlabel, static_cast<int>(item.linked->marketCaseType)));
+}
+
+void CustomCharMenu::ShowOffer(const ItemState& item, bool skins, int id) {
+  // A character skin has no market copy: its case and market buttons stay hidden.
+  Show(_findInCaseButton, !skins && item.inCase && !item.owned && !item.worn);
+  if (apply) apply->SetActive(item.owned && !item.worn);
+  PriceButton* button = skins && item.gold ? keyButton.get() : price.get();
+  if (PriceButton* other = button == price.get() ? keyButton.get() : price.get()) other->gameObject().SetActive(false);
+  bool bundle = false;
+  if (skins) {
+    const bool offered = item.cost >= 1 && !item.inCase && !item.owned && !item.locked;
+    if (button != nullptr) button->gameObject().SetActive(offered);
+    bundle = item.cost < 1 && !item.owned && item.inBundle;
+    Show(_findOnMarketButton, false);
+    ShowWidget(_priceLabel, false);
+  } else {
+    if (button != nullptr) button->gameObject().SetActive(false);
+    ShowMarketPrice(item);
+  }
+  Show(_showBundleButton, bundle);
+  if (bundle && _bundleNameLabel)
+    _bundleNameLabel->set_text(Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, id) + "\"");
+  if (id >= 0 && button != nullptr) {
+    button->set_value(item.cost);
+    button->set_isGold(true);
+  }
+}
+
+// A clothes item linked to a market skin shows the market's lowest price for it.
+void CustomCharMenu::ShowMarketPrice(const ItemState& item) {
+  Show(_findOnMarketButton, item.linked != nullptr && !item.isDefault);
+  std::optional<float> lowest;
+  if (item.linked != nullptr && !item.isDefault) {
+    if (const auto& hook = MarketDialogLinks::links().lastMarketPrice)
+      lowest = hook(item.linked->id);
+    else
+      engine::Log::MissingHook("MarketDialogLinks", "lastMarketPrice");
+  }
+  ShowWidget(_priceLabel, lowest.has_value());
+  if (lowest && _priceLabel)
+    _priceLabel->set_text(Localize::Format("ui_minprice", engine::FormatNumber(*lowest, "0.00")));
+}
+
+// An armour piece shows the other pieces of its set.
+void CustomCharMenu::ShowArmorSet(bool skins, int id, const InventoryScript& is) {
+  const auto* piece = !skins && id >= 0 ? dynamic_cast<const ArmorDescObj*>(is.Dress(id)) : nullptr;
+  if (!_infoArmor) return;
+  _infoArmor->gameObject().SetActive(piece != nullptr);
+  if (piece != nullptr) _infoArmor->SetIcons(piece->setKind, id);
+}
+
+void CustomCharMenu::TryOnDress(int id, bool isDefault) {
+  const size_t slot = static_cast<size_t>(clothesTypeNum);
+  if (slot < tempClothes.size()) tempClothes[slot] = id < 0 || isDefault ? -1 : id;
+  if (id >= 0)
+    if (WeaponsRoom* room = _weaponRoom ? _weaponRoom.get() : WeaponsRoom::Instance.get()) room->OnSelectDress(id);
 }
 
 int CustomCharMenu::SelectedMarketSkin() const {

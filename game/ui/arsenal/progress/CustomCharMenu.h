@@ -27,6 +27,10 @@ class HotMarker;
 class CustomCharMenu;
 class WeaponsRoom;
 struct PackInfo;
+class CharDescObj;
+class GameParamsScript;
+class InventoryScript;
+class WSkinDescObj;
 
 class CharItem : public engine::Behaviour {
  public:
@@ -128,6 +132,28 @@ class CustomCharMenu : public engine::Behaviour {
   // The home menu's camera glides to SkinPosition (placed once beside the camera's home view).
   void GlideHomeCamera();
   int SkinPrice(int skinId, bool& gold) const;
+  // The grid's steps: the items shown, in their order, then a cell for each.
+  std::vector<int> ShownSkins(const CharDescObj& ch, const GameParamsScript& gps) const;
+  std::vector<int> ShownDress(const CharDescObj& ch, const GameParamsScript& gps) const;
+  // The default clothes cell and the items' cells; the worn one is returned.
+  CharItem* FillGrid(const std::vector<int>& ids, const GameParamsScript& gps);
+  CharItem& AddCell(int id);
+  void PlaceHotMarker(CharItem& cell, int id) const;
+  // What the details panel shows of the selected item.
+  struct ItemState {
+    bool owned = false, worn = false, locked = false, inCase = false, inBundle = false, gold = false, isDefault = false;
+    int cost = 0;
+    const WSkinDescObj* linked = nullptr;  // the clothes item's market skin
+  };
+  ItemState SkinState(int id, const GameParamsScript& gps, const InventoryScript& is) const;
+  ItemState DressState(int id, const GameParamsScript& gps, const InventoryScript& is) const;
+  // The details panel's steps.
+  void ShowCollection(const ItemState& item, bool skins);
+  void ShowOffer(const ItemState& item, bool skins, int id);
+  void ShowMarketPrice(const ItemState& item);
+  void ShowArmorSet(bool skins, int id, const InventoryScript& is);
+  // The clothes item goes on the working copy and the weapons room's model.
+  void TryOnDress(int id, bool isDefault);
   ENGINE_MESSAGES(CustomCharMenu)
 };
 
