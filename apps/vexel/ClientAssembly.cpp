@@ -292,6 +292,9 @@ void BuildFirstScene() {
   // The editor-made clan-war rules (team sizes, warm-up, war window); the login's "cw" patches a copy.
   if (!engine::Records::Load("config/ClanWarConfig.json", profile.clanWarConfig))
     engine::Log::Error("No clan-war rules record: clan wars keep their built-in rules");
+  // The options screen's social links; a missing record leaves the buttons opening nothing.
+  if (!engine::Records::Load("config/NetworksURLConfig.json", profile.NetworksURLConfig))
+    engine::Log::Error("No social links record: the social buttons open nothing");
   // The editor-made lobby waits (the warm-up's and the clan war's).
   if (!engine::Records::Load("config/MatchmakeConfig.json", profile.matchmakeConfig))
     engine::Log::Error("No matchmaking record: the lobbies keep their built-in waits");

@@ -8,42 +8,42 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "engine/render/Outline.h"
-#include "engine/render/Material.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/Outline.h"
 #include "engine/value/Value.h"
 #include "game/app/BuiltInMap.h"
-#include "game/data/BotConfig.h"
 #include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
+#include "game/app/RewardBattleConfigObj.h"
 #include "game/backend/RequestSigning.h"
+#include "game/data/BotConfig.h"
 #include "game/data/ClanWarConfig.h"
-#include "game/data/MatchmakeConfig.h"
 #include "game/data/Clans.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameType.h"
 #include "game/data/GameTypeConfigObj.h"
 #include "game/data/IntHash.h"
+#include "game/data/MatchmakeConfig.h"
+#include "game/data/NetworksURLConfig.h"
 #include "game/data/PriceDict.h"
 #include "game/data/PriceValue.h"
-#include "game/app/RewardBattleConfigObj.h"
 #include "game/data/RatingConfigObj.h"
-#include "game/data/SightSettingsConfigObj.h"
 #include "game/data/RevarderVideoConfig.h"
 #include "game/data/SeasonConfigObj.h"
+#include "game/data/SightSettingsConfigObj.h"
 #include "game/data/WeaponExp.h"
 
 namespace vexel {
@@ -285,6 +285,8 @@ class GameParamsScript : public engine::Behaviour {
   std::shared_ptr<engine::Material> RimOutLineMat = std::make_shared<engine::Material>("RimOutLine");
   RatingConfigObj RatingConfig;
   SightSettingsConfigObj SightSettingsConfig;
+  // The social buttons' links (an editor-made record).
+  vexel::NetworksURLConfig NetworksURLConfig;
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;
   MatchmakeConfig matchmakeConfig;

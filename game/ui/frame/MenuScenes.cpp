@@ -34,6 +34,7 @@
 #include "game/ui/frame/PlexLocalize.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
+#include "game/ui/frame/UIBPButton.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
 
@@ -279,6 +280,7 @@ void FillHomeCentre(SceneObject& home, HomeMenu& menu) {
 void FillHomeBattlePassAndCases(SceneObject& home, HomeMenu& menu) {
   HomeMenu* m = &menu;
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
+  UIBPButton::Build(menu._battlepassButton->gameObject());
   menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);
   Label(*menu._battlepassEndTimer, "label", -400, -140);
   SceneObject& freeCase = Child(home, "free_case", false);

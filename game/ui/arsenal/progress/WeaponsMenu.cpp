@@ -6,8 +6,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
 #include "engine/ui/EventListener.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ProgressBar.h"
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
 #include "game/app/ResourceManager.h"
@@ -25,9 +28,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Panel.h"
-#include "engine/ui/ProgressBar.h"
+#include "game/ui/shop/widgets/SetItem.h"
 
 namespace vexel {
 
@@ -129,6 +130,8 @@ WeaponsMenu& WeaponsMenu::Build(engine::SceneObject& tab) {
   m._adsParentCol = &ads;
   m._adsShowBtn = &market::PlaceButton(ads, "watch", 0, 0, &m, "onAdsShowClick", [&m] { m.onAdsShowClick(); }).gameObject();
   m._adsTimer = &market::PlaceLabel(ads, "timer", 0, 40);
+  // The weapon-set selector, a radio group of its own: the slots edited here are the chosen set's.
+  for (int i = 0; i < 3; ++i) SetItem::Build(tab, i, 669, 340 + 120.0f * static_cast<float>(i), 300);
   return m;
 }
 

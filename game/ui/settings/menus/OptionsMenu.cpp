@@ -39,6 +39,7 @@
 #include "game/ui/settings/config/ControlsConfig.h"
 #include "game/ui/settings/menus/GDPRDialog.h"
 #include "game/ui/settings/menus/SettingsUi.h"
+#include "game/ui/settings/menus/SocialUrl.h"
 #include "game/world/QualityObjects.h"
 
 namespace vexel {
@@ -227,6 +228,7 @@ void OptionsMenu::BuildOtherPage(engine::SceneObject& other) {
   autoaim = &ToggleRow(other, "autoaim", -20);
   AddButton(other, "btnAppGroup", -300, -200, self, "onAppGroup", [self] { self->onAppGroup(); });
   AddButton(other, "btnSNGroup", -100, -200, self, "onSNGroup", [self] { self->onSNGroup(); });
+  SocialUrl::Build(settingsui::Row(other, "socialUrl", -260));
   AddButton(other, "btnPromo", -300, -80, self, "onPromoClick", [self] { self->onPromoClick(); });
   AddButton(other, "btnLogout", -100, -80, self, "onLogout", [self] { self->onLogout(); });
   AddButton(other, "btnDeleteAccount", 100, -80, self, "OnDeleteAccount", [self] { self->OnDeleteAccount(); });

@@ -21,6 +21,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/PriceText.h"
+#include "game/ui/shop/pages/ShopBundleWithPreview.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 
@@ -342,7 +343,10 @@ void PageKits::Start() {
   if (!placed_ && _table) {
     placed_ = true;
     for (const PackBox::Pack& pack : PackBox::list(PackType::bundle, true))
-      if (pack) _bundles.emplace_back(&ShopBundleItem::Build(*_table, pack->id, pack->ExpireTime != 0));
+      if (pack && ShopBundleWithPreview::IsSkinsBundle(*pack))
+        _previewBundles.emplace_back(&ShopBundleWithPreview::Build(*_table, pack->id, pack->items.size()));
+      else if (pack)
+        _bundles.emplace_back(&ShopBundleItem::Build(*_table, pack->id, pack->ExpireTime != 0));
     if (auto* table = _table->GetComponent<engine::ui::Table>()) table->Reposition();
   }
   RefreshEmptyLabel();
@@ -351,6 +355,7 @@ void PageKits::Start() {
 void PageKits::RefreshEmptyLabel() {
   bool any = false;
   for (const auto& cell : _bundles) any |= cell && cell->gameObject().activeInHierarchy();
+  for (const auto& cell : _previewBundles) any |= cell && cell->gameObject().activeInHierarchy();
   if (noPacksLabel) noPacksLabel->SetActive(!any);
 }
 
@@ -368,14 +373,18 @@ void PageKits::ShowBundle(const PackInfo* pack) {
 
 void PageKits::ScrollToBundle(const PackInfo& pack) {
   if (!_scrollPanel) return;
-  for (const auto& cell : _bundles) {
-    if (!cell || !cell->gameObject().activeInHierarchy() || !cell->m_packInfo || !(*cell->m_packInfo == pack)) continue;
+  const auto scrollTo = [this](engine::Vector3 cell) {
     engine::SceneObject& panel = _scrollPanel->gameObject();
-    const engine::Vector3 local = panel.transform().InverseTransformPoint(cell->transform().position());
+    const engine::Vector3 local = panel.transform().InverseTransformPoint(cell);
     // The cell ends 80 units from the panel's left origin.
     engine::ui::SpringPanel::Begin(panel, {80 - local.x, 0, -local.z}, 6);
-    return;
-  }
+  };
+  for (const auto& cell : _bundles)
+    if (cell && cell->gameObject().activeInHierarchy() && cell->m_packInfo && *cell->m_packInfo == pack)
+      return scrollTo(cell->transform().position());
+  for (const auto& cell : _previewBundles)
+    if (cell && cell->gameObject().activeInHierarchy() && cell->_packInfo && *cell->_packInfo == pack)
+      return scrollTo(cell->transform().position());
 }
 
 ENGINE_MESSAGES_TABLE(ShopBundleItem, NotifyUpdate)

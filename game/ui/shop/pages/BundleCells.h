@@ -15,8 +15,9 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
-#include "game/data/RareType.h"
 #include "game/data/PackBox.h"
+#include "game/data/RareType.h"
+#include "game/ui/shop/pages/ShopBundleWithPreview.h"
 
 namespace vexel {
 
@@ -129,6 +130,7 @@ class PageKits : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> noPacksLabel;
   std::vector<engine::Ref<ShopBundleItem>> _bundles;
+  std::vector<engine::Ref<ShopBundleWithPreview>> _previewBundles;
   engine::Ref<engine::ui::Panel> _scrollPanel;
   engine::Ref<engine::SceneObject> _table;
 
