@@ -538,9 +538,14 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
   const double length = MatchLength(*m.bcs);
   m.stepper.afterFrame = EachFrameOfPlay(m, suicides, warmUp, length);
   const double limit = warmUp + 2 * length;
-  if (!m.stepper.Until([&m] { return !m.bcs || m.bcs->endedAs.has_value(); }, limit, limit + 60, ShowProgress(m)) ||
+  // The wall's limit only stops a stuck run: a loaded machine steps a match at a fraction of its usual rate.
+  const double wallLimit = 3 * limit + 60;
+  if (!m.stepper.Until([&m] { return !m.bcs || m.bcs->endedAs.has_value(); }, limit, wallLimit, ShowProgress(m)) ||
       !m.bcs) {
-    engine::Log::Print("vexel: the match did not end within %.0f s of game time\n", limit);
+    engine::Log::Print(
+        "vexel: the match did not end within %.0f s of game time or %.0f s of wall time (%.0f s of game "
+        "time played)\n",
+        limit, wallLimit, GameTimeNow() - m.gameBegan);
     if (m.pilot) m.result.you = m.pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
     if (m.bcs && dynamic_cast<const MissionReachTheExit*>(m.bcs->gameTypeController_))
