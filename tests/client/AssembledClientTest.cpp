@@ -510,6 +510,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.setTilePack", "vexel_ui_shop_pages", bool(menu.setTilePack), ""},
       {"MenuHooks.validateTile", "vexel_ui_shop_pages", bool(menu.validateTile), ""},
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
+      {"MenuHooks.buildEventPack", "vexel_ui_shop_pages", bool(menu.buildEventPack), ""},
       {"MenuHooks.setDialogOffer", "vexel_ui_shop_pages", bool(menu.setDialogOffer), ""},
       {"MenuHooks.setTileOffer", "vexel_ui_shop_pages", bool(menu.setTileOffer), ""},
       {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", "vexel_ui_shop_pages",

@@ -335,7 +335,8 @@ void HomeMenu::ShowPack(const std::shared_ptr<PackInfo>& info) {
 
 const char* HomeMenu::OfferDialogName(int type) {
   // Spelled out so that a search for a dialog's name finds its opener.
-  static constexpr std::pair<int, const char*> kDialogs[] = {{1, "dialog_offer_1"}, {2, "dialog_offer_2"}};
+  static constexpr std::pair<int, const char*> kDialogs[] = {
+      {1, "dialog_offer_1"}, {2, "dialog_offer_2"}, {3, "dialog_offer_3"}};
   for (const auto& [t, name] : kDialogs)
     if (t == type) return name;
   return nullptr;

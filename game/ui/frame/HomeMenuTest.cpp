@@ -140,21 +140,23 @@ TEST_F(Home, PackTilesStopAtTheStarterPack) {
 TEST_F(Home, OffersWithADialogGetTilesThatOpenIt) {
   auto offer = [](std::shared_ptr<Offer> o, int id, int seconds) {
     o->id = id;
-    o->type = id;  // 1 discount, 2 bank, 3 drop
+    o->type = id;  // 0 plain, 1 discount, 2 bank, 3 drop
     o->expireSeconds = seconds;
     return o;
   };
   auto discount = std::static_pointer_cast<OfferDiscount>(offer(std::make_shared<OfferDiscount>(), 1, 600));
   discount->list = {FastInventar(InventarType::weapons, 3)};  // not owned
   const auto bank = offer(std::make_shared<OfferBank>(), 2, 600);
-  OfferBox::_list = {discount, bank, offer(std::make_shared<OfferDrop>(), 3, 600),
+  const auto drop = offer(std::make_shared<OfferDrop>(), 3, 600);
+  OfferBox::_list = {offer(std::make_shared<Offer>(), 0, 600), discount, bank, drop,
                      offer(std::make_shared<OfferBank>(), 2, -5)};
   HomeMenu& home = Load();
   w.Frames(3);
   std::vector<std::shared_ptr<Offer>> shown;
   for (engine::Transform* t : home.leftMenuButtons->transform().children())
     if (w.hooks.offerTiles.contains(&t->gameObject())) shown.push_back(w.hooks.offerTiles[&t->gameObject()]);
-  EXPECT_EQ(shown, (std::vector<std::shared_ptr<Offer>>{discount, bank})) << "a drop has no dialog; an ended offer no tile";
+  EXPECT_EQ(shown, (std::vector<std::shared_ptr<Offer>>{discount, bank, drop}))
+      << "a plain offer has no dialog; an ended offer no tile";
   home.ShowOffer(bank);
   EXPECT_EQ(w.hooks.Count("setDialogOffer(dialog_offer_2)"), 1);
   EXPECT_TRUE(w.Shown("dialog_offer_2"));

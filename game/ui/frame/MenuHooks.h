@@ -85,6 +85,7 @@ struct MenuHooks {
   std::function<long long()> freeCaseNextOpenTime;  // FreeCaseItem.NextOpenTime, unix seconds
   std::function<bool()> freeKitWatchTimerExpired;
   std::function<void(engine::SceneObject& home)> buildFreeKit;  // the home screen's FreeKit panel
+  std::function<void(engine::SceneObject& column)> buildEventPack;  // the home screen's EventPackButton
   std::function<bool()> hasFreeGift;                // RevardedOrFreeStaff.hasFree
   std::function<void(engine::SceneObject& timer, double endUnix)> seasonTimerSetUp;  // SeasonTimer.SetUpFixedDate
   std::function<void(int caseNum, int kind)> openCase;  // CaseMenu on "CaseMenuZR": its case, then Open

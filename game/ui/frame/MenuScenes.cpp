@@ -207,6 +207,7 @@ void FillHomeColumns(SceneObject& home, HomeMenu& menu) {
                    {"achievment", "contract"});
   Button(right, "daily", 0, -160, [m] { m->onDailyClick(); });
   MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
+  MenuHooks::Call(MenuHooks::hooks().buildEventPack, "buildEventPack", right);
   MenuHooks::Call(MenuHooks::hooks().buildOnlineCounter, "buildOnlineCounter", home);
   menu.packTile = std::make_shared<engine::Template>(
       "pack_tile", [](SceneObject& t) { Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(80, 40); });

@@ -175,7 +175,7 @@ const std::vector<std::string_view>& UIRootBuilder::DialogNames() {
       "Battle_Pass_Info", "dialog_avatars", "dialog_battlepassBuyNEW", "dialog_battlepasslvlup", "dialog_box",
       "dialog_case", "dialog_casegift", "dialog_choose_server", "dialog_code", "dialog_editclanmember",
       "dialog_email", "dialog_gdpr", "dialog_infoCompetitive", "dialog_invite", "dialog_myclan", "dialog_name",
-      "dialog_offer_1", "dialog_offer_2", "dialog_openbox",
+      "dialog_halloweenpack", "dialog_offer_1", "dialog_offer_2", "dialog_offer_3", "dialog_openbox",
       "dialog_pack", "dialog_rateapp", "dialog_revarded", "dialog_sell_item", "dialog_skinItem",
       "dialog_squad_idZR", "dialog_squadZR", "dialog_starterpack", "dialog_storytasks", "dialog_task", "dialog_tasks",
       "dialog_unlock_mission", "dialog_upgrade_params", "dialog_upgradeclan", "dialog_video", "dialog_video2",

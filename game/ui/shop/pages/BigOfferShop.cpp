@@ -18,36 +18,19 @@
 namespace vexel {
 
 BigOfferShop& BigOfferShop::Build(engine::SceneObject& parent, std::string name, std::shared_ptr<Offer> offer) {
-  using engine::ui::Tools;
-  engine::SceneObject& cell = Tools::AddChild(parent, std::move(name));
-  market::DragsPage(market::Place(cell, "background", 0, 0, 440, 400, 1));
+  engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, std::move(name));
   auto& c = cell.AddComponent<BigOfferShop>();
   BigOfferShop* self = &c;
   c.info = std::move(offer);
-  // Labels no wider than the cell, so that the page's table sets cells side by side.
-  const auto label = [&](engine::SceneObject& at, const char* what, float x, float y, int width) {
-    return &market::Place<engine::ui::Label>(at, what, x, y, width, 40, 5);
-  };
-  c.titleLabel = label(cell, "title", 0, 170, 400);
-  c.timer = label(cell, "timer", 0, 130, 400);
-  for (int i = 0; i < 4; ++i) {
-    engine::SceneObject& slot = Tools::AddChild(cell, "icon" + std::to_string(i));
-    slot.transform().set_localPosition({-150 + 100 * static_cast<float>(i), 40, 0});
-    auto& icon = slot.AddComponent<ItemDescIcon>();
-    icon.countLabel = label(slot, "count", 0, -40, 90);
-    c.items.emplace_back(&icon);
-  }
-  c.oldPriceLabel = label(cell, "oldPrice", 0, -80, 200);
+  BuildWidgets(c, cell, cell);
+  c.oldPriceLabel = &market::Place<engine::ui::Label>(cell, "oldPrice", 0, -80, 200, 40, 5);
   auto& key = market::PlaceButton(cell, "btnKey", 0, -150, self, "onBuyClick", [self] { self->onBuyClick(); });
   c.keyButton = &key.gameObject();
-  c.keyLabel = label(key.gameObject(), "price", 0, 0, 160);
+  c.keyLabel = &market::Place<engine::ui::Label>(key.gameObject(), "price", 0, 0, 160, 40, 5);
   // The in-game price on sale, with the price before the sale beside it.
   auto& sale = key.gameObject().AddComponent<SaleKeyButton>();
   sale.costKeysLabel = c.keyLabel;
   sale.oldPriceLabel = c.oldPriceLabel;
-  auto& buy = market::PlaceButton(cell, "btnBuy", 0, -150, self, "onBuyClick", [self] { self->onBuyClick(); });
-  c.buyButton = &buy.gameObject();
-  c.buyLabel = label(buy.gameObject(), "price", 0, 0, 160);
   return c;
 }
 
@@ -57,13 +40,9 @@ std::string BigOfferShop::FormatExpire(std::chrono::seconds left) {
   return Localize::Format("ui_timerformatdays", s / 86400, s / 3600 % 24, s / 60 % 60);
 }
 
-void BigOfferShop::Start() { PackInit(); }
-
 void BigOfferShop::PackInit() {
   if (!info) return;
-  if (titleLabel)
-    titleLabel->set_text(Localize::T(timer && timer->gameObject().activeInHierarchy() ? "ui_packshopitemtitleday"
-                                                                                      : "ui_packshopitemtitle"));
+  ShowTitle();
   auto* discount = dynamic_cast<OfferDiscount*>(info.get());
   auto* pack = dynamic_cast<OfferPack*>(info.get());
   if (discount == nullptr && pack == nullptr) {
@@ -75,6 +54,7 @@ void BigOfferShop::PackInit() {
   const std::vector<FastInventar>& list = discount != nullptr ? discount->list : packInfo->items;
   // Worked out for this offer alone: a cell given another offer starts afresh.
   isWeapon = false;
+  int weapon = -1;
   const GameParamsScript* gps = Vexel::GPS.get();
   for (size_t i = 0; i < items.size() && i < list.size(); ++i) {
     ItemDescIcon* icon = items[i].get();
@@ -83,6 +63,7 @@ void BigOfferShop::PackInit() {
     switch (list[i].Type) {
       case InventarType::weapons:
         isWeapon = true;
+        if (weapon < 0) weapon = list[i].Num;
         if (gps != nullptr && list[i].Num >= 0 && static_cast<size_t>(list[i].Num) < gps->weaponsPrice1.size()) {
           const PriceValue price = gps->weaponsPrice1[static_cast<size_t>(list[i].Num)];
           if (keyLabel) keyLabel->set_text(price.ToString());
@@ -99,6 +80,7 @@ void BigOfferShop::PackInit() {
   }
   for (size_t i = list.size(); i < items.size(); ++i)
     if (items[i]) items[i]->gameObject().SetActive(false);
+  ShowFigures(weapon);
   if (pack != nullptr) {
     if (keyLabel) keyLabel->set_text(std::to_string(pack->price[0]));
     if (oldPriceLabel) oldPriceLabel->set_text(std::to_string(pack->price[1]));
@@ -107,7 +89,7 @@ void BigOfferShop::PackInit() {
     std::string price;
     if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
       price = (*name)(*packInfo).value_or("");
-    if (buyLabel) buyLabel->set_text(engine::Format(Localize::ui_buy_for.value_or("{0}"), price));
+    ShowStorePrice(price);
   }
 }
 

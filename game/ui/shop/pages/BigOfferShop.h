@@ -9,26 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "engine/ui/Label.h"
 #include "game/data/OfferBox.h"
+#include "game/ui/shop/pages/BigSpecialEventShop.h"
 
 namespace vexel {
 
-class ItemDescIcon;
-
-class BigOfferShop : public engine::Behaviour {
+class BigOfferShop : public BigSpecialEventShop {
  public:
-  std::vector<engine::Ref<ItemDescIcon>> items;
-  engine::Ref<engine::SceneObject> buyButton;  // real money
-  engine::Ref<engine::ui::Label> buyLabel;
   engine::Ref<engine::SceneObject> keyButton;  // in-game price
   engine::Ref<engine::ui::Label> keyLabel;
   engine::Ref<engine::ui::Label> oldPriceLabel;
-  engine::Ref<engine::ui::Label> timer;
-  engine::Ref<engine::ui::Label> titleLabel;
   std::shared_ptr<Offer> info;
-  bool isWeapon = false;
   int _sec = -1;
 
   // A cell named `name` under `parent` for `offer`, which it keeps.
@@ -37,12 +28,11 @@ class BigOfferShop : public engine::Behaviour {
   // The countdown text: under a day "H:MM:SS", else "ui_timerformatdays".
   static std::string FormatExpire(std::chrono::seconds left);
 
-  void PackInit();
-  void onBuyClick();
+  void PackInit() override;
+  void onBuyClick() override;
   void WeaponsUpdate() { Revalidate(); }
   void ItemsCubesUpdate() { Revalidate(); }
 
-  void Start() override;
   void Update() override;
 
  private:

@@ -9,18 +9,19 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
-#include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/data/GameParamsScript.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseStock.h"
-#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
 namespace {
@@ -125,6 +126,17 @@ void OfferDialogDiscount::OfferInit() {
 void OfferDialogDiscount::OnButton() {
   gameObject().SetActive(false);
   if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(isWeapon ? "Arsenal_menu" : "items_menu", true);
+}
+
+OfferDialogX2& OfferDialogX2::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<OfferDialogX2>();
+  market::Place(dialog, "background", 0, 0, 600, 400, 1);
+  market::PlaceLabel(dialog, "title", 0, 110).set_text(Localize::T("ui_offerdropx2"));
+  engine::Ref<engine::SceneObject> self(&dialog);
+  market::PlaceButton(dialog, "btnOk", 0, -150, &d, "OnOk", [self] {
+    if (engine::SceneObject* o = self.get()) o->SetActive(false);
+  });
+  return d;
 }
 
 OfferDialogBank& OfferDialogBank::Build(engine::SceneObject& dialog) {

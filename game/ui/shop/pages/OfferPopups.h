@@ -1,6 +1,6 @@
 #pragma once
 // The offers that open from the home screen: the small offer cell with its
-// countdown, the offer dialogs "dialog_offer_<type>" (bank and discount) and
+// countdown, the offer dialogs "dialog_offer_<type>" (discount, bank and double drop) and
 // the popup "OffersPopup" that pages through the starter pack, the character
 // bundles the player lacks and the cases bundle.
 #include <functional>
@@ -64,6 +64,13 @@ class OfferDialogBank : public OfferDialog {
   void GoldInfo(int row);
   void onBank();
   static OfferDialogBank& Build(engine::SceneObject& dialog);
+};
+
+// The double-drop offer's dialog: a notice with nothing to buy.
+class OfferDialogX2 : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "dialog_offer_3";
+  static OfferDialogX2& Build(engine::SceneObject& dialog);
 };
 
 class OffersPopupDialog : public engine::Behaviour {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "engine/base/Log.h"
 #include "engine/ui/Tools.h"
@@ -11,17 +12,18 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
-#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BigPackShop.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseKeys.h"
 #include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/OfferPopups.h"
-#include "game/ui/shop/pages/UIPackItem.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/ui/shop/pages/UIPackItem.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -55,6 +57,19 @@ TEST(OfferCountdown, FormatsUnderADayAsHoursAndOtherwiseInDays) {
   const std::string days = BigOfferShop::FormatExpire(seconds(2 * 86400 + 3 * 3600 + 240));
   EXPECT_EQ(days, Localize::Format("ui_timerformatdays", 2, 3, 4));
   EXPECT_NE(days, "51:04:00");
+}
+
+TEST(PackCountdown, CountsTheLocalTimeLeftToMidnight) {
+  struct Case {
+    int hour, minute, second;
+    const char* shown;
+  } cases[] = {{23, 59, 30, "0:00:30"}, {0, 0, 0, "24:00:00"}, {12, 0, 1, "11:59:59"}};
+  for (const Case& c : cases) {
+    std::tm local{};
+    local.tm_year = 2027 - 1900, local.tm_mon = 5, local.tm_mday = 15;
+    local.tm_hour = c.hour, local.tm_min = c.minute, local.tm_sec = c.second, local.tm_isdst = -1;
+    EXPECT_EQ(BigPackShop::FormatLeft(BigPackShop::SecondsToMidnight(std::mktime(&local))), c.shown) << c.shown;
+  }
 }
 
 TEST_F(Offers, TheOfferCellCountsDownOnTheUtcClockUnlessTwoDaysWereLeft) {

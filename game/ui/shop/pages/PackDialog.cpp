@@ -2,6 +2,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
@@ -25,6 +26,8 @@ void PackDialog::BuildWidgets(PackDialog& d, engine::SceneObject& dialog) {
   d.btnLabel = &market::Place<engine::ui::Label>(buy.gameObject(), "price", 0, 0, 160, 40, 7);
   if (auto* starter = dynamic_cast<StarterpackDialog*>(self))
     starter->oldPriceLabel = &market::Place<engine::ui::Label>(dialog, "oldPrice", 0, -120, 200, 40, 5);
+  if (auto* event = dynamic_cast<HalloweenpackDialog*>(self))
+    event->oldPriceLabel = &market::Place<engine::ui::Label>(dialog, "oldPrice", 0, -120, 200, 40, 5);
 }
 
 std::string PackDialog::PriceText() const {
@@ -104,6 +107,16 @@ void StarterpackDialog::PackInit() {
   if (oldPriceLabel) oldPriceLabel->set_text(X2Int(price));
   if (btnLabel) btnLabel->set_text(price);
   if (btn) btn->SetActive(PackBox::ValidateStarterPack(*info));
+}
+
+void HalloweenpackDialog::PackInit() {
+  // Always its own event pack, whatever the opener set.
+  info = PackBox::FindPack(packId);
+  const std::string price = PriceText();
+  if (oldPriceLabel) oldPriceLabel->set_text(X2Int(price));
+  if (btnLabel) btnLabel->set_text(price);
+  auto* button = btn ? btn->GetComponent<engine::ui::Button>() : nullptr;
+  if (button != nullptr) button->set_isEnabled(info && PackBox::ValidateType0(info->items));
 }
 
 }  // namespace vexel

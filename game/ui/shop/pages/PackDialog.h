@@ -1,7 +1,8 @@
 #pragma once
 // The pack dialogs: "dialog_pack" lists one pack's contents with its
 // real-money buy button; "dialog_starterpack" always sells the first starter
-// pack, with its old price, while the starter offer lasts.
+// pack, with its old price, while the starter offer lasts; the event pack's
+// dialog sells its one pack while the player lacks its first item.
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -37,6 +38,16 @@ class PackDialog : public engine::Behaviour {
 class StarterpackDialog : public PackDialog {
  public:
   static constexpr const char* kName = "dialog_starterpack";
+  engine::Ref<engine::ui::Label> oldPriceLabel;
+  void PackInit() override;
+};
+
+class HalloweenpackDialog : public PackDialog {
+ public:
+  static constexpr const char* kName = "dialog_halloweenpack";
+  // The event pack the home screen's event button sells.
+  static constexpr int kEventPackId = 91;
+  int packId = kEventPackId;
   engine::Ref<engine::ui::Label> oldPriceLabel;
   void PackInit() override;
 };

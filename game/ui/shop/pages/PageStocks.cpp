@@ -4,8 +4,9 @@
 #include "engine/ui/Table.h"
 #include "game/data/OfferBox.h"
 #include "game/data/PackBox.h"
-#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BigPackShop.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 
@@ -19,6 +20,10 @@ void PageStocks::Start() {
     for (const auto& offer : OfferBox::list(true))
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
+    // The featured packs of the day, counting down to the day's change.
+    for (const auto& pack : PackBox::list(PackType::def, true))
+      if (pack && pack->feature)
+        BigPackShop::Build(_table->gameObject(), "pack" + std::to_string(pack->id), pack).EnableTimer();
     UnlockGunsOffer::Build(_table->gameObject());
     _casepack = &StartepackBundle::Build(_table->gameObject()).gameObject();
     _caseBundle = &CasesBundleItem::Build(_table->gameObject()).gameObject();

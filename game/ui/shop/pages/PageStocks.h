@@ -1,8 +1,7 @@
 #pragma once
 // The stocks page: one large offer cell for each valid discount or pack offer
-// the profile brought, the pack that unlocks every gun, and the starter pack
-// while one is on sale, else the case pack of the day, laid out in the
-// page's table.
+// the profile brought, one large pack cell for each featured pack of the day, the pack that unlocks every gun, and the
+// starter pack while one is on sale, else the case pack of the day, laid out in the page's table.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Table.h"
 

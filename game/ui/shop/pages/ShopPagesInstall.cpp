@@ -13,6 +13,7 @@
 #include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/pages/EventPackButton.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
@@ -94,10 +95,16 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(EpicShopMenu::kName, BuildShop);
   UIRootBuilder::Register(PackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<PackDialog>(d); });
   UIRootBuilder::Register(StarterpackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<StarterpackDialog>(d); });
+  UIRootBuilder::Register(HalloweenpackDialog::kName,
+                          [](engine::SceneObject& d) { PackDialog::Build<HalloweenpackDialog>(d); });
   UIRootBuilder::Register(SpecMenu::kName, [](engine::SceneObject& tab) { SpecMenu::Build(tab); });
   UIRootBuilder::Register(OffersPopupDialog::kName, [](engine::SceneObject& d) { OffersPopupDialog::Build(d); });
   UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
   UIRootBuilder::Register(OfferDialogBank::kName, [](engine::SceneObject& d) { OfferDialogBank::Build(d); });
+  UIRootBuilder::Register(OfferDialogX2::kName, [](engine::SceneObject& d) { OfferDialogX2::Build(d); });
+  MenuHooks::hooks().buildEventPack = [](engine::SceneObject& column) {
+    EventPackButton::Build(column, HalloweenpackDialog::kEventPackId);
+  };
   MenuHooks::hooks().setDialogOffer = [](engine::SceneObject& dialog, const std::shared_ptr<Offer>& offer) {
     if (auto* d = dialog.GetComponent<OfferDialog>()) d->offer = offer;
   };
