@@ -688,7 +688,17 @@ void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
   if (!o || o->IsLocal) return;
   if (!isLocalPlayer())
     if (TextMesh* plate = textGO()) plate->text = playerName();
+  const int32_t deathsBefore = facts.deadTimes;
   const ReadFacts read = ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
+  // The owner counts a death this copy never saw (its announcement refused or
+  // lost on a reconnect): the owner's word on its own death, as its stream's
+  // is, so that its next respawn is no respawn of a living character.
+  if (props != nullptr && !dead && _spawnedOnce && facts.deadTimes > deathsBefore) {
+    Log::Info("View " + std::to_string(onlineId) + " dead by its owner's count of " + std::to_string(facts.deadTimes) +
+              " deaths");
+    dead = true;
+    BecomeDead();
+  }
   if (read.dress) _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
   if (read.teamSet) SetTeam(facts.team);
 }
