@@ -537,6 +537,11 @@ class PlayerScript : public Pawn,
   std::string ShotImpossible(PlayerScript& victim, int weaponId, double time);
   // This client saw the character within `reach` (plus its lag allowance) of `point` lately.
   bool WasNear(const engine::Vector3& point, float reach);
+  // How much further than its last record a moving copy's owner may be: its
+  // streamed speed over the record's age (bounded); none for one's own.
+  float TrailAllowance() const;
+  // The planar distance from `point` to the nearest place this client saw the character lately.
+  float NearestSeen(const engine::Vector3& point);
   // The fastest this character moves by itself.
   float TopSpeed() const;
   // Why the stream's position `to` cannot follow the last one accepted; empty when it can.
