@@ -167,6 +167,8 @@ std::string PlayerScript::StreamMoveImpossible(const Vector3& to) {
 
 bool PlayerScript::RespawnAllowed(bool betweenRounds) const { return dead || !_spawnedOnce || betweenRounds; }
 
+bool PlayerScript::JustBetweenRounds() const { return engine::Time::time() - _betweenRoundsSeenAt <= kLagSeconds * 3; }
+
 void PlayerScript::ForgetSpawns() {
   for (PlayerScript* c : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) c->_spawnedOnce = false;
 }

@@ -136,8 +136,10 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(Checked(VEXEL_RPC(PlayerScript, _Respawn, ownerOrMaster, {RespawnPlace(), Yaw()}),
                         [](engine::Component& self, const ValueArray&, const PhotonMessageInfo& info) -> std::string {
                           const PlayerBattleView* battle = PlayerBattleView::current;
-                          const bool betweenRounds = battle != nullptr && battle->inRestartState();
-                          if (info.local || static_cast<PlayerScript&>(self).RespawnAllowed(betweenRounds)) return {};
+                          auto& character = static_cast<PlayerScript&>(self);
+                          const bool betweenRounds =
+                              battle != nullptr && (battle->inRestartState() || character.JustBetweenRounds());
+                          if (info.local || character.RespawnAllowed(betweenRounds)) return {};
                           return "a respawn of a living character";
                         }));
     t.push_back(VEXEL_RPC(PlayerScript, _Restart, ownerOrMaster, {RespawnPlace(), Yaw()}));
@@ -428,6 +430,8 @@ void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
+  if (const PlayerBattleView* battle = PlayerBattleView::current; battle != nullptr && battle->inRestartState())
+    _betweenRoundsSeenAt = Now();
   if (isLocalPlayer() || !_view3face) SharedUpdate(dt);
   if (isLocalPlayer()) {
     if (!dead) UpdatePainVignette(dt);

@@ -550,11 +550,15 @@ class PlayerScript : public Pawn,
   void AnchorStream(const engine::Vector3& at);
   // A respawn follows a death (or is the first), unless the master restarts the round.
   bool RespawnAllowed(bool betweenRounds) const;
+  bool JustBetweenRounds() const;
   // A round that restarts the match respawns the living: each character's next respawn counts as its first.
   static void ForgetSpawns();
   engine::Vector3 _streamAnchor;
   float _streamAnchorTime = 0, _lastDriveTime = -1000;
   bool _hasStreamAnchor = false, _spawnedOnce = false;
+  // When this client last was between rounds: an owner's round-start respawn
+  // may come a little after this client's own round began.
+  float _betweenRoundsSeenAt = -1000;
 
   // ---- death and kill credit (PlayerDeath.cpp)
   void DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage);
