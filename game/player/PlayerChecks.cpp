@@ -27,6 +27,9 @@ namespace {
 // How far the owner may be ahead of what this client saw of it: the stream's
 // interval (0.25 s), a slow network's delay and jitter, with room to spare.
 constexpr float kLagSeconds = 1.0f;
+// A loaded machine or a match's end holds a copy's records back further: a
+// moving owner may be that much further on at its last speed, and no more.
+constexpr float kMaxRecordAgeSeconds = 3.0f;
 // A body's half width and the bits of a position lost on the wire.
 constexpr float kBodySlack = 3.0f;
 // Falls, jump pads and jet packs move a character up or down faster than it runs.
@@ -112,10 +115,16 @@ std::vector<Vector3> PlayerScript::PositionsSince(float time) const {
 
 // ------------------------------------------------------------------ places
 
+float PlayerScript::TrailAllowance() const {
+  if (viewType == 0 || !_hasStreamAnchor) return 0;
+  // Only a copy last seen moving trails: one that stood still sent nothing new.
+  return Planar(moveDir) * std::clamp(Clock() - _streamAnchorTime, 0.0f, kMaxRecordAgeSeconds);
+}
+
 bool PlayerScript::WasNear(const Vector3& point, float reach) {
   // Across the ground as the player runs; up and down as things fall (a
   // dropped flag lands at different times on different clients).
-  const float allowed = reach + kBodySlack + TopSpeed() * kLagSeconds;
+  const float allowed = reach + kBodySlack + TopSpeed() * kLagSeconds + TrailAllowance();
   const auto near = [&](const Vector3& at) {
     const Vector3 d = at - point;
     return Planar(d) <= allowed && std::fabs(d.y) <= allowed + kVerticalSpeed * kLagSeconds;
@@ -126,6 +135,15 @@ bool PlayerScript::WasNear(const Vector3& point, float reach) {
   for (int k = newest; k >= oldest; --k)
     if (near(lagBuffer[static_cast<size_t>(k & kLagBufferMask)].pos)) return true;
   return false;
+}
+
+float PlayerScript::NearestSeen(const Vector3& point) {
+  float nearest = Planar(transform().position() - point);
+  if (viewType != 0) nearest = std::min(nearest, Planar(correctPlayerPos - point));
+  const int newest = lagBufferCnt - 1, oldest = std::max({0, lagBufferCnt - kLagBufferSize, lagBufferCnt - 8});
+  for (int k = newest; k >= oldest; --k)
+    nearest = std::min(nearest, Planar(lagBuffer[static_cast<size_t>(k & kLagBufferMask)].pos - point));
+  return nearest;
 }
 
 // ------------------------------------------------------------------ the stream and respawns
@@ -148,6 +166,8 @@ std::string PlayerScript::StreamMoveImpossible(const Vector3& to) {
 }
 
 bool PlayerScript::RespawnAllowed(bool betweenRounds) const { return dead || !_spawnedOnce || betweenRounds; }
+
+bool PlayerScript::JustBetweenRounds() const { return engine::Time::time() - _betweenRoundsSeenAt <= kLagSeconds * 3; }
 
 void PlayerScript::ForgetSpawns() {
   for (PlayerScript* c : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) c->_spawnedOnce = false;

@@ -213,6 +213,40 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
   EXPECT_TRUE(b->battle.frags.empty()) << "no kill feed line where the copy was already dead";
 }
 
+// A death only the owner ran (its announcement refused or lost on the other
+// client): the owner publishes its count at once, and a living copy that
+// reads a higher count is dead, so that the owner's respawn is applied there.
+TEST_F(Damage, ADeathTheCopyMissedComesWithTheOwnersCountAndItsRespawnIsApplied) {
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->lagBufferCnt > 0; })) << "the copy knows the life from the stream";
+  a->MakeCurrent();
+  alice->RealDie(bobId, false, kRifle, PhotonMessageInfo());
+  const Value* published = DizuvoNetwork::player()->CustomProperties.Find(Value("@d"));
+  ASSERT_NE(published, nullptr);
+  EXPECT_EQ(published->GetOr<int32_t>(0), 1) << "published at the death, not at the next respawn";
+
+  b->MakeCurrent();
+  ASSERT_FALSE(copy->dead);
+  engine::Hashtable same;
+  same.Set(Value("@d"), Value(copy->facts.deadTimes));
+  copy->_ReadSynhronizePlayer(&same);
+  EXPECT_FALSE(copy->dead) << "no new death in the count";
+  engine::Hashtable raised;
+  raised.Set(Value("@d"), Value(copy->facts.deadTimes + 1));
+  copy->_ReadSynhronizePlayer(&raised);
+  EXPECT_TRUE(copy->dead);
+  EXPECT_EQ(copy->facts.deadTimes, 1);
+
+  log.Clear();
+  a->MakeCurrent();
+  alice->Respawn();
+  EXPECT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    return !copy->dead;
+  }));
+  EXPECT_FALSE(log.Contains("a respawn of a living character"));
+}
+
 TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
   a->MakeCurrent();
   // The eye's follow camera without an owner yet: one's own death gives it the body.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/VirtualCamera.h"
@@ -21,13 +22,14 @@
 #include "game/net/NetworkObject.h"
 #include "game/player/FPSCamera.h"
 #include "game/player/MyCharacterController.h"
-#include "game/player/SmoothFollow.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/SmoothFollow.h"
 
 namespace vexel {
 
+using engine::Log;
 using engine::Value;
 
 namespace {
@@ -52,6 +54,9 @@ void PlayerScript::SendDieViaServer(int16_t damage, bool headHit, int16_t weapon
   const float protection = battle != nullptr ? battle->damegeDelay() : 0.0f;
   PlayerModeView* mode = PlayerModeView::current;
   const bool valid = SafeTimeDiff(time, respawnTimeStamp + protection) > 0 && (mode == nullptr || mode->ValidateDeath(time));
+  if (!valid)
+    Log::Warning("Death of view " + std::to_string(onlineId) + " from actor " + std::to_string(info.senderActor) +
+                 " dropped: stamped before this life or round could be hurt");
   if (OwnsViewHere(info)) {
     // The victim's own client decided: every other client takes its word.
     if (!valid) return;
@@ -245,6 +250,10 @@ void PlayerScript::EndLocalLife(PlayerModeView* mode, PlayerScript* killer, Game
       item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
   DropBattleWeapons();
   Tell("PlayerDie", nullptr, true, true);
+  // Every copy takes the own death count at once: one that missed the
+  // announcement (refused, or lost while reconnecting) agrees all the same.
+  // A rejoin publishes the counters itself when it ends.
+  if (PlayerBattleView* battle = PlayerBattleView::current; battle == nullptr || !battle->rejoin()) SynhronizePlayer();
   if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
   if (mode != nullptr) mode->YouDied();
   if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);

@@ -163,6 +163,24 @@ TEST_F(CharactersOnTheRoomServer, OnlyTheMasterRestartsAnothersCharacterAndOnlyB
   }));
 }
 
+// The owner respawns its living character at a round's start; this client
+// may have begun the round a moment before that respawn comes.
+TEST_F(CharactersOnTheRoomServer, ARoundStartRespawnThatComesJustAfterThisClientsRestartIsApplied) {
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->lagBufferCnt > 0; }));
+  b->battle.restart = true;
+  PumpFor(100);
+  b->battle.restart = false;
+  log.Clear();
+  a->MakeCurrent();
+  alice->Respawn();
+  EXPECT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    return copy->correctPlayerPos == a->mode.place;
+  }));
+  EXPECT_FALSE(log.Contains("a respawn of a living character"));
+}
+
 TEST_F(CharactersOnTheRoomServer, ATeleportMovesACharacterOnlyInBunnyHop) {
   const Vector3 to{30, 2, 30};
   b->MakeCurrent();

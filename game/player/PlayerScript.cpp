@@ -136,8 +136,10 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(Checked(VEXEL_RPC(PlayerScript, _Respawn, ownerOrMaster, {RespawnPlace(), Yaw()}),
                         [](engine::Component& self, const ValueArray&, const PhotonMessageInfo& info) -> std::string {
                           const PlayerBattleView* battle = PlayerBattleView::current;
-                          const bool betweenRounds = battle != nullptr && battle->inRestartState();
-                          if (info.local || static_cast<PlayerScript&>(self).RespawnAllowed(betweenRounds)) return {};
+                          auto& character = static_cast<PlayerScript&>(self);
+                          const bool betweenRounds =
+                              battle != nullptr && (battle->inRestartState() || character.JustBetweenRounds());
+                          if (info.local || character.RespawnAllowed(betweenRounds)) return {};
                           return "a respawn of a living character";
                         }));
     t.push_back(VEXEL_RPC(PlayerScript, _Restart, ownerOrMaster, {RespawnPlace(), Yaw()}));
@@ -428,6 +430,8 @@ void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
+  if (const PlayerBattleView* battle = PlayerBattleView::current; battle != nullptr && battle->inRestartState())
+    _betweenRoundsSeenAt = Now();
   if (isLocalPlayer() || !_view3face) SharedUpdate(dt);
   if (isLocalPlayer()) {
     if (!dead) UpdatePainVignette(dt);
@@ -688,7 +692,17 @@ void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
   if (!o || o->IsLocal) return;
   if (!isLocalPlayer())
     if (TextMesh* plate = textGO()) plate->text = playerName();
+  const int32_t deathsBefore = facts.deadTimes;
   const ReadFacts read = ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
+  // The owner counts a death this copy never saw (its announcement refused or
+  // lost on a reconnect): the owner's word on its own death, as its stream's
+  // is, so that its next respawn is no respawn of a living character.
+  if (props != nullptr && !dead && _spawnedOnce && facts.deadTimes > deathsBefore) {
+    Log::Info("View " + std::to_string(onlineId) + " dead by its owner's count of " + std::to_string(facts.deadTimes) +
+              " deaths");
+    dead = true;
+    BecomeDead();
+  }
   if (read.dress) _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
   if (read.teamSet) SetTeam(facts.team);
 }

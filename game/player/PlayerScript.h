@@ -539,6 +539,11 @@ class PlayerScript : public Pawn,
   std::string ShotImpossible(PlayerScript& victim, int weaponId, double time);
   // This client saw the character within `reach` (plus its lag allowance) of `point` lately.
   bool WasNear(const engine::Vector3& point, float reach);
+  // How much further than its last record a moving copy's owner may be: its
+  // streamed speed over the record's age (bounded); none for one's own.
+  float TrailAllowance() const;
+  // The planar distance from `point` to the nearest place this client saw the character lately.
+  float NearestSeen(const engine::Vector3& point);
   // The fastest this character moves by itself.
   float TopSpeed() const;
   // Why the stream's position `to` cannot follow the last one accepted; empty when it can.
@@ -547,11 +552,15 @@ class PlayerScript : public Pawn,
   void AnchorStream(const engine::Vector3& at);
   // A respawn follows a death (or is the first), unless the master restarts the round.
   bool RespawnAllowed(bool betweenRounds) const;
+  bool JustBetweenRounds() const;
   // A round that restarts the match respawns the living: each character's next respawn counts as its first.
   static void ForgetSpawns();
   engine::Vector3 _streamAnchor;
   float _streamAnchorTime = 0, _lastDriveTime = -1000;
   bool _hasStreamAnchor = false, _spawnedOnce = false;
+  // When this client last was between rounds: an owner's round-start respawn
+  // may come a little after this client's own round began.
+  float _betweenRoundsSeenAt = -1000;
 
   // ---- death and kill credit (PlayerDeath.cpp)
   void DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage);

@@ -94,6 +94,31 @@ TEST(RemoteCopy, ADeathFlagStampedBeforeTheLastRespawnIsIgnored) {
   EXPECT_TRUE(c.character->dead) << "only a respawn revives";
 }
 
+// A running copy whose owner's records stopped coming trails it further: a
+// place is near by its speed over the record's age too, up to a bound; a copy
+// that stood still gains nothing.
+TEST(RemoteCopy, ThePlaceAllowanceGrowsWithTheSpeedTimesTheAgeOfTheLastRecordUpToABound) {
+  struct Case {
+    float speed, away, seconds;
+    bool near;
+  } cases[] = {
+      {8, 10, 0, true},                         // within the reach, the body and a second's run
+      {8, 20, 0, false},                        // beyond them, the record fresh
+      {8, 18, 1, true},                         // a second old: a second at its speed more
+      {8, 30, 2.5f, true}, {8, 50, 10, false},  // the age counts only so far
+      {0, 18, 1, false},                        // standing, it sent nothing new: it is where it was
+  };
+  for (const Case& k : cases) {
+    Copy c({0, 1, 0});
+    c.character->viewType = 1;
+    c.Receive({0, 1, 0}, {});
+    c.character->moveDir = {0, 0, k.speed};  // running off sideways
+    for (int i = 0; i < static_cast<int>(k.seconds * 50); ++i) c.world.Step(0.02f);
+    EXPECT_EQ(c.character->WasNear({k.away, 1, 0}, 1.5f), k.near)
+        << k.speed << " units/s, " << k.away << " units, " << k.seconds << " s";
+  }
+}
+
 TEST(RemoteCopy, OnlyACopyThatFellThroughTheFloorIsSnappedUp) {
   struct Case {
     Vector3 at, target;

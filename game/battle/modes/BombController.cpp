@@ -39,6 +39,9 @@ const Value* RoomValue(const Value& key) {
   return room ? room->CustomProperties().Find(key) : nullptr;
 }
 
+// How late a client may get to a round's restart and still date it by the room's time.
+constexpr double kMaxRoundStartLagSeconds = 60;
+
 double AsSeconds(const Value* v) {
   if (v == nullptr) return 0;
   if (const double* d = v->TryGet<double>()) return *d;
@@ -341,6 +344,10 @@ engine::Routine BombController::_EndRoundAndRestart() {
   while (SafeServerTimeDiff(restartAt, DizuvoNetwork::time()) > 0) co_await engine::NextFrame();
   endRoundTaskRunning_ = false;
   RestartRound();
+  // The round began at the room's time, not when this client got to it: a
+  // client that lags would otherwise drop the round's first hits and deaths.
+  const double late = SafeServerTimeDiff(_roundStartTime, restartAt);
+  if (RoomValue(kEndRoundTime) != nullptr && late > 0 && late < kMaxRoundStartLagSeconds) _roundStartTime = restartAt;
 }
 
 void BombController::RestartRound() {

@@ -1,5 +1,6 @@
 #include "game/battle/modes/CaptureTheFlagController.h"
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -8,8 +9,8 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/FlagScript.h"
-#include "game/player/PlayerScript.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/player/PlayerScript.h"
 #include "game/world/MapItemProps.h"
 
 namespace vexel {
@@ -57,25 +58,38 @@ PlayerScript* CharacterOfPlayer(const BattleControllerScript* bcs, int32_t playe
     if (row != nullptr && row->ps && row->ps->onlineId == playerId) return row->ps.get();
   return nullptr;
 }
+
+// Whether this client saw the player near the place; says how far when not,
+// so that a refused flag change shows the copy's lag.
+bool SeenNear(PlayerScript& p, const engine::Vector3& place, float reach, const char* what) {
+  if (p.WasNear(place, reach)) return true;
+  engine::Log::Info(engine::Format("Player {0} seen {1} units from the {2} here, trailing by up to {3}", p.onlineId,
+                                   static_cast<int>(p.NearestSeen(place)), what, static_cast<int>(p.TrailAllowance())));
+  return false;
+}
 }  // namespace
 
 bool CaptureTheFlagController::FlagChangeInReach(int32_t team, int32_t state, int32_t playerId) const {
   FlagScript* f = FlagOf(team);
   PlayerScript* p = CharacterOfPlayer(Controller(), playerId);
-  if (f == nullptr || p == nullptr || p->dead) return false;
+  if (f == nullptr || p == nullptr || p->dead) {
+    engine::Log::Info("Player " + std::to_string(playerId) + " has no living character here to change a flag");
+    return false;
+  }
   const FlagState now = f->flagState.state;
   // A change the flag's state here makes void needs no place.
   if (static_cast<FlagState>(state) == now) return true;
   if (now == FlagState::captured) return static_cast<FlagState>(state) != FlagState::onBase || AtOwnFlagBase(playerId);
   if (now == FlagState::dropped && f->flag)
-    return p->WasNear(f->flag->transform().position(), FlagScript::kTouchTriggerRadius);
-  return p->WasNear(f->transform().position(), FlagScript::kBaseTriggerRadius);
+    return SeenNear(*p, f->flag->transform().position(), FlagScript::kTouchTriggerRadius, "dropped flag");
+  return SeenNear(*p, f->transform().position(), FlagScript::kBaseTriggerRadius, "flag's base");
 }
 
 bool CaptureTheFlagController::AtOwnFlagBase(int32_t playerId) const {
   PlayerScript* p = CharacterOfPlayer(Controller(), playerId);
   FlagScript* own = p != nullptr ? FlagOf(p->facts.team) : nullptr;
-  return own != nullptr && !p->dead && p->WasNear(own->transform().position(), FlagScript::kBaseTriggerRadius);
+  return own != nullptr && !p->dead &&
+         SeenNear(*p, own->transform().position(), FlagScript::kBaseTriggerRadius, "own base");
 }
 
 void CaptureTheFlagController::ChangeFlagState(int32_t team, int32_t state, int32_t playerId) {
