@@ -158,6 +158,7 @@ std::vector<Sound> AllSounds() {
   add("Assets4/Sounds/KillHeadshot.wav", Voice(0.6, 440, 180, 83));
   add("Assets4/Sounds/Pickup.wav", Click(0.25, 1400, 0.08, 2, 84));
   add("Assets4/Sounds/GrenadeBounce.wav", Click(0.15, 900, 1, 1, 85));
+  add("Assets4/Sounds/UIClick.wav", Click(0.05, 2000, 1, 1, 86));
   add("Assets3/Effects/ExplosionBlast.wav", Explosion(90));
   for (int track = 0; track < 4; ++track) add("Assets4/Music/Track" + std::to_string(track) + ".wav", Music(track));
   return all;

@@ -1,6 +1,6 @@
 #pragma once
 // The game's synthesised sounds: shots by weapon group, reloads, the empty
-// click, steps by floor, hits, pain, deaths, explosions and the
+// click, steps by floor, hits, pain, deaths, explosions, the UI's click and the
 // music tracks. The same program writes the same bytes every time.
 #include <string>
 #include <vector>

@@ -60,8 +60,11 @@ void MusicManagerScript::Update() {
     _aus->volume = t < halfChangingTime + 1 ? std::min(musicVolume, musicVolume * t / halfChangingTime) : musicVolume;
     return;
   }
-  if (musicToChange < 0 || static_cast<size_t>(musicToChange) >= _musicClips.size()) return;
-  const auto& clip = _musicClips[static_cast<size_t>(musicToChange)];
+  const auto index = static_cast<size_t>(musicToChange);
+  if (musicToChange < 0 || index >= _musicClips.size() || index >= musicClips.size()) return;
+  auto& clip = _musicClips[index];
+  // The menu asks for its track before the sound pack has arrived: found once it has.
+  if (!clip) clip = musicClips[index].obj();
   if (!clip) return;
   if (clip->length() <= 0 || clip->loadState() != engine::AudioDataLoadState::Loaded) {
     if (!(clip->preloadAudioData && clip->loadType != engine::AudioClipLoadType::Streaming)) clip->LoadAudioData();

@@ -103,5 +103,20 @@ TEST_F(Music, AStreamedTrackIsAskedForItsDataUntilLoaded) {
   EXPECT_EQ(mm->_aus->clip, tracks[1]);
 }
 
+// The menu asks for its track before the sound pack has arrived: the track
+// starts once the pack brings it, not never.
+TEST_F(Music, ATrackAskedForBeforeItsPackArrivesStartsOnceItHas) {
+  mm->musicClips.push_back({"Assets/Music/late.wav", "c"});
+  mm->ChangeMusic(3);
+  world.StepSeconds(3);
+  EXPECT_FALSE(mm->_aus->isPlaying());
+  auto late = std::make_shared<engine::AudioClip>("late", 60);
+  engine::World::Get().RegisterResource("late", late);
+  world.Step();
+  EXPECT_EQ(mm->_aus->clip, late);
+  EXPECT_TRUE(mm->_aus->isPlaying());
+  EXPECT_TRUE(mm->changed);
+}
+
 }  // namespace
 }  // namespace vexel

@@ -221,8 +221,10 @@ void ServerScript::Unload(std::string_view name) {
 
 std::shared_ptr<engine::Object> ServerScript::loadResource(std::string_view path, const std::type_info& kind) {
   const size_t slash = path.find('/');
-  const std::string_view pack = slash == std::string_view::npos ? path : path.substr(0, slash);
-  const std::string_view asset = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // A bare name (the editor's references keep no pack) is looked for in every ready pack, bundles too.
+  const bool bare = slash == std::string_view::npos;
+  const std::string_view pack = bare ? std::string_view() : path.substr(0, slash);
+  const std::string_view asset = bare ? path : path.substr(slash + 1);
   const bool any = kind == typeid(engine::Object);
   if (auto it = _cache.find(path); it != _cache.end() && it->second) {
     const engine::Object& cached = *it->second;
@@ -230,11 +232,12 @@ std::shared_ptr<engine::Object> ServerScript::loadResource(std::string_view path
   }
   if (!readsPacks()) return nullptr;
   for (const auto& info : downloadInfo) {
-    if (!info || info->name.find(pack) == std::string::npos || !info->ready || !info->isPackage() || !info->ab)
+    if (!info || info->name.find(pack) == std::string::npos || !info->ready || !(info->isPackage() || bare) ||
+        !info->ab)
       continue;
     auto found = info->ab->LoadAsset(asset, kind);
     if (found) _cache.insert_or_assign(std::string(path), found);
-    return found;
+    if (found || !bare) return found;
   }
   return nullptr;
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +20,10 @@
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/WavDecoder.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
@@ -31,6 +36,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
+#include "game/app/MusicManagerScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
@@ -1074,6 +1080,57 @@ TEST_F(MenuShell, EachFriendsRowHasItsOwnPlaceAndOpensItsOwnPopup) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->_record.id, id);
   }
+}
+
+// The loudest 50 ms (root mean square of both channels) of a recording between two times.
+float LoudestOf(const engine::PcmData& pcm, double from, double to) {
+  const size_t window = static_cast<size_t>(pcm.sampleRate) / 20;
+  const size_t first = static_cast<size_t>(std::max(0.0, from) * pcm.sampleRate);
+  const size_t last = std::min(pcm.frames(), static_cast<size_t>(std::max(0.0, to) * pcm.sampleRate));
+  float loudest = 0;
+  for (size_t at = first; at + window <= last; at += window / 2) {
+    double sum = 0;
+    for (size_t i = at * 2; i < (at + window) * 2; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
+    loudest = std::max(loudest, static_cast<float>(std::sqrt(sum / double(window * 2)) / 32768));
+  }
+  return loudest;
+}
+
+// The menu as a player hears it, recorded as `--sound-to` records: its music
+// plays at home once faded in; with the music turned down the menu is quiet,
+// and a tap on the header's options button is heard as a click.
+TEST_F(MenuShell, TheMenuPlaysItsMusicAndATapOnAButtonClicks) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Vexel::MM);
+  MusicManagerScript& music = *Vexel::MM;
+  ASSERT_TRUE(
+      RunUntil([&] { return music.changed && engine::Time::time() > music.timeToChange + music.halfChangingTime; }, 30))
+      << "the menu's track has faded in: changed " << music.changed << ", track " << music.musicToChange
+      << ", change at " << music.timeToChange << ", now " << engine::Time::time() << ", playing "
+      << (music._aus && music._aus->isPlaying()) << ", track found " << (music.musicClips[0].obj() != nullptr);
+  const std::filesystem::path sound = dir / "menu.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  const auto recorded = [] { return engine::AudioOutput::active()->recordedSeconds(); };
+  Wait(1.5);
+  const double musicTo = recorded();
+  music.musicVolume = 0;  // as the options screen's slider sets it
+  Wait(0.8);
+  const double quietFrom = musicTo + 0.3, tapFrom = recorded();
+  const bool tapped = Tap(InUi("header_options"));
+  const double tapTo = recorded();
+  Wait(0.3);
+  engine::AudioOutput::Close();
+  ASSERT_TRUE(tapped);
+  EXPECT_TRUE(Shown("OPTIONS_ZR"));
+  std::ifstream in(sound, std::ios::binary);
+  const std::optional<engine::PcmData> heard =
+      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  ASSERT_TRUE(heard);
+  EXPECT_GT(LoudestOf(*heard, 0, musicTo), 0.02f) << "the menu's music";
+  EXPECT_LT(LoudestOf(*heard, quietFrom, tapFrom), 0.002f) << "the music turned down";
+  EXPECT_GT(LoudestOf(*heard, tapFrom, tapTo + 0.1), 0.02f) << "the button's click";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIBPButton.h"
+#include "game/ui/frame/UIClickSound.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
 
@@ -63,6 +64,7 @@ engine::ui::Button& BareButton(SceneObject& parent, std::string name, float x, f
   widget.SetDimensions(160, 60);
   widget.transform().set_localPosition(engine::Vector3(x, y, 0));
   Tools::AddWidgetCollider(widget.gameObject());
+  widget.gameObject().AddComponent<UIClickSound>();
   auto& button = widget.gameObject().AddComponent<engine::ui::Button>();
   button.onClick.Add(engine::ui::Callback(name, std::forward<F>(onClick)));
   return button;

@@ -25,6 +25,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/PlexLocalize.h"
+#include "game/ui/frame/UIClickSound.h"
 #include "game/ui/frame/UIGroupScale.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 
@@ -77,6 +78,7 @@ const engine::Color kScreenBack(0.08f, 0.1f, 0.14f, 1.0f);
 engine::ui::Button& MakeButton(SceneObject& parent, std::string name, float x, float y) {
   auto& face = Box(parent, std::move(name), x, y, 160, 60, 5);
   AddNamedCaption(face);
+  face.gameObject().AddComponent<UIClickSound>();
   return face.gameObject().AddComponent<engine::ui::Button>();
 }
 
