@@ -176,6 +176,7 @@
 #include "game/world/WorldHitAssets.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/TaskStore.h"
+#include "tests/client/SoundTesting.h"
 
 namespace vexel {
 namespace {
@@ -691,21 +692,6 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   }
 }
 
-// The loudest 50 ms (root mean square of both channels) of a recording
-// between two times; 0 for an empty stretch.
-float LoudestBetween(const engine::PcmData& pcm, float from, float to) {
-  const size_t window = static_cast<size_t>(pcm.sampleRate) / 20;
-  const size_t first = static_cast<size_t>(std::max(0.0f, from) * pcm.sampleRate);
-  const size_t last = std::min(pcm.frames(), static_cast<size_t>(std::max(0.0f, to) * pcm.sampleRate));
-  float loudest = 0;
-  for (size_t at = first; at + window <= last; at += window / 2) {
-    double sum = 0;
-    for (size_t i = at * 2; i < (at + window) * 2; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
-    loudest = std::max(loudest, static_cast<float>(std::sqrt(sum / double(window * 2)) / 32768));
-  }
-  return loudest;
-}
-
 // The main job's match through the one assembly: a new player quick-plays
 // free-for-all, the arena arrives from the back end's map pack, the team
 // choice puts the character in, the walk stick moves it, the fire button
@@ -732,8 +718,8 @@ TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
   const std::optional<engine::PcmData> heard = engine::DecodeWav(bytes);
   ASSERT_TRUE(heard);
   const float fireFrom = match.fireFrom - recordingFrom, fireTo = match.fireTo - recordingFrom;
-  const float firing = LoudestBetween(*heard, fireFrom, fireTo);
-  const float afterwards = LoudestBetween(*heard, fireTo + 0.5f, fireTo + 3);
+  const float firing = testing::LoudestBetween(*heard, fireFrom, fireTo);
+  const float afterwards = testing::LoudestBetween(*heard, fireTo + 0.5f, fireTo + 3);
   EXPECT_GT(firing, 0.05f) << "the own weapon's shots";
   EXPECT_LT(afterwards, firing * 0.5f) << "the bots' shots, from far away";
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no playable WAVE file"));
@@ -825,7 +811,7 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
       return other.distance < 15 && other.at > shot.at - 0.8f && other.at < shot.at + 0.3f;
     });
     if (shot.own || shot.distance < 15 || !alone) continue;
-    const float level = LoudestBetween(*heard, shot.at - 0.05f, shot.at + 0.25f);
+    const float level = testing::LoudestBetween(*heard, shot.at - 0.05f, shot.at + 0.25f);
     EXPECT_GT(level, 0.002f) << "a shot " << shot.distance << " m away is heard";
     farLevels.push_back(level);
   }

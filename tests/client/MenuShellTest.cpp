@@ -84,6 +84,7 @@
 #include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
 #include "tests/client/MenuTesting.h"
+#include "tests/client/SoundTesting.h"
 
 namespace vexel {
 namespace {
@@ -1082,20 +1083,6 @@ TEST_F(MenuShell, EachFriendsRowHasItsOwnPlaceAndOpensItsOwnPopup) {
   }
 }
 
-// The loudest 50 ms (root mean square of both channels) of a recording between two times.
-float LoudestOf(const engine::PcmData& pcm, double from, double to) {
-  const size_t window = static_cast<size_t>(pcm.sampleRate) / 20;
-  const size_t first = static_cast<size_t>(std::max(0.0, from) * pcm.sampleRate);
-  const size_t last = std::min(pcm.frames(), static_cast<size_t>(std::max(0.0, to) * pcm.sampleRate));
-  float loudest = 0;
-  for (size_t at = first; at + window <= last; at += window / 2) {
-    double sum = 0;
-    for (size_t i = at * 2; i < (at + window) * 2; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
-    loudest = std::max(loudest, static_cast<float>(std::sqrt(sum / double(window * 2)) / 32768));
-  }
-  return loudest;
-}
-
 // The menu as a player hears it, recorded as `--sound-to` records: its music
 // plays at home once faded in; with the music turned down the menu is quiet,
 // and a tap on the header's options button is heard as a click.
@@ -1128,9 +1115,9 @@ TEST_F(MenuShell, TheMenuPlaysItsMusicAndATapOnAButtonClicks) {
   const std::optional<engine::PcmData> heard =
       engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
   ASSERT_TRUE(heard);
-  EXPECT_GT(LoudestOf(*heard, 0, musicTo), 0.02f) << "the menu's music";
-  EXPECT_LT(LoudestOf(*heard, quietFrom, tapFrom), 0.002f) << "the music turned down";
-  EXPECT_GT(LoudestOf(*heard, tapFrom, tapTo + 0.1), 0.02f) << "the button's click";
+  EXPECT_GT(testing::LoudestBetween(*heard, 0, musicTo), 0.02f) << "the menu's music";
+  EXPECT_LT(testing::LoudestBetween(*heard, quietFrom, tapFrom), 0.002f) << "the music turned down";
+  EXPECT_GT(testing::LoudestBetween(*heard, tapFrom, tapTo + 0.1), 0.02f) << "the button's click";
 }
 
 }  // namespace
