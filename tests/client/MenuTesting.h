@@ -24,6 +24,7 @@
 #include "engine/base/Json.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/FriendRecord.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -182,6 +183,19 @@ class MenuClient : public ::testing::Test {
       return scope ? FirstOf(*scope, name.substr(slash + 1)) : nullptr;
     }
     return Plex2UI::instance ? FirstOf(Plex2UI::instance->gameObject(), name) : nullptr;
+  }
+  // "a/b/c": c inside b inside a, each looked up as InUi looks up a screen's child.
+  static engine::SceneObject* At(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || path.find('/') == slash) return InUi(path);
+    engine::SceneObject* scope = At(path.substr(0, slash));
+    return scope ? FirstOf(*scope, path.substr(slash + 1)) : nullptr;
+  }
+  // The label's text there, "(hidden)" when it is not shown.
+  static std::string Text(std::string_view name) {
+    engine::SceneObject* o = At(name);
+    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
+    return label && o->activeInHierarchy() ? label->text() : std::string("(hidden)");
   }
   static engine::SceneObject* FirstOf(engine::SceneObject& scope, std::string_view name) {
     if (engine::SceneObject* shown = FindShown(scope, name)) return shown;

@@ -34,18 +34,6 @@ class ShopBundles : public testing::MenuClient {
     return Tap(InUi("btn_Shop_menu_ZR2")) && RunUntil([] { return Shown("Shop_menu_ZR2"); }, 10) &&
            Tap(InUi("toggleBundles")) && RunUntil([] { return Shown("Bundles"); }, 10);
   }
-  // "a/b/c": c inside b inside a.
-  static engine::SceneObject* At(std::string_view path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos || path.find('/') == slash) return InUi(path);
-    engine::SceneObject* scope = At(path.substr(0, slash));
-    return scope ? FirstOf(*scope, path.substr(slash + 1)) : nullptr;
-  }
-  static std::string Text(std::string_view name) {
-    engine::SceneObject* o = At(name);
-    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
-    return label && o->activeInHierarchy() ? label->text() : std::string("(hidden)");
-  }
 };
 
 TEST_F(ShopBundles, TheBundlesPageShowsTheSoldBundlesWhoseContentsOpenTheirViews) {

@@ -30,18 +30,6 @@ namespace {
 
 class ShopPacks : public testing::MenuClient {
  protected:
-  // "a/b": b inside a.
-  static engine::SceneObject* At(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos || path.find('/') == slash) return InUi(path);
-    engine::SceneObject* scope = At(path.substr(0, slash));
-    return scope ? FirstOf(*scope, path.substr(slash + 1)) : nullptr;
-  }
-  static std::string Text(std::string_view name) {
-    engine::SceneObject* o = At(name);
-    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
-    return label && o->activeInHierarchy() ? label->text() : std::string("(hidden)");
-  }
   // The player still lacks the pack's first item.
   static bool Lacks(int pack) { return PackBox::ValidateType0(PackBox::FindPack(pack)->items); }
   // The control lies where a tap reaches it: on screen and not clipped away.
