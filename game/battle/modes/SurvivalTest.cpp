@@ -134,6 +134,10 @@ class SurvivalRoom : public testing::TeamRoom<Survival> {
       });
       DizuvoNetwork::S().networkedTemplates.insert(name);
     }
+    // A floor, so nobody falls out of the world: such a death would lose the match.
+    auto& floor = c.world.Spawn("floor");
+    floor.transform().set_position({0, -0.5f, 0});
+    floor.AddComponent<engine::BoxCollider>().set_size({400, 1, 400});
     for (auto [x, z] : {std::pair{-10.0f, -10.0f}, std::pair{10.0f, 10.0f}}) {
       auto& point = c.world.Spawn("MonsterSpawn");
       point.transform().set_position({x, 0, z});
