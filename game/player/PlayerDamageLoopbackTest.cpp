@@ -214,16 +214,13 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
 }
 
 // A death only the owner ran (its announcement refused or lost on the other
-// client): the owner publishes its count at once, and a living copy that
-// reads a higher count is dead, so that the owner's respawn is applied there.
+// client): a living copy that reads a higher count from its owner is dead, so
+// that the owner's respawn is applied there.
 TEST_F(Damage, ADeathTheCopyMissedComesWithTheOwnersCountAndItsRespawnIsApplied) {
   PlayerScript* copy = b->Copy(aliceId);
   ASSERT_TRUE(PumpUntil([&] { return copy->lagBufferCnt > 0; })) << "the copy knows the life from the stream";
   a->MakeCurrent();
   alice->RealDie(bobId, false, kRifle, PhotonMessageInfo());
-  const Value* published = DizuvoNetwork::player()->CustomProperties.Find(Value("@d"));
-  ASSERT_NE(published, nullptr);
-  EXPECT_EQ(published->GetOr<int32_t>(0), 1) << "published at the death, not at the next respawn";
 
   b->MakeCurrent();
   ASSERT_FALSE(copy->dead);

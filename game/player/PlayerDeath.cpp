@@ -250,10 +250,6 @@ void PlayerScript::EndLocalLife(PlayerModeView* mode, PlayerScript* killer, Game
       item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
   DropBattleWeapons();
   Tell("PlayerDie", nullptr, true, true);
-  // Every copy takes the own death count at once: one that missed the
-  // announcement (refused, or lost while reconnecting) agrees all the same.
-  // A rejoin publishes the counters itself when it ends.
-  if (PlayerBattleView* battle = PlayerBattleView::current; battle == nullptr || !battle->rejoin()) SynhronizePlayer();
   if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
   if (mode != nullptr) mode->YouDied();
   if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
