@@ -47,17 +47,23 @@ std::vector<ModelBox> WeaponBoxes(int weaponGroup) {
   return boxes;
 }
 
-std::string BoxesMesh(const std::vector<ModelBox>& boxes) {
-  std::string vertices, normals, uv, triangles;
-  auto number = [](float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(v) + 0.0);
-    return std::string(text);
-  };
-  auto add = [&](std::string& list, const std::string& item) {
-    if (!list.empty()) list += ", ";
-    list += item;
-  };
+namespace {
+
+std::string Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", static_cast<double>(v) + 0.0);
+  return std::string(text);
+}
+
+void Add(std::string& list, const std::string& item) {
+  if (!list.empty()) list += ", ";
+  list += item;
+}
+
+}  // namespace
+
+std::string BoxesMesh(const std::vector<ModelBox>& boxes, const std::vector<ModelBone>& bones) {
+  std::string vertices, normals, uv, triangles, boneIndices, colours;
   int next = 0;
   for (const ModelBox& box : boxes)
     for (int axis = 0; axis < 3; ++axis)
@@ -73,16 +79,96 @@ std::string BoxesMesh(const std::vector<ModelBox>& boxes) {
           p[d] = box.centre[d] + steps[corner][1] * box.size[d] * 0.5f;
           float n[3] = {0, 0, 0};
           n[axis] = side;
-          add(vertices, "[" + number(p[0]) + ", " + number(p[1]) + ", " + number(p[2]) + "]");
-          add(normals, "[" + number(n[0]) + ", " + number(n[1]) + ", " + number(n[2]) + "]");
-          add(uv, "[" + number(steps[corner][0] > 0 ? 1.0f : 0.0f) + ", " + number(steps[corner][1] > 0 ? 1.0f : 0.0f) +
+          Add(vertices, "[" + Number(p[0]) + ", " + Number(p[1]) + ", " + Number(p[2]) + "]");
+          Add(normals, "[" + Number(n[0]) + ", " + Number(n[1]) + ", " + Number(n[2]) + "]");
+          Add(uv, "[" + Number(steps[corner][0] > 0 ? 1.0f : 0.0f) + ", " + Number(steps[corner][1] > 0 ? 1.0f : 0.0f) +
                       "]");
+          if (box.bone >= 0) Add(boneIndices, std::to_string(box.bone));
+          if (box.colour[3] > 0) {
+            std::string c;
+            for (const unsigned char channel : box.colour) Add(c, std::to_string(channel));
+            Add(colours, "[" + c + "]");
+          }
         }
-        for (const int i : {0, 1, 2, 0, 2, 3}) add(triangles, std::to_string(next + i));
+        for (const int i : {0, 1, 2, 0, 2, 3}) Add(triangles, std::to_string(next + i));
         next += 4;
       }
-  return "{\"vertices\": [" + vertices + "], \"normals\": [" + normals + "], \"uv\": [" + uv + "], \"triangles\": [" +
-         triangles + "]}\n";
+  std::string mesh = "{\"vertices\": [" + vertices + "], \"normals\": [" + normals + "], \"uv\": [" + uv +
+                     "], \"triangles\": [" + triangles + "]";
+  if (!boneIndices.empty()) mesh += ", \"boneIndices\": [" + boneIndices + "]";
+  if (!colours.empty()) mesh += ", \"colors\": [" + colours + "]";
+  if (!bones.empty()) {
+    // Each bone's bind pose takes the mesh's space to the bone's: a move by minus its position.
+    std::string poses;
+    for (const ModelBone& bone : bones)
+      Add(poses, "[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, " + Number(-bone.position[0]) + ", " +
+                     Number(-bone.position[1]) + ", " + Number(-bone.position[2]) + ", 1]");
+    mesh += ", \"bindposes\": [" + poses + "]";
+  }
+  return mesh + "}\n";
+}
+
+const std::vector<ModelBone>& CharacterBones() {
+  static const std::vector<ModelBone> bones = {
+      {"Bones/Hips", {0, 0.95f, 0}},
+      {"Bones/Hips/Spine", {0, 1.1f, 0}},
+      {"Bones/Hips/Spine/Chest", {0, 1.3f, 0}},
+      {"Bones/Hips/Spine/Chest/Neck", {0, 1.5f, 0}},
+      {"Bones/Hips/Spine/Chest/Neck/Head", {0, 1.6f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 R UpperArm", {0.25f, 1.45f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 R UpperArm/Bip001 R Forearm", {0.25f, 1.17f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 R UpperArm/Bip001 R Forearm/Bip001 R Hand", {0.25f, 0.92f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 L UpperArm", {-0.25f, 1.45f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 L UpperArm/Bip001 L Forearm", {-0.25f, 1.17f, 0}},
+      {"Bones/Hips/Spine/Chest/Bip001 L UpperArm/Bip001 L Forearm/Bip001 L Hand", {-0.25f, 0.92f, 0}},
+      {"Bones/Hips/Bip001 R Thigh", {0.1f, 0.9f, 0}},
+      {"Bones/Hips/Bip001 R Thigh/Bip001 R Calf", {0.1f, 0.5f, 0}},
+      {"Bones/Hips/Bip001 R Thigh/Bip001 R Calf/Bip001 R Foot", {0.1f, 0.1f, 0}},
+      {"Bones/Hips/Bip001 L Thigh", {-0.1f, 0.9f, 0}},
+      {"Bones/Hips/Bip001 L Thigh/Bip001 L Calf", {-0.1f, 0.5f, 0}},
+      {"Bones/Hips/Bip001 L Thigh/Bip001 L Calf/Bip001 L Foot", {-0.1f, 0.1f, 0}}};
+  return bones;
+}
+
+std::vector<ModelBox> CharacterBoxes() {
+  static constexpr unsigned char kSkin[4] = {224, 172, 138, 255}, kShirt[4] = {70, 96, 64, 255},
+                                 kTrousers[4] = {58, 58, 66, 255}, kBoots[4] = {40, 32, 26, 255};
+  struct Part {
+    int bone;
+    float centre[3], size[3];
+    const unsigned char* colour;
+  };
+  static constexpr Part kParts[] = {{0, {0, 0.92f, 0}, {0.34f, 0.16f, 0.2f}, kTrousers},
+                                    {1, {0, 1.12f, 0}, {0.32f, 0.24f, 0.2f}, kShirt},
+                                    {2, {0, 1.37f, 0}, {0.4f, 0.26f, 0.22f}, kShirt},
+                                    {3, {0, 1.54f, 0}, {0.1f, 0.08f, 0.1f}, kSkin},
+                                    {4, {0, 1.71f, 0}, {0.24f, 0.26f, 0.24f}, kSkin},
+                                    {5, {0.25f, 1.31f, 0}, {0.1f, 0.28f, 0.1f}, kShirt},
+                                    {6, {0.25f, 1.045f, 0}, {0.09f, 0.25f, 0.09f}, kSkin},
+                                    {7, {0.25f, 0.87f, 0}, {0.08f, 0.1f, 0.08f}, kSkin},
+                                    {8, {-0.25f, 1.31f, 0}, {0.1f, 0.28f, 0.1f}, kShirt},
+                                    {9, {-0.25f, 1.045f, 0}, {0.09f, 0.25f, 0.09f}, kSkin},
+                                    {10, {-0.25f, 0.87f, 0}, {0.08f, 0.1f, 0.08f}, kSkin},
+                                    {11, {0.1f, 0.7f, 0}, {0.14f, 0.4f, 0.14f}, kTrousers},
+                                    {12, {0.1f, 0.3f, 0}, {0.12f, 0.4f, 0.12f}, kTrousers},
+                                    {13, {0.1f, 0.04f, 0.04f}, {0.12f, 0.08f, 0.22f}, kBoots},
+                                    {14, {-0.1f, 0.7f, 0}, {0.14f, 0.4f, 0.14f}, kTrousers},
+                                    {15, {-0.1f, 0.3f, 0}, {0.12f, 0.4f, 0.12f}, kTrousers},
+                                    {16, {-0.1f, 0.04f, 0.04f}, {0.12f, 0.08f, 0.22f}, kBoots}};
+  std::vector<ModelBox> boxes;
+  for (const Part& part : kParts) {
+    ModelBox box{
+        {part.centre[0], part.centre[1], part.centre[2]}, {part.size[0], part.size[1], part.size[2]}, part.bone};
+    for (int c = 0; c < 4; ++c) box.colour[c] = part.colour[c];
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+std::string CharacterBonesField() {
+  std::string paths;
+  for (const ModelBone& bone : CharacterBones()) Add(paths, std::string("\"") + bone.path + "\"");
+  return "\"bones\": [" + paths + "]";
 }
 
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }

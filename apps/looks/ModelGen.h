@@ -11,6 +11,15 @@ namespace vexel::looks {
 struct ModelBox {
   float centre[3];
   float size[3];
+  int bone = -1;                 // the skeleton's bone the box follows, -1 for none
+  unsigned char colour[4] = {};  // vertex colour; all zero for none
+};
+
+// A bone of the characters' skeleton: its path under the prefab's root and its
+// position there at the bind pose (no bone is turned at the bind pose).
+struct ModelBone {
+  const char* path;
+  float position[3];
 };
 
 struct WeaponModel {
@@ -22,8 +31,17 @@ struct WeaponModel {
 const std::vector<WeaponModel>& ShippedWeapons();
 // The boxes of a weapon of that group, along +z with the grip at the origin.
 std::vector<ModelBox> WeaponBoxes(int weaponGroup);
-// The pack's JSON mesh of boxes: outward normals, front faces wound as the drawing wants.
-std::string BoxesMesh(const std::vector<ModelBox>& boxes);
+// The pack's JSON mesh of boxes: outward normals, front faces wound as the drawing wants;
+// with bone indices and vertex colours where the boxes have them, and a bind pose per bone.
+std::string BoxesMesh(const std::vector<ModelBox>& boxes, const std::vector<ModelBone>& bones = {});
+
+// The players' block-built body, a box or more per bone of the skeleton, in the
+// prefab's space; its mesh, and the skinned renderer's "bones" field naming the
+// skeleton in the mesh's bone order.
+const std::vector<ModelBone>& CharacterBones();
+std::vector<ModelBox> CharacterBoxes();
+std::string CharacterBonesField();
+inline constexpr const char* kCharacterMeshPath = "Players/Body";  // under Assets5, without ".mesh"
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +14,9 @@
 namespace vexel::looks {
 namespace {
 
-std::string Shipped(const std::string& path) {
+std::string Shipped(const std::string& path, const char* pack = "Assets6") {
   const std::filesystem::path root = engine::FindDataFolder(engine::AssetsPlaces());
-  std::ifstream in(root / "packs" / "Assets6" / path, std::ios::binary);
+  std::ifstream in(root / "packs" / pack / path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -27,6 +28,29 @@ TEST(ModelGen, TheShippedModelsAreTheGeneratorsAndThePrefabsDrawThem) {
     for (const char* prefab : {"/First.prefab", "/Third.prefab"})
       EXPECT_NE(Shipped("weapons/" + w.weapon + prefab).find(reference), std::string::npos) << w.weapon << prefab;
   }
+}
+
+TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) {
+  EXPECT_EQ(Shipped(std::string(kCharacterMeshPath) + ".mesh", "Assets5"),
+            BoxesMesh(CharacterBoxes(), CharacterBones()))
+      << "run vexel-looks";
+  const std::string mesh = "\"sharedMesh\": \"" + std::string(kCharacterMeshPath) + "\"";
+  for (const char* prefab : {"Players/Player.prefab", "Players/Ragdoll.prefab"}) {
+    const std::string text = Shipped(prefab, "Assets5");
+    EXPECT_NE(text.find(mesh + ", \"rootBone\": \"Bones/Hips\", " + CharacterBonesField()), std::string::npos)
+        << prefab << " does not name the body's bones in the mesh's order";
+  }
+  // Every bone moves a part, every part follows a bone, and each part hangs below or beside its bone.
+  std::vector<int> parts(CharacterBones().size());
+  for (const ModelBox& box : CharacterBoxes()) {
+    ASSERT_GE(box.bone, 0);
+    ASSERT_LT(box.bone, static_cast<int>(parts.size()));
+    ++parts[box.bone];
+    const ModelBone& bone = CharacterBones()[box.bone];
+    EXPECT_LT(std::abs(box.centre[1] - bone.position[1]), 0.3f) << bone.path;
+    EXPECT_GT(box.colour[3], 0) << bone.path;
+  }
+  for (size_t b = 0; b < parts.size(); ++b) EXPECT_GT(parts[b], 0) << CharacterBones()[b].path;
 }
 
 // Extent along z of a group's boxes, and how many boxes.

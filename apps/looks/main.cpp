@@ -1,5 +1,5 @@
 // Writes the block world's looks and the UI atlases' pictures as PNG files, and
-// the weapons' block-built model meshes into the packs:
+// the weapons' and the players' block-built model meshes into the packs:
 // vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by
 // default assets/blocks, assets/ui/atlases and assets/packs of the source tree.
 #include <cstdio>
@@ -32,6 +32,17 @@ bool Write(const std::filesystem::path& out, const vexel::looks::Picture& p) {
   return true;
 }
 
+bool WriteMesh(const std::filesystem::path& file, const std::string& mesh) {
+  std::ofstream f(file, std::ios::binary);
+  f << mesh;
+  if (!f) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return false;
+  }
+  std::printf("%s\n", file.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,15 +62,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (const vexel::looks::WeaponModel& w : vexel::looks::ShippedWeapons()) {
-    const std::filesystem::path file = packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh");
-    std::ofstream f(file, std::ios::binary);
-    f << vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup));
-    if (!f) {
-      std::fprintf(stderr, "cannot write %s\n", file.c_str());
+  for (const vexel::looks::WeaponModel& w : vexel::looks::ShippedWeapons())
+    if (!WriteMesh(packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh"),
+                   vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup))))
       return 1;
-    }
-    std::printf("%s\n", file.c_str());
-  }
-  return 0;
+  const std::string body = vexel::looks::BoxesMesh(vexel::looks::CharacterBoxes(), vexel::looks::CharacterBones());
+  return WriteMesh(packs / "Assets5" / (std::string(vexel::looks::kCharacterMeshPath) + ".mesh"), body) ? 0 : 1;
 }

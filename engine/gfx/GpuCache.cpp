@@ -7,6 +7,7 @@
 #include "engine/gfx/Shaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::gfx {
 
@@ -186,8 +187,19 @@ unsigned GpuCache::Stream(const std::vector<Vertex>& vertices, int stream) {
   return streamVao_[stream];
 }
 
+const engine::Mesh* GpuCache::Posed(const engine::SkinnedMeshRenderer& renderer) {
+  PosedMesh& p = posed_[renderer.GetInstanceID()];
+  if (p.lastUsed != frame_) {
+    if (!p.mesh) p.mesh = std::make_unique<engine::Mesh>("Posed");
+    p.posed = renderer.BakeMesh(*p.mesh);
+    p.lastUsed = frame_;
+  }
+  return p.posed ? p.mesh.get() : nullptr;
+}
+
 void GpuCache::EndFrame(int64_t frames) {
   ++frame_;
+  std::erase_if(posed_, [&](const auto& p) { return frame_ - p.second.lastUsed > frames; });
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed <= frames) {
       ++it;

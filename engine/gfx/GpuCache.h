@@ -3,6 +3,7 @@
 // a render target's framebuffer. Each is made on first use, filled again when
 // its source's version changes and dropped once unused for a while.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace engine {
 class Mesh;
+class SkinnedMeshRenderer;
 class Texture;
 }  // namespace engine
 
@@ -48,6 +50,10 @@ class GpuCache {
 
   // The mesh's buffers, uploaded when its version changed.
   GpuMesh& Mesh(const engine::Mesh& mesh);
+  // A skinned renderer's mesh posed by its bones, in the renderer's space,
+  // once a frame however many cameras draw it; null when its mesh names no
+  // bones (it then follows its root bone whole).
+  const engine::Mesh* Posed(const engine::SkinnedMeshRenderer& renderer);
   // The texture's pixels on the device; white while it holds none.
   unsigned Texture(const engine::Texture* texture);
   // A render target's framebuffer of the texture's size, bound.
@@ -67,6 +73,12 @@ class GpuCache {
  private:
   std::unordered_map<int64_t, GpuMesh> meshes_;
   std::unordered_map<int64_t, GpuTexture> textures_, targets_;
+  struct PosedMesh {
+    std::unique_ptr<engine::Mesh> mesh;
+    bool posed = false;
+    int64_t lastUsed = -1;
+  };
+  std::unordered_map<int64_t, PosedMesh> posed_;
   unsigned white_ = 0, streamVao_[kStreams] = {}, streamVbo_[kStreams] = {};
   int64_t frame_ = 0;
   int uploads_ = 0;

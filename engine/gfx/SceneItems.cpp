@@ -136,6 +136,18 @@ void AddEffect(const View& view, Renderer& renderer, std::vector<DrawItem>& item
             stats);
 }
 
+// A skinned renderer's mesh as its bones pose it, or, for a mesh that names
+// no bones, whole at its root bone; `model` is where it is drawn.
+const Mesh* SkinnedMesh(const SkinnedMeshRenderer& renderer, GpuCache& cache, Matrix4x4& model) {
+  if (const Mesh* posed = cache.Posed(renderer)) {
+    model = renderer.transform().localToWorldMatrix();
+    return posed;
+  }
+  const Transform* root = renderer.rootBone.get();
+  model = (root ? *root : renderer.transform()).localToWorldMatrix();
+  return renderer.sharedMesh.get();
+}
+
 void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vector<DrawItem>& items,
                  std::vector<Vertex>& stream, FrameStats& stats) {
   if (!renderer.enabled) return;
@@ -146,11 +158,9 @@ void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vec
     if (filter && filter->sharedMesh)
       AddMesh(view, renderer, *filter->sharedMesh, renderer.transform().localToWorldMatrix(), cache, items, stats);
   } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
-    // The mesh follows its root bone as one piece: meshes carry no bone weights.
-    const Transform* root = skinned->rootBone.get();
-    if (skinned->sharedMesh)
-      AddMesh(view, renderer, *skinned->sharedMesh, (root ? *root : renderer.transform()).localToWorldMatrix(), cache,
-              items, stats);
+    Matrix4x4 model;
+    if (const Mesh* mesh = SkinnedMesh(*skinned, cache, model))
+      AddMesh(view, renderer, *mesh, model, cache, items, stats);
   } else if (!object.GetComponent<MeshFilter>()) {
     AddEffect(view, renderer, items, stream, stats);
   }
@@ -173,8 +183,7 @@ void AddOutline(const View& view, const Outline& outline, GpuCache& cache, std::
       const auto* filter = r->gameObject().GetComponent<MeshFilter>();
       mesh = filter ? filter->sharedMesh.get() : nullptr;
     } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-      mesh = skinned->sharedMesh.get();
-      if (const Transform* root = skinned->rootBone.get()) model = root->localToWorldMatrix();
+      mesh = SkinnedMesh(*skinned, cache, model);
     }
     if (mesh == nullptr) continue;
     std::vector<DrawItem> own;

@@ -91,6 +91,8 @@ void Mesh::Clear(bool) {
   uv.clear();
   uv2.clear();
   colors32.clear();
+  boneIndices.clear();
+  bindposes.clear();
   for (auto& t : triangles_) t.clear();
   bounds_ = Bounds();
   MarkModified();

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -27,6 +28,8 @@ class Mesh final : public Object {
         uv(other.uv),
         uv2(other.uv2),
         colors32(other.colors32),
+        boneIndices(other.boneIndices),
+        bindposes(other.bindposes),
         triangles_(other.triangles_),
         bounds_(other.bounds_),
         dynamic_(other.dynamic_),
@@ -40,6 +43,11 @@ class Mesh final : public Object {
   std::vector<Vector2> uv;
   std::vector<Vector2> uv2;
   std::vector<Color32> colors32;
+  // Rigid skinning: the entry of a skinned renderer's `bones` each vertex
+  // follows, and each bone's matrix from the mesh's space to the bone's at the
+  // bind pose (identity where missing). Empty: the mesh follows its root bone.
+  std::vector<int32_t> boneIndices;
+  std::vector<Matrix4x4> bindposes;
 
   int subMeshCount() const { return static_cast<int>(triangles_.size()); }
   void set_subMeshCount(int count);

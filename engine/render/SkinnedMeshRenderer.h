@@ -20,6 +20,11 @@ class SkinnedMeshRenderer final : public Renderer {
   std::vector<Ref<Transform>> bones;
   // In the root bone's space.
   Bounds localBounds;
+
+  // The shared mesh posed by its bones into `out`, in this renderer's space:
+  // each vertex moved by its bone's matrix after its bind pose. False, and
+  // `out` untouched, when the mesh names no bone for each vertex.
+  bool BakeMesh(Mesh& out) const;
 };
 
 }  // namespace engine

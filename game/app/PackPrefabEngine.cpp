@@ -634,7 +634,39 @@ std::shared_ptr<engine::Object> LoadController(const engine::AssetPack& pack, co
   return asset;
 }
 
-// {"vertices": [[x, y, z], …], "triangles": [0, 1, 2, …], "normals": […], "uv": [[u, v], …]}
+// "boneIndices": [bone of each vertex, …], "bindposes": [[16 numbers, column by column], …]:
+// a mesh that names a bone for some vertices but not all follows its root bone whole.
+void ReadBones(Reader& r, const Json& j, engine::Mesh& mesh) {
+  constexpr int64_t kMostBones = 256;
+  for (const auto& i : r.List(j, "boneIndices")) {
+    if (!i.is_number_integer() || i.get<int64_t>() < 0 || i.get<int64_t>() >= kMostBones) {
+      mesh.boneIndices.clear();
+      r.Error("boneIndices should be bone numbers 0 to 255");
+      return;
+    }
+    mesh.boneIndices.push_back(i.get<int32_t>());
+  }
+  if (mesh.boneIndices.size() != mesh.vertices.size() && !mesh.boneIndices.empty()) {
+    mesh.boneIndices.clear();
+    r.Error("boneIndices should name one bone for each vertex");
+    return;
+  }
+  for (const auto& m : r.List(j, "bindposes")) {
+    const auto finite = [](const Json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
+    if (!m.is_array() || m.size() != 16 || !std::all_of(m.begin(), m.end(), finite) ||
+        static_cast<int64_t>(mesh.bindposes.size()) >= kMostBones) {
+      mesh.bindposes.clear();
+      r.Error("bindposes should hold at most 256 lists of 16 finite numbers");
+      return;
+    }
+    engine::Matrix4x4 pose;
+    for (int k = 0; k < 16; ++k) pose[k] = m[k].get<float>();
+    mesh.bindposes.push_back(pose);
+  }
+}
+
+// {"vertices": [[x, y, z], …], "triangles": [0, 1, 2, …], "normals": […], "uv": [[u, v], …],
+//  "colors": [[r, g, b, a], …]} and the bones above
 std::shared_ptr<engine::Object> LoadMesh(const engine::AssetPack& pack, const std::string& path,
                                          std::vector<uint8_t> bytes) {
   Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -660,6 +692,22 @@ std::shared_ptr<engine::Object> LoadMesh(const engine::AssetPack& pack, const st
   }
   if (triangles.size() % 3 != 0 || !mesh->SetTriangles(std::move(triangles)))
     return r.Error("its triangles do not name its vertices in threes"), nullptr;
+  ReadBones(r, j, *mesh);
+  for (const auto& c : r.List(j, "colors")) {
+    const auto channel = [](const Json& x) {
+      return x.is_number_integer() && x.get<int64_t>() >= 0 && x.get<int64_t>() <= 255;
+    };
+    if (!c.is_array() || c.size() != 4 || !std::all_of(c.begin(), c.end(), channel)) {
+      mesh->colors32.clear();
+      r.Error("colors should hold lists of 4 numbers 0 to 255");
+      break;
+    }
+    mesh->colors32.push_back({c[0].get<uint8_t>(), c[1].get<uint8_t>(), c[2].get<uint8_t>(), c[3].get<uint8_t>()});
+  }
+  if (!mesh->colors32.empty() && mesh->colors32.size() != mesh->vertices.size()) {
+    mesh->colors32.clear();
+    r.Error("colors should give one colour for each vertex");
+  }
   return mesh;
 }
 

@@ -298,5 +298,43 @@ TEST_F(Templates, BadRecordsAreLoggedAndLeftOut) {
   world.StepSeconds(0.1);
 }
 
+// A mesh's bones and colours come from the pack: bad ones are logged and dropped, and the mesh stays.
+TEST_F(Templates, AMeshsBonesAndColoursAreCheckedAndBadOnesDropped) {
+  const std::string triangle = R"("vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2])";
+  struct Case {
+    const char* extra;
+    size_t bones, poses, colours;
+    const char* error;  // null: none
+  } cases[] = {
+      {R"("boneIndices": [0, 1, 1], "bindposes": [[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1]],
+          "colors": [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255]])",
+       3, 1, 3, nullptr},
+      {R"("boneIndices": [0, 1])", 0, 0, 0, "one bone for each vertex"},
+      {R"("boneIndices": [0, -1, 300])", 0, 0, 0, "bone numbers 0 to 255"},
+      {R"("bindposes": [[1, 0, 0]])", 0, 0, 0, "lists of 16 finite numbers"},
+      {R"("colors": [[255, 0, 0, 255]])", 0, 0, 0, "one colour for each vertex"},
+      {R"("colors": [[256, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]])", 0, 0, 0, "4 numbers 0 to 255"},
+  };
+  int n = 0;
+  std::vector<engine::testing::PackEntry> files;
+  for (const Case& c : cases)
+    files.push_back({"M" + std::to_string(n++) + ".mesh", Bytes("{" + triangle + ", " + c.extra + "}")});
+  Pack(files);
+  n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    logs.Clear();
+    auto mesh = pack->LoadAsset<engine::Mesh>("M" + std::to_string(n++));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->boneIndices.size(), c.bones);
+    EXPECT_EQ(mesh->bindposes.size(), c.poses);
+    EXPECT_EQ(mesh->colors32.size(), c.colours);
+    if (c.error)
+      EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, c.error));
+    else
+      EXPECT_FALSE(logs.Contains(engine::LogLevel::Error, "mesh"));
+  }
+}
+
 }  // namespace
 }  // namespace vexel

@@ -376,7 +376,12 @@ void PlayerScript::SetView(bool thirdPerson) {
   RedrawWeapon();
   if (_aimMode) ChangeAimMode(true);
   else SetFOVOnAimModeChanged(false);
+  ShowBody();
   UpdateCameraRig();
+}
+
+void PlayerScript::ShowBody() {
+  if (engine::Transform* skin = transform().Find("skin")) skin->gameObject().SetActive(_view3face && !dead);
 }
 
 void PlayerScript::Ghetto() {
@@ -790,8 +795,8 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   }
   _isCrouch = false;
   dead = false;
-  for (const char* part : {"skin", "bones"})
-    if (engine::Transform* t = transform().Find(part)) t->gameObject().SetActive(true);
+  if (engine::Transform* bones = transform().Find("bones")) bones->gameObject().SetActive(true);
+  ShowBody();
   health = canRestoreInventory ? maxHealth() : 30;
   armor = 0;
   const Quaternion facing = Quaternion::Euler(0, respawnRotY, 0);

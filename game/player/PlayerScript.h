@@ -167,6 +167,8 @@ class PlayerScript : public Pawn,
   void OnDestroy() override;
   void Spawn();
   void SetView(bool thirdPerson);
+  // The body mesh ("skin") is shown exactly in third person while alive.
+  void ShowBody();
   void Ghetto();
   // Shows or hides a remote character's name plate.
   void ShowName(bool show);

@@ -1,0 +1,70 @@
+// The players' shipped body drawn off screen: its block-built parts stand where
+// the skeleton holds them, and its legs swing when its animator runs.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/AssetPack.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/GfxTesting.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/app/BuiltInPackTesting.h"
+#include "game/app/PackPrefab.h"
+
+namespace vexel {
+namespace {
+
+using engine::gfx::Rgb;
+
+// Of a row of the picture at a share of its height, the share of pixels not black.
+float Covered(const engine::gfx::GfxScene& scene, float y) {
+  int drawn = 0;
+  for (int x = 0; x < scene.width(); ++x)
+    if (!scene.At((x + 0.5f) / scene.width(), y).Near(Rgb{0, 0, 0}, 8)) ++drawn;
+  return static_cast<float>(drawn) / scene.width();
+}
+
+TEST(CharacterPicture, TheBodyStandsOnItsSkeletonAndItsLegsSwingWhenItRuns) {
+  engine::gfx::GfxScene scene(160, 120);
+  ASSERT_TRUE(scene.drawing()) << "no OpenGL off screen";
+  PackPrefab::Install();  // the character's own scripts stay unknown here: only its engine parts are built
+  auto pack = testing::BuiltInPack("Assets5");
+  ASSERT_TRUE(pack);
+  auto player = pack->LoadAsset<engine::Template>("Players/Player");
+  ASSERT_TRUE(player);
+  engine::SceneObject* body = engine::Instantiate(*player);
+  ASSERT_NE(body, nullptr);
+  engine::Transform* skin = body->transform().Find("skin");
+  ASSERT_NE(skin, nullptr);
+  auto* renderer = skin->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
+  ASSERT_TRUE(renderer && renderer->sharedMesh);
+  ASSERT_EQ(renderer->bones.size(), 17u);
+  for (const auto& bone : renderer->bones) EXPECT_TRUE(bone) << "a bone path of the body does not resolve";
+
+  // Seen from its right side, 4 m away at hip height: the body fills a narrow column from feet to head.
+  engine::Camera& camera = scene.AddCamera({4, 0.9f, 0});
+  camera.transform().set_forward({-1, 0, 0});
+  camera.fieldOfView = 40;
+  scene.world().StepFrames(5);
+  scene.Draw();
+  const Rgb head = scene.At(0.5f, 0.5f - 0.8f / (2 * 4 * 0.364f));  // 1.7 m: tan(20°) ≈ 0.364
+  EXPECT_FALSE(head.Near(Rgb{0, 0, 0}, 8)) << "no head above the body: " << ToString(head) << scene.Keep("body.png");
+  const float standing = Covered(scene, 0.5f + 0.6f / (2 * 4 * 0.364f));  // 0.3 m above the floor
+  EXPECT_GT(standing, 0.0f) << scene.Keep("body.png");
+
+  // Running: the legs swing forward and back, so at shin height the body spans wider than standing.
+  auto* animator = body->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  animator->SetFloat("Z", 1);
+  float widest = standing;
+  for (int frame = 0; frame < 40; ++frame) {
+    scene.world().Step(0.02f);
+    scene.Draw();
+    widest = std::max(widest, Covered(scene, 0.5f + 0.6f / (2 * 4 * 0.364f)));
+  }
+  EXPECT_GT(widest, standing * 1.5f) << "standing " << standing << ", running at most " << widest
+                                     << scene.Keep("body-running.png");
+}
+
+}  // namespace
+}  // namespace vexel
