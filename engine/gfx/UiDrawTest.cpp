@@ -7,22 +7,23 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/gfx/Device.h"
 #include "engine/gfx/Gfx.h"
+#include "engine/gfx/GfxTesting.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/SceneRenderer.h"
 #include "engine/gfx/UiRenderer.h"
 #include "engine/gfx/WindowEvents.h"
 #include "engine/imgui/GUI.h"
-#include "engine/gfx/Device.h"
-#include "engine/gfx/GfxTesting.h"
+#include "engine/input/TouchScreenKeyboard.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Callback.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
-#include "engine/input/TouchScreenKeyboard.h"
-#include "engine/ui/Callback.h"
 
 namespace engine::gfx {
 namespace {
@@ -180,6 +181,36 @@ TEST_F(UiDraw, ALabelsGlyphsLieInsideItsRectAndShowItsColours) {
   EXPECT_GE(gfx->renderer().ui().glyphs()->glyphCount(), 6) << "W g Ж ж Q y";
 }
 
+// A focused input shows a blinking cursor just after its text, and none once the focus goes.
+TEST_F(UiDraw, AFocusedInputsCaretBlinksAfterItsText) {
+  Label& label = Tools::AddWidget<Label>(screen.rootObject(), "label");
+  label.set_bitmapFont(Font::Load("ui/fonts/vexel-sans.json"));
+  label.set_fontSize(40);
+  label.SetDimensions(400, 60);
+  label.set_alignment(Alignment::Left);
+  label.set_overflowMethod(Overflow::ClampContent);
+  auto& input = label.gameObject().AddComponent<engine::ui::Input>();
+  input.label = &label;
+  input.set_value("ab");
+  input.set_isSelected(true);
+  Draw();
+  // The text's right end, and a band past it where only the caret draws.
+  float right = -200;
+  for (const auto& g : label.glyphs()) right = std::max(right, g.rect.x + g.rect.width);
+  int shown = 0, hidden = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Draw();
+    const int lit = LitInAndOut(right, -30, right + 30, 30).first;
+    (lit > 0 ? shown : hidden) += 1;
+  }
+  EXPECT_GT(shown, 10) << "the caret is drawn while focused";
+  EXPECT_GT(hidden, 10) << "and blinks";
+  input.set_isSelected(false);
+  Draw();
+  EXPECT_EQ(LitInAndOut(right, -30, right + 30, 30).first, 0) << "no caret without the focus";
+  EXPECT_GT(LitInAndOut(-200, -30, right, 30).first, 50) << "the text stays";
+}
+
 TEST_F(UiDraw, BatchesPerAtlasAndPanelAndNoReBatchingWhenNothingChanged) {
   Panel& a = screen.AddPanel(screen.rootObject(), "a", 1);
   for (int i = 0; i < 5; ++i) AddSprite(a.gameObject(), "white", 20, 20).transform().set_localPosition(Vector3(i * 30.0f, 0, 0));
@@ -308,7 +339,7 @@ TEST_F(DrawnButton, APressedButtonDrawsItsPressedSpriteAndItsClickOpensWhatTheNe
 
 TEST(WindowEvents, TouchesAreFingersTypedTextReachesTheFocusAndCloseEnds) {
   engine::testing::World world;
-  InputSystem& input = Input::System();
+  InputSystem& input = engine::Input::System();
   input.SetScreenSize(200, 100);
   WindowEvents events;
   const auto feed = [&](SDL_Event e) { return events.Feed(e, 200, 100); };
@@ -320,17 +351,17 @@ TEST(WindowEvents, TouchesAreFingersTypedTextReachesTheFocusAndCloseEnds) {
   e.type = SDL_MOUSEBUTTONDOWN, e.button.which = SDL_TOUCH_MOUSEID, e.button.button = SDL_BUTTON_LEFT;
   feed(e);  // the mouse SDL makes of a touch is no second pointer
   world.Step();
-  ASSERT_EQ(Input::touchCount(), 2);
-  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
-  EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
-  EXPECT_EQ(Input::GetTouch(0).position, Vector2(50, 75)) << "from the bottom";
-  EXPECT_FALSE(Input::GetMouseButton(0));
+  ASSERT_EQ(engine::Input::touchCount(), 2);
+  EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(engine::Input::GetTouch(1).fingerId, 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).position, Vector2(50, 75)) << "from the bottom";
+  EXPECT_FALSE(engine::Input::GetMouseButton(0));
   e = {};
   e.type = SDL_TEXTINPUT;
   std::snprintf(e.text.text, sizeof(e.text.text), "%s", "жa");
   feed(e);
   world.Step();
-  EXPECT_EQ(Input::inputString(), "жa");
+  EXPECT_EQ(engine::Input::inputString(), "жa");
   auto keyboard = TouchScreenKeyboard::Open("hi");
   feed(e);
   e = {};

@@ -1,6 +1,9 @@
 #include "engine/ui/Input.h"
 
+#include <cmath>
+
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Text.h"
@@ -118,6 +121,7 @@ void Input::Start() { UpdateLabel(); }
 
 void Input::Update() {
   if (!isSelected()) return;
+  ShowCaret();
   if (keyboard_) {
     if (keyboard_->text != value_) Changed(Filter(keyboard_->text));
     if (keyboard_->done()) {
@@ -134,6 +138,11 @@ void Input::Update() {
   if (!typed.empty()) Insert(typed);
 }
 
+void Input::ShowCaret() {
+  // Half a second shown, half a second hidden, while the field has the focus.
+  if (label) label->set_showCaret(isSelected() && std::fmod(Time::unscaledTime(), 1.0f) < 0.5f);
+}
+
 void Input::OnDisable() {
   if (isSelected()) set_isSelected(false);
 }
@@ -146,6 +155,7 @@ void Input::set_defaultText(std::string text) {
 void Input::UpdateLabel() {
   if (!label) return;
   label->set_text(value_.empty() && !isSelected() ? defaultText : text::Escape(value_));
+  ShowCaret();
 }
 
 }  // namespace engine::ui

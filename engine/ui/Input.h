@@ -52,6 +52,7 @@ class Input : public Behaviour {
   char32_t Validate(const std::string& text, char32_t c) const;
   std::string Filter(std::string_view text) const;
   void UpdateLabel();
+  void ShowCaret();
   void Changed(std::string text);
 
   static Ref<Input> selection_;

@@ -163,12 +163,22 @@ float Label::fontScale() {
 
 std::vector<text::GlyphRecord> Label::glyphs() {
   ProcessText();
+  return Printed(processedText_);
+}
+
+void Label::set_showCaret(bool show) {
+  if (show == showCaret_) return;
+  showCaret_ = show;
+  MarkAsChanged();
+}
+
+std::vector<text::GlyphRecord> Label::Printed(const std::string& text) {
   text::Settings s = PrepareTextSettings();
   s.fontScale = fontScale_;
   s.spacingX = effectiveSpacingX();
   s.spacingY = effectiveSpacingY();
   s.regionWidth = static_cast<float>(width());
-  auto out = text::Print(processedText_, s);
+  auto out = text::Print(text, s);
   // The text block sits at the top of the rect, moved down by the vertical pivot.
   Vector4 d = drawingDimensions();
   float free = static_cast<float>(height()) - printedSize_.y;
@@ -195,7 +205,17 @@ void Label::OnFill(Geometry& g) {
   GlyphImages* images = GlyphImages::installed();
   const float size = static_cast<float>(fontSize_) * fontScale_;
   const bool boldLabel = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
-  for (const auto& glyph : glyphs()) {
+  std::vector<text::GlyphRecord> printed = glyphs();
+  if (showCaret_) {
+    // The cursor is the glyph a bar would print as after the text, in the label's colour.
+    ProcessText();
+    std::vector<text::GlyphRecord> withBar = Printed(processedText_ + "|");
+    if (!withBar.empty()) {
+      printed.push_back(withBar.back());
+      printed.back().color = Color::white;
+    }
+  }
+  for (const auto& glyph : printed) {
     Color c = glyph.color * tint;
     const engine::Rect& r = glyph.rect;
     if (!images) {

@@ -56,6 +56,9 @@ class Label : public Widget {
   float fontScale();
   // Glyphs in the label's own space.
   std::vector<text::GlyphRecord> glyphs();
+  // A text cursor after the text, as a focused input shows it (its blinking is the input's).
+  bool showCaret() const { return showCaret_; }
+  void set_showCaret(bool show);
   // The wrapper settings of this label (region = its size).
   text::Settings PrepareTextSettings() const;
   // Size to the printed text.
@@ -72,6 +75,7 @@ class Label : public Widget {
   friend struct Looks;  // a font given or taken back lays the text out again
   void Invalidate();
   void ProcessText();
+  std::vector<text::GlyphRecord> Printed(const std::string& text);
 
   std::string text_;
   std::shared_ptr<Font> bitmapFont_;
@@ -84,6 +88,7 @@ class Label : public Widget {
   Overflow overflow_ = Overflow::ShrinkContent;
   int maxLineCount_ = 0;
   bool supportEncoding_ = true;
+  bool showCaret_ = false;
 
   bool processed_ = false;
   bool processing_ = false;
