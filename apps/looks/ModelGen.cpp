@@ -1,5 +1,6 @@
 #include "apps/looks/ModelGen.h"
 
+#include <array>
 #include <cstdio>
 
 namespace vexel::looks {
@@ -170,6 +171,62 @@ std::string CharacterBonesField() {
   for (const ModelBone& bone : CharacterBones()) Add(paths, std::string("\"") + bone.path + "\"");
   return "\"bones\": [" + paths + "]";
 }
+
+namespace {
+
+using Colour = std::array<unsigned char, 4>;
+
+ModelBox Box(float x, float y, float z, float w, float h, float d, const Colour& c) {
+  ModelBox box{{x, y, z}, {w, h, d}};
+  for (int k = 0; k < 4; ++k) box.colour[k] = c[k];
+  return box;
+}
+
+// A standing body `scale` times a man's size: legs, torso, head and arms held forward.
+std::vector<ModelBox> Humanoid(float scale, const Colour& skin, const Colour& top, const Colour& legs) {
+  const float s = scale;
+  return {Box(0.1f * s, 0.45f * s, 0, 0.15f * s, 0.9f * s, 0.16f * s, legs),
+          Box(-0.1f * s, 0.45f * s, 0, 0.15f * s, 0.9f * s, 0.16f * s, legs),
+          Box(0, 1.2f * s, 0, 0.42f * s, 0.6f * s, 0.24f * s, top),
+          Box(0, 1.66f * s, 0, 0.26f * s, 0.28f * s, 0.26f * s, skin),
+          Box(0.27f * s, 1.36f * s, 0.22f * s, 0.11f * s, 0.11f * s, 0.5f * s, skin),
+          Box(-0.27f * s, 1.36f * s, 0.22f * s, 0.11f * s, 0.11f * s, 0.5f * s, skin)};
+}
+
+std::vector<ModelBox> Plus(std::vector<ModelBox> boxes, const std::vector<ModelBox>& more) {
+  boxes.insert(boxes.end(), more.begin(), more.end());
+  return boxes;
+}
+
+}  // namespace
+
+const std::vector<MonsterModel>& ShippedMonsters() {
+  static const Colour kRotten{118, 150, 92, 255}, kRags{92, 78, 60, 255}, kDark{50, 50, 56, 255},
+      kSteel{110, 116, 124, 255}, kRed{170, 40, 32, 255}, kHorn{230, 220, 200, 255}, kAcid{150, 200, 60, 255},
+      kFur{120, 90, 60, 255}, kBarrel{200, 60, 30, 255}, kPale{225, 230, 240, 255}, kEyes{20, 20, 30, 255};
+  static const std::vector<MonsterModel> monsters = {
+      {"Zombie", "", Humanoid(1, kRotten, kRags, kDark)},
+      {"Gunner", "", Plus(Humanoid(1, kSteel, kDark, kDark), {Box(0.4f, 1.2f, 0.35f, 0.1f, 0.14f, 0.6f, kDark)})},
+      {"Demon", "",
+       Plus(Humanoid(1.25f, kRed, kRed, kDark),
+            {Box(0.12f, 2.3f, 0, 0.06f, 0.2f, 0.06f, kHorn), Box(-0.12f, 2.3f, 0, 0.06f, 0.2f, 0.06f, kHorn)})},
+      {"Spitter", "", Plus(Humanoid(1, kAcid, kRags, kDark), {Box(0, 1.58f, 0.16f, 0.2f, 0.12f, 0.08f, kEyes)})},
+      {"Kamikaze", "", Plus(Humanoid(0.82f, kRotten, kRags, kDark), {Box(0, 1.0f, 0.2f, 0.3f, 0.4f, 0.2f, kBarrel)})},
+      {"Dog",
+       "",
+       {Box(0, 0.55f, 0, 0.3f, 0.3f, 0.8f, kFur), Box(0, 0.75f, 0.48f, 0.22f, 0.22f, 0.3f, kFur),
+        Box(0.1f, 0.2f, 0.28f, 0.08f, 0.4f, 0.08f, kFur), Box(-0.1f, 0.2f, 0.28f, 0.08f, 0.4f, 0.08f, kFur),
+        Box(0.1f, 0.2f, -0.28f, 0.08f, 0.4f, 0.08f, kFur), Box(-0.1f, 0.2f, -0.28f, 0.08f, 0.4f, 0.08f, kFur),
+        Box(0, 0.62f, -0.46f, 0.05f, 0.05f, 0.2f, kFur)}},
+      // The ghost's sheet hangs from its waving "Body", which sits 0.2 above the feet.
+      {"Ghost",
+       "Body",
+       {Box(0, 0.9f, 0, 0.6f, 1.2f, 0.4f, kPale), Box(0, 1.5f, 0, 0.34f, 0.34f, 0.34f, kPale),
+        Box(0.08f, 1.54f, 0.17f, 0.06f, 0.08f, 0.02f, kEyes), Box(-0.08f, 1.54f, 0.17f, 0.06f, 0.08f, 0.02f, kEyes)}}};
+  return monsters;
+}
+
+std::string MonsterModelPath(const std::string& monster) { return "Monsters/" + monster + "Model"; }
 
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }
 

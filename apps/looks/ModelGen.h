@@ -42,6 +42,17 @@ const std::vector<ModelBone>& CharacterBones();
 std::vector<ModelBox> CharacterBoxes();
 std::string CharacterBonesField();
 inline constexpr const char* kCharacterMeshPath = "Players/Body";  // under Assets5, without ".mesh"
+
+// A monster's block-built model: one rigid mesh in its template's space (feet
+// at the origin, facing +z), on a "Model" child of the object at `parent`.
+struct MonsterModel {
+  std::string monster;  // the template under Assets3/Monsters
+  std::string parent;   // "" for the template's root
+  std::vector<ModelBox> boxes;
+};
+const std::vector<MonsterModel>& ShippedMonsters();
+// The pack path of a monster's model mesh (under Assets3), without ".mesh".
+std::string MonsterModelPath(const std::string& monster);
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

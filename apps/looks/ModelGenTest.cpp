@@ -53,6 +53,16 @@ TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) 
   for (size_t b = 0; b < parts.size(); ++b) EXPECT_GT(parts[b], 0) << CharacterBones()[b].path;
 }
 
+TEST(ModelGen, EveryMonsterHasItsShippedModelOnAModelChild) {
+  for (const MonsterModel& m : ShippedMonsters()) {
+    EXPECT_EQ(Shipped(MonsterModelPath(m.monster) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
+        << m.monster << ": run vexel-looks";
+    const std::string model = R"({"name": "Model", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": ")" +
+                              MonsterModelPath(m.monster) + R"("}}, {"type": "MeshRenderer"}]})";
+    EXPECT_NE(Shipped("Monsters/" + m.monster + ".prefab", "Assets3").find(model), std::string::npos) << m.monster;
+  }
+}
+
 // Extent along z of a group's boxes, and how many boxes.
 float Length(const std::vector<ModelBox>& boxes) {
   float front = -1e9f, back = 1e9f;

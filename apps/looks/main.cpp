@@ -1,5 +1,5 @@
 // Writes the block world's looks and the UI atlases' pictures as PNG files, and
-// the weapons' and the players' block-built model meshes into the packs:
+// the weapons', the players' and the monsters' block-built model meshes into the packs:
 // vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by
 // default assets/blocks, assets/ui/atlases and assets/packs of the source tree.
 #include <cstdio>
@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
   for (const vexel::looks::WeaponModel& w : vexel::looks::ShippedWeapons())
     if (!WriteMesh(packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh"),
                    vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup))))
+      return 1;
+  for (const vexel::looks::MonsterModel& m : vexel::looks::ShippedMonsters())
+    if (!WriteMesh(packs / "Assets3" / (vexel::looks::MonsterModelPath(m.monster) + ".mesh"),
+                   vexel::looks::BoxesMesh(m.boxes)))
       return 1;
   const std::string body = vexel::looks::BoxesMesh(vexel::looks::CharacterBoxes(), vexel::looks::CharacterBones());
   return WriteMesh(packs / "Assets5" / (std::string(vexel::looks::kCharacterMeshPath) + ".mesh"), body) ? 0 : 1;

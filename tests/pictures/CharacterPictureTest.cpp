@@ -7,6 +7,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/GfxTesting.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
@@ -64,6 +65,32 @@ TEST(CharacterPicture, TheBodyStandsOnItsSkeletonAndItsLegsSwingWhenItRuns) {
   }
   EXPECT_GT(widest, standing * 1.5f) << "standing " << standing << ", running at most " << widest
                                      << scene.Keep("body-running.png");
+}
+
+// Each monster of the shipped pack is drawn where its template stands: seen from the front,
+// its model fills the middle of the picture.
+TEST(CharacterPicture, EveryMonsterIsDrawnWhereItStands) {
+  engine::gfx::GfxScene scene(160, 120);
+  ASSERT_TRUE(scene.drawing()) << "no OpenGL off screen";
+  PackPrefab::Install();
+  auto pack = testing::BuiltInPack("Assets3");
+  ASSERT_TRUE(pack);
+  engine::Camera& camera = scene.AddCamera({0, 0.7f, 4});
+  camera.transform().set_forward({0, 0, -1});
+  camera.fieldOfView = 40;
+  for (const char* name : {"Zombie", "Gunner", "Demon", "Spitter", "Kamikaze", "Dog", "Ghost"}) {
+    SCOPED_TRACE(name);
+    auto monster = pack->LoadAsset<engine::Template>(std::string("Monsters/") + name);
+    ASSERT_TRUE(monster);
+    engine::SceneObject* made = engine::Instantiate(*monster);
+    ASSERT_NE(made, nullptr);
+    made->transform().set_rotation(engine::Quaternion::Euler(0, 180, 0));  // facing the camera
+    scene.world().StepFrames(2);
+    scene.Draw();
+    EXPECT_GT(Covered(scene, 0.5f), 0.03f) << scene.Keep(std::string(name) + ".png");
+    engine::Object::Destroy(made);
+    scene.world().StepFrames(1);
+  }
 }
 
 }  // namespace
