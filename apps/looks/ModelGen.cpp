@@ -200,11 +200,11 @@ std::vector<ModelBox> Plus(std::vector<ModelBox> boxes, const std::vector<ModelB
 
 }  // namespace
 
-const std::vector<MonsterModel>& ShippedMonsters() {
+const std::vector<TemplateModel>& ShippedMonsters() {
   static const Colour kRotten{118, 150, 92, 255}, kRags{92, 78, 60, 255}, kDark{50, 50, 56, 255},
       kSteel{110, 116, 124, 255}, kRed{170, 40, 32, 255}, kHorn{230, 220, 200, 255}, kAcid{150, 200, 60, 255},
       kFur{120, 90, 60, 255}, kBarrel{200, 60, 30, 255}, kPale{225, 230, 240, 255}, kEyes{20, 20, 30, 255};
-  static const std::vector<MonsterModel> monsters = {
+  static const std::vector<TemplateModel> monsters = {
       {"Zombie", "", Humanoid(1, kRotten, kRags, kDark)},
       {"Gunner", "", Plus(Humanoid(1, kSteel, kDark, kDark), {Box(0.4f, 1.2f, 0.35f, 0.1f, 0.14f, 0.6f, kDark)})},
       {"Demon", "",
@@ -227,6 +227,75 @@ const std::vector<MonsterModel>& ShippedMonsters() {
 }
 
 std::string MonsterModelPath(const std::string& monster) { return "Monsters/" + monster + "Model"; }
+
+const std::vector<TemplateModel>& ShippedItems() {
+  static const Colour kOlive{96, 104, 60, 255}, kSteel{110, 116, 124, 255}, kDark{44, 46, 50, 255},
+      kWhite{230, 230, 226, 255}, kRed{190, 36, 30, 255}, kGreen{70, 160, 80, 255}, kBrown{120, 80, 40, 255},
+      kYellow{220, 190, 40, 255}, kBlue{80, 110, 150, 255}, kRust{130, 90, 60, 255};
+  // A white box with a red cross on its front and top.
+  const auto kit = [&](float w, float h, float d) {
+    return std::vector<ModelBox>{
+        Box(0, h / 2, 0, w, h, d, kWhite), Box(0, h / 2, d / 2, w * 0.5f, h * 0.16f, 0.01f, kRed),
+        Box(0, h / 2, d / 2, w * 0.16f, h * 0.5f, 0.01f, kRed), Box(0, h, 0, w * 0.5f, 0.01f, d * 0.16f, kRed),
+        Box(0, h, 0, w * 0.16f, 0.01f, d * 0.5f, kRed)};
+  };
+  const auto crate = [&](float w, float h, float d) {
+    return std::vector<ModelBox>{Box(0, h / 2, 0, w, h, d, kOlive),
+                                 Box(0, h * 0.8f, 0, w * 1.02f, h * 0.1f, d * 1.02f, kDark),
+                                 Box(0, h / 2, d / 2, w * 0.3f, h * 0.2f, 0.01f, kYellow)};
+  };
+  static const std::vector<TemplateModel> items = {
+      {"AmmoBoxLoot", "Model", crate(0.6f, 0.4f, 0.4f)},
+      {"AmmoKit", "Model", crate(0.4f, 0.26f, 0.3f)},
+      {"AmmoPack", "Model", crate(0.3f, 0.2f, 0.2f)},
+      {"ArmorPlate",
+       "Model",
+       {Box(0, 0.25f, 0, 0.4f, 0.5f, 0.06f, kDark), Box(0, 0.3f, 0.035f, 0.3f, 0.3f, 0.01f, kSteel)}},
+      {"AutoCanon",
+       "Head",
+       {Box(0, -0.5f, 0, 0.5f, 0.1f, 0.5f, kDark), Box(0, -0.25f, 0, 0.12f, 0.5f, 0.12f, kSteel),
+        Box(0, 0.05f, 0, 0.4f, 0.25f, 0.45f, kSteel), Box(0, 0.08f, 0.45f, 0.07f, 0.07f, 0.5f, kDark)}},
+      {"BarbedWire",
+       "Model",
+       {Box(-0.9f, 0.4f, 0, 0.06f, 0.8f, 0.06f, kBrown), Box(0.9f, 0.4f, 0, 0.06f, 0.8f, 0.06f, kBrown),
+        Box(0, 0.25f, 0, 1.8f, 0.02f, 0.02f, kRust), Box(0, 0.5f, 0, 1.8f, 0.02f, 0.02f, kRust),
+        Box(0, 0.72f, 0, 1.8f, 0.02f, 0.02f, kRust)}},
+      {"Flashbang",
+       "Model",
+       {Box(0, 0.06f, 0, 0.07f, 0.12f, 0.07f, kSteel), Box(0, 0.13f, 0, 0.03f, 0.02f, 0.03f, kDark)}},
+      {"FragGrenade",
+       "Model",
+       {Box(0, 0.045f, 0, 0.08f, 0.09f, 0.08f, kOlive), Box(0, 0.1f, 0, 0.03f, 0.03f, 0.03f, kSteel)}},
+      {"HealZone",
+       "Model",
+       {Box(0, 0.02f, 0, 2, 0.04f, 2, kGreen), Box(0, 0.045f, 0, 1.2f, 0.01f, 0.3f, kWhite),
+        Box(0, 0.045f, 0, 0.3f, 0.01f, 1.2f, kWhite)}},
+      {"HealthPackLoot", "Model", kit(0.5f, 0.3f, 0.5f)},
+      {"LandMine",
+       "Model",
+       {Box(0, 0.03f, 0, 0.3f, 0.06f, 0.3f, kOlive), Box(0, 0.07f, 0, 0.08f, 0.02f, 0.08f, kDark)}},
+      {"LaserMine",
+       "Model",
+       {Box(0, 0.3f, 0, 0.12f, 0.12f, 0.06f, kDark), Box(0, 0.3f, 0.035f, 0.03f, 0.03f, 0.01f, kRed)}},
+      {"Medkit", "Model", kit(0.3f, 0.2f, 0.2f)},
+      {"Mine", "Model", {Box(0, 0.04f, 0, 0.32f, 0.08f, 0.32f, kDark), Box(0, 0.09f, 0, 0.06f, 0.02f, 0.06f, kRed)}},
+      {"Molotov",
+       "Model",
+       {Box(0, 0.08f, 0, 0.08f, 0.16f, 0.08f, kBrown), Box(0, 0.19f, 0, 0.03f, 0.06f, 0.03f, kBrown),
+        Box(0, 0.23f, 0, 0.02f, 0.03f, 0.02f, kWhite)}},
+      {"Shield", "Model", {Box(0, 1, 0, 1.4f, 2, 0.1f, kBlue), Box(0, 1.5f, 0.055f, 0.5f, 0.12f, 0.01f, kDark)}},
+      {"TNT",
+       "Model",
+       {Box(-0.05f, 0.03f, 0, 0.05f, 0.05f, 0.2f, kRed), Box(0, 0.03f, 0, 0.05f, 0.05f, 0.2f, kRed),
+        Box(0.05f, 0.03f, 0, 0.05f, 0.05f, 0.2f, kRed), Box(0, 0.03f, 0, 0.16f, 0.06f, 0.03f, kDark)}},
+      {"Trap",
+       "Model",
+       {Box(0, 0.02f, 0, 0.5f, 0.04f, 0.5f, kRust), Box(0, 0.07f, 0.2f, 0.45f, 0.08f, 0.02f, kSteel),
+        Box(0, 0.07f, -0.2f, 0.45f, 0.08f, 0.02f, kSteel)}}};
+  return items;
+}
+
+std::string ItemModelPath(const std::string& item) { return "Items/" + item + "Model"; }
 
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }
 

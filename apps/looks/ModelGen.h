@@ -43,16 +43,20 @@ std::vector<ModelBox> CharacterBoxes();
 std::string CharacterBonesField();
 inline constexpr const char* kCharacterMeshPath = "Players/Body";  // under Assets5, without ".mesh"
 
-// A monster's block-built model: one rigid mesh in its template's space (feet
-// at the origin, facing +z), on a "Model" child of the object at `parent`.
-struct MonsterModel {
-  std::string monster;  // the template under Assets3/Monsters
-  std::string parent;   // "" for the template's root
+// A block-built model of a template: one rigid mesh in the space of the object
+// at `parent` (feet at the origin, facing +z), which draws it.
+struct TemplateModel {
+  std::string name;    // the template's name in its folder
+  std::string parent;  // the object drawing it: a "Model" child made for it under this path ("" the root), or
+                       // for items the template's own drawing object
   std::vector<ModelBox> boxes;
 };
-const std::vector<MonsterModel>& ShippedMonsters();
-// The pack path of a monster's model mesh (under Assets3), without ".mesh".
-std::string MonsterModelPath(const std::string& monster);
+// The monsters (Assets3/Monsters), each drawn by a "Model" child of `parent`.
+const std::vector<TemplateModel>& ShippedMonsters();
+std::string MonsterModelPath(const std::string& monster);  // under Assets3, without ".mesh"
+// The battle items (Assets3/Items), each drawn by its object `parent` ("Model" or "Head").
+const std::vector<TemplateModel>& ShippedItems();
+std::string ItemModelPath(const std::string& item);  // under Assets3, without ".mesh"
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

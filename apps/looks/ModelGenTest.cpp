@@ -53,13 +53,22 @@ TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) 
   for (size_t b = 0; b < parts.size(); ++b) EXPECT_GT(parts[b], 0) << CharacterBones()[b].path;
 }
 
-TEST(ModelGen, EveryMonsterHasItsShippedModelOnAModelChild) {
-  for (const MonsterModel& m : ShippedMonsters()) {
-    EXPECT_EQ(Shipped(MonsterModelPath(m.monster) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
-        << m.monster << ": run vexel-looks";
-    const std::string model = R"({"name": "Model", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": ")" +
-                              MonsterModelPath(m.monster) + R"("}}, {"type": "MeshRenderer"}]})";
-    EXPECT_NE(Shipped("Monsters/" + m.monster + ".prefab", "Assets3").find(model), std::string::npos) << m.monster;
+TEST(ModelGen, EveryMonsterAndBattleItemHasItsShippedModelOnTheObjectThatDrawsIt) {
+  const auto filter = [](const std::string& path) {
+    return R"({"type": "MeshFilter", "fields": {"sharedMesh": ")" + path + R"("}}, {"type": "MeshRenderer"})";
+  };
+  for (const TemplateModel& m : ShippedMonsters()) {
+    EXPECT_EQ(Shipped(MonsterModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
+        << m.name << ": run vexel-looks";
+    EXPECT_NE(Shipped("Monsters/" + m.name + ".prefab", "Assets3")
+                  .find(R"({"name": "Model", "components": [)" + filter(MonsterModelPath(m.name)) + "]}"),
+              std::string::npos)
+        << m.name;
+  }
+  for (const TemplateModel& m : ShippedItems()) {
+    EXPECT_EQ(Shipped(ItemModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes)) << m.name << ": run vexel-looks";
+    EXPECT_NE(Shipped("Items/" + m.name + ".prefab", "Assets3").find(filter(ItemModelPath(m.name))), std::string::npos)
+        << m.name;
   }
 }
 

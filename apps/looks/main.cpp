@@ -1,5 +1,5 @@
 // Writes the block world's looks and the UI atlases' pictures as PNG files, and
-// the weapons', the players' and the monsters' block-built model meshes into the packs:
+// the block-built model meshes of the weapons, players, monsters and battle items into the packs:
 // vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by
 // default assets/blocks, assets/ui/atlases and assets/packs of the source tree.
 #include <cstdio>
@@ -66,8 +66,12 @@ int main(int argc, char** argv) {
     if (!WriteMesh(packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh"),
                    vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup))))
       return 1;
-  for (const vexel::looks::MonsterModel& m : vexel::looks::ShippedMonsters())
-    if (!WriteMesh(packs / "Assets3" / (vexel::looks::MonsterModelPath(m.monster) + ".mesh"),
+  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedMonsters())
+    if (!WriteMesh(packs / "Assets3" / (vexel::looks::MonsterModelPath(m.name) + ".mesh"),
+                   vexel::looks::BoxesMesh(m.boxes)))
+      return 1;
+  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedItems())
+    if (!WriteMesh(packs / "Assets3" / (vexel::looks::ItemModelPath(m.name) + ".mesh"),
                    vexel::looks::BoxesMesh(m.boxes)))
       return 1;
   const std::string body = vexel::looks::BoxesMesh(vexel::looks::CharacterBoxes(), vexel::looks::CharacterBones());
