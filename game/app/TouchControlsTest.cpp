@@ -196,17 +196,26 @@ TEST_F(TouchControls, ReturningStickGoesHomeOnRelease) {
   auto& base = Tools::AddWidget<engine::ui::Sprite>(area.gameObject(), "base", 6);
   base.SetDimensions(100, 100);
   base.transform().set_localPosition(Vector3(-20, -30, 0));
+  auto& knob = Tools::AddWidget<engine::ui::Sprite>(base.gameObject(), "knob", 7);
+  knob.SetDimensions(40, 40);
   auto& stick = area.gameObject().AddComponent<TouchStickReturn>();
   stick.baseSprite = &base;
+  stick.headSprite = &knob;
   area.gameObject().SetActive(true);
   Controller();
   Down(0, 50, 40);
   EXPECT_EQ(stick._pos, Vector3(50, 40, 0));
+  Move(0, 95, 40);  // past the drag threshold
+  ui.world.Step();
+  EXPECT_EQ(knob.transform().localPosition(), Vector3(45, 0, 0));
   Up(0);
   EXPECT_EQ(stick._pos, Vector3(-20, -30, 0));
   ui.world.Step();
   EXPECT_TRUE(base.gameObject().activeSelf());
   EXPECT_EQ(base.transform().localPosition(), Vector3(-20, -30, 0));
+  // The knob rests in the middle of the ring at home, not towards the finger's last point.
+  EXPECT_EQ(knob.transform().localPosition(), Vector3(0, 0, 0));
+  ExpectVec(stick.GetVec(), 0, 0);
 
   stick.SetPos(ui.rootObject().transform().TransformPoint(Vector3(400, 0, 0)));
   EXPECT_EQ(stick._posReturn, Vector3(150, 0, 0));  // kept inside the stick's area

@@ -91,7 +91,10 @@ void TouchStick::CalcScaleToFitInch(engine::ui::Sprite& base) {
 
 void TouchStickReturn::StateUpdate() {
   TouchStick::StateUpdate();
-  if (!_isPressed) _pos = _posReturn;
+  if (_isPressed) return;
+  _pos = _posReturn;
+  // The base stays in sight at home, so its knob rests in its middle, not towards the last touch.
+  _stickDelta = engine::Vector3::zero;
 }
 
 void TouchStickReturn::UpdatePosition() {

@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
@@ -131,6 +133,34 @@ class TutorialPlay : public testing::MenuClient {
     EXPECT_TRUE(c.kiilObjs[2]->activeSelf()) << "the far targets' round counts";
     for (const auto& far : c.targetsZoom) EXPECT_FALSE(far->dead) << "stood up again for the last round";
   }
+  // A finger laid off the ring's middle: the ring jumps under it while held, stays
+  // in sight and springs back to its home once the finger lifts.
+  void ExpectTheStickSpringsBackHome(TouchStick& stick) {
+    ASSERT_TRUE(stick.baseSprite);
+    engine::Transform& ring = stick.baseSprite->transform();
+    engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(stick.gameObject().layer());
+    const std::optional<engine::Vector2> centre = engine::ui::testing::ScreenPointOf(stick.gameObject());
+    ASSERT_TRUE(camera && centre);
+    const auto onScreen = [&] {
+      const engine::Vector3 p = camera->WorldToScreenPoint(ring.position());
+      return engine::Vector2(p.x, p.y);
+    };
+    const engine::Vector2 home = onScreen();
+    const engine::Vector2 finger = *centre + engine::Vector2(40, 30);
+    auto& input = engine::Input::System();
+    input.SetMousePosition(finger);
+    input.PressMouseButton(0);
+    Wait(0.1);
+    EXPECT_TRUE(ring.gameObject().activeInHierarchy());
+    if (stick.isDynamic) {
+      EXPECT_LT((onScreen() - finger).magnitude(), 2.0f) << "the ring under the finger";
+    }
+    input.ReleaseMouseButton(0);
+    Wait(0.1);
+    EXPECT_TRUE(ring.gameObject().activeInHierarchy()) << "the ring stays in sight";
+    EXPECT_LT((onScreen() - home).magnitude(), 0.5f) << "the ring back home";
+    EXPECT_EQ(stick.GetVec().magnitude(), 0.0f);
+  }
   // A target's middle, where a shot brings it down.
   static engine::Vector3 Middle(const engine::Ref<TutorialPawn>& target) {
     return target->transform().position() + engine::Vector3(0, 0.9f, 0);
@@ -173,6 +203,7 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   ASSERT_TRUE(c.minMap);
   EXPECT_TRUE(c.minMap->activeSelf()) << "the minimap, ammunition, buttons and health come back";
   EXPECT_FALSE(c.fire && c.fire->activeSelf()) << "the fire button waits for the walk to the targets";
+  ExpectTheStickSpringsBackHome(*touch->GetStick(0));
 
   // The player walks from the spawn row towards the targets in the middle of the square,
   // into the zone that brings the fire button.

@@ -526,7 +526,8 @@ TouchController& BuildTouch(Maker& m, SceneObject& root, UIHUD& hud) {
   area.SetActive(false);
   auto& base = m.Sprite(area, "base", "stick_base", 0, 0, 128, 128);
   auto& head = m.Sprite(base.gameObject(), "head", "stick_head", 0, 0, 64, 64);
-  auto& stick = area.AddComponent<TouchStick>();
+  // The ring stays in sight and springs back to its home after each touch.
+  auto& stick = area.AddComponent<TouchStickReturn>();
   stick.baseSprite = &base;
   stick.headSprite = &head;
   area.SetActive(true);

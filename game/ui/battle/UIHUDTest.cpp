@@ -47,7 +47,7 @@ TEST_F(Hud, TheRootsHudIsTheBattlesWeaponsAndPlayersHudWhileItLives) {
   EXPECT_EQ(CombatHud::current, static_cast<CombatHud*>(hud));
   EXPECT_EQ(PlayerHud::current, static_cast<PlayerHud*>(hud));
   ASSERT_TRUE(ui->tc);
-  EXPECT_NE(ui->tc->GetStick(0), nullptr);
+  EXPECT_NE(dynamic_cast<TouchStickReturn*>(ui->tc->GetStick(0)), nullptr) << "the movement stick springs back home";
   EXPECT_FALSE(Shown("menu"));
 
   // The battle's hooks: the scene's root builder and the battle menu's switch.
