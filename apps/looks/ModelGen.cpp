@@ -297,6 +297,36 @@ const std::vector<TemplateModel>& ShippedItems() {
 
 std::string ItemModelPath(const std::string& item) { return "Items/" + item + "Model"; }
 
+const std::vector<VehiclePart>& ShippedVehicleParts() {
+  static const Colour kPaint{150, 40, 36, 255}, kGlass{40, 52, 64, 255}, kTyre{28, 28, 30, 255},
+      kRim{150, 150, 156, 255}, kSteel{100, 106, 112, 255}, kDark{44, 46, 50, 255};
+  const std::vector<ModelBox> wheel = {Box(0, 0, 0, 0.26f, 0.7f, 0.7f, kTyre), Box(0, 0, 0, 0.28f, 0.3f, 0.3f, kRim)};
+  static const std::vector<VehiclePart> parts = {
+      {{"Car",
+        "",
+        {Box(0, 0, 0, 1.9f, 0.5f, 4, kPaint), Box(0, 0.5f, -0.3f, 1.7f, 0.5f, 1.8f, kPaint),
+         Box(0, 0.52f, 0.61f, 1.5f, 0.4f, 0.02f, kGlass), Box(0.86f, 0.52f, -0.3f, 0.02f, 0.36f, 1.5f, kGlass),
+         Box(-0.86f, 0.52f, -0.3f, 0.02f, 0.36f, 1.5f, kGlass), Box(-0.45f, 0.6f, 0.7f, 0.36f, 0.36f, 0.04f, kDark)}},
+       "Car"},
+      {{"CarWheel", "ModelFL", wheel}, "Car"},
+      {{"CarWheel", "ModelFR", wheel}, "Car"},
+      {{"CarWheel", "ModelRL", wheel}, "Car"},
+      {{"CarWheel", "ModelRR", wheel}, "Car"},
+      {{"Turret", "", {Box(0, 0.15f, 0, 1.2f, 0.3f, 1.2f, kDark), Box(0, 0.7f, 0, 0.3f, 0.8f, 0.3f, kSteel)}},
+       "Turret"},
+      {{"TurretHead",
+        "Platform",
+        {Box(0, 0, 0, 0.8f, 0.35f, 0.8f, kSteel), Box(0, 0.1f, 0.45f, 0.5f, 0.25f, 0.2f, kDark)}},
+       "Turret"},
+      {{"TurretBarrels",
+        "Platform/Barrel",
+        {Box(-0.15f, 0, 0.4f, 0.08f, 0.08f, 0.8f, kDark), Box(0.15f, 0, 0.4f, 0.08f, 0.08f, 0.8f, kDark)}},
+       "Turret"}};
+  return parts;
+}
+
+std::string VehicleModelPath(const std::string& mesh) { return "Vehicles/" + mesh + "Model"; }
+
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }
 
 }  // namespace vexel::looks

@@ -57,6 +57,13 @@ std::string MonsterModelPath(const std::string& monster);  // under Assets3, wit
 // The battle items (Assets3/Items), each drawn by its object `parent` ("Model" or "Head").
 const std::vector<TemplateModel>& ShippedItems();
 std::string ItemModelPath(const std::string& item);  // under Assets3, without ".mesh"
+// The vehicles (Assets3/Vehicles): `name` is the mesh's, drawn by a "Model" child of
+// the object at `parent` of the template `vehicle` (a wheel's model turns with its wheel).
+struct VehiclePart : TemplateModel {
+  std::string vehicle;
+};
+const std::vector<VehiclePart>& ShippedVehicleParts();
+std::string VehicleModelPath(const std::string& mesh);  // under Assets3, without ".mesh"
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

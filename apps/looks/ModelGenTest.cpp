@@ -70,6 +70,12 @@ TEST(ModelGen, EveryMonsterAndBattleItemHasItsShippedModelOnTheObjectThatDrawsIt
     EXPECT_NE(Shipped("Items/" + m.name + ".prefab", "Assets3").find(filter(ItemModelPath(m.name))), std::string::npos)
         << m.name;
   }
+  for (const VehiclePart& m : ShippedVehicleParts()) {
+    EXPECT_EQ(Shipped(VehicleModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
+        << m.name << ": run vexel-looks";
+    EXPECT_NE(Shipped("Vehicles/" + m.vehicle + ".prefab", "Assets3").find(VehicleModelPath(m.name)), std::string::npos)
+        << m.name;
+  }
 }
 
 // Extent along z of a group's boxes, and how many boxes.
