@@ -170,6 +170,10 @@
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/slots/FastInventarPanel.h"
 #include "game/world/ActionAreaScript.h"
+#include "game/world/BattleWorldView.h"
+#include "game/world/DoorScript.h"
+#include "game/world/MapCharacter.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/MapScenes.h"
 #include "game/world/MapTriggerObjects.h"
 #include "game/world/RespLootPoint.h"
@@ -1852,6 +1856,38 @@ TEST(AssembledClientWorld, WalkingOntoTheWiredRoomsTriggerOpensItsDoor) {
     world.Frame(0.02f);
     EXPECT_TRUE(opened) << "the door, with the player at " << me->transform().position().x << ", "
                         << me->transform().position().z;
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
+  EXPECT_TRUE(seen);
+}
+
+// The rooms' swing door, used by the player, opens away from the player on
+// this client through the battle's hub, and a second use closes it.
+TEST(AssembledClientWorld, AUsedDoorOfTheRoomsOpensAndClosesThroughTheBattle) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-doors-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "knives";
+  battle.map = "rooms";
+  battle.minutes = 0.3;
+  battle.bots = 1;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    MapCharacter* me = BattleWorldView::current ? BattleWorldView::current->localPlayer() : nullptr;
+    ASSERT_NE(me, nullptr);
+    const std::vector<DoorScript*> doors = world.FindObjectsOfType<DoorScript>();
+    ASSERT_FALSE(doors.empty());
+    DoorScript& door = *doors.front();
+    const MapItemProps* props = door.GetComponent<MapItemProps>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->state, 0);
+    door.Activate(*me);
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_NE(props->state, 0) << "opened";
+    door.Activate(*me);
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_EQ(props->state, 0) << "closed again";
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
