@@ -260,8 +260,8 @@ void BuildFirstScene() {
   // The profile's editor-made map list, each map offered at every level: the
   // shipped arena; survival's yard, with the supply car and monster spawn
   // points; and the modes' own grounds: a duel's square, the range's targets,
-  // a bunny-hop course; and rooms with doors, a lift, a teleport and a jump pad
-  // for close fights.
+  // a bunny-hop course; and for close fights rooms with doors, a lift, a
+  // teleport and a jump pad, and a room whose floor trigger is wired to its door.
   auto& profile = data.AddComponent<GameParamsScript>();
   const auto map = [](const char* scene, int32_t gameTypes) {
     BuiltInMap entry;
@@ -271,9 +271,12 @@ void BuildFirstScene() {
     return entry;
   };
   const auto only = [](GameType type) { return int32_t{1} << static_cast<int>(type); };
-  profile.builtInMaps = {map("arena", kArenaGameTypes), map("survival", only(GameType::survival)),
-                         map("duel", only(GameType::duel)), map("range", only(GameType::shootingRange)),
-                         map("course", only(GameType::bunnyhop)), map("rooms", only(GameType::knives))};
+  profile.builtInMaps = {
+      map("arena", kArenaGameTypes),           map("survival", only(GameType::survival)),
+      map("duel", only(GameType::duel)),       map("range", only(GameType::shootingRange)),
+      map("course", only(GameType::bunnyhop)), map("rooms", only(GameType::knives)),
+      map("wired", only(GameType::knives)),
+  };
   profile.gameTypeConfig = ShippedGameTypes();
   profile.seasonItems = ShippedSeasons();
   // The editor-made rank limits; the login's "ratingConfig2" may replace them.

@@ -1113,6 +1113,20 @@ void UnlockTowerMission(engine::World& world, float step, TourResult& result) {
   Report(result, "dialog_unlock_mission/unlock", "the tower's mission unlocked", pressed, unlocked);
 }
 
+// A knife fight in the wired room, whose older map format brings its trigger's wire to the door.
+void PlayWiredRoom(engine::World& world, const TourOptions& options, TourResult& result) {
+  BattleOptions battle;
+  battle.mode = "knives";
+  battle.map = "wired";
+  battle.minutes = options.matchMinutes;
+  battle.framesPerSecond = 1.0 / options.stepSeconds;
+  battle.backendDb = options.backendDb;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const BattleResult played = PlayOfflineBattle(world, battle);
+  engine::Log::Print("vexel: tour: match knives on wired %s\n", played.ok ? "played to its end" : "did NOT end");
+  if (!played.ok) result.failed.push_back("match knives on wired");
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -1149,6 +1163,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
                        played.ok ? "played to its end" : "did NOT end");
     if (!played.ok) result.failed.push_back(std::string("match ") + mode.name);
   }
+  PlayWiredRoom(world, options, result);
   PlayOtherMissionKinds(world, options, result);
   Report(result, "a death in a match", "deadTab", true, watch.deathScreen);
   // Only a death that lasts shows the spectator: the round may end first, as it goes.

@@ -2,13 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
-#include "game/backend/BackendLinks.h"
+#include "engine/assets/AssetFolder.h"
 #include "engine/assets/PackTesting.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Testing.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
@@ -17,6 +19,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
+#include "game/backend/BackendLinks.h"
 #include "game/backend/ServerScript.h"
 
 namespace vexel {
@@ -191,6 +194,37 @@ TEST_F(Holders, CharacterPackAddsItsNetworkedTemplatesToTheRoot) {
                          [](const std::string& e) { return e.find("NoSuchType") != e.npos; }),
             errors.end());
   EXPECT_EQ(Vexel::ASS5->gameObject().transform().childCount(), 1);
+}
+
+// The shipped sound pack keeps its music tracks loaded under its main object,
+// which outlives a change of scene.
+TEST_F(Holders, ShippedSoundPackKeepsItsMusicLoadedAcrossScenes) {
+  const std::filesystem::path root = engine::AssetFolder::Root() / "packs" / "Assets4";
+  std::vector<engine::testing::PackEntry> entries;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    entries.push_back({std::filesystem::relative(file.path(), root).generic_string(),
+                       std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+  }
+  Pack("Assets4", std::move(entries));
+  ASSERT_TRUE(Load("Assets4"));
+  ASSERT_TRUE(Vexel::ASS4);
+  AssetPack* keeper = Vexel::ASS4->gameObject().GetComponentInChildren<AssetPack>(true);
+  ASSERT_NE(keeper, nullptr);
+  std::set<std::string> tracks;
+  for (const auto& asset : keeper->resources)
+    if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset); clip && clip->data())
+      tracks.insert(clip->name());
+  EXPECT_EQ(tracks, (std::set<std::string>{"Track0", "Track1", "Track2", "Track3"}));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  engine::Ref<AssetPack> kept(keeper);
+  engine::SceneManager::RegisterScene("next", [](engine::Scene&) {});
+  engine::SceneManager::LoadScene("next");
+  world.Step();
+  world.Step();
+  EXPECT_TRUE(kept);
+  engine::SceneManager::UnregisterScene("next");
 }
 
 TEST_F(Holders, DeepObjectTreesAreCutAndAMissingMainObjectEndsTheWait) {

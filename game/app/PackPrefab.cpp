@@ -1,14 +1,14 @@
 #include "game/app/PackPrefab.h"
 
 #include <map>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Transform.h"
 #include "engine/core/Template.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/EmptyScript.h"
 #include "game/app/PackPrefabEngine.h"
 
 namespace vexel {
@@ -141,6 +141,7 @@ void PackPrefab::Install() {
   RegisterType<AssetsScript7>("AssetsScript7");
   RegisterType<AssetsScript8>("AssetsScript8");
   RegisterType<AssetPack>("AssetPack");
+  RegisterType<EmptyScript>("EmptyScript");
 }
 
 }  // namespace vexel

@@ -1,7 +1,8 @@
 // The battle items' templates and the weapon drop in the built-in packs, read
 // as the client reads a downloaded pack and found through the catalogue's paths.
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/assets/AssetPack.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +19,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/CachedObject.h"
+#include "game/app/EmptyScript.h"
 #include "game/app/GameTag.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
@@ -354,6 +356,7 @@ TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
   EXPECT_EQ(pickup->_audioSource.get(), copy->GetComponent<engine::AudioSource>());
   ASSERT_EQ(copy->transform().childCount(), 1);
   EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Holder");
+  EXPECT_NE(copy->transform().GetChild(0)->gameObject().GetComponent<EmptyScript>(), nullptr);
 
   EXPECT_EQ(copy->layer(), GameLayer::WeaponDrop);
   engine::Physics::SyncTransforms();
