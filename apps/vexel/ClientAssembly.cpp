@@ -271,8 +271,8 @@ void BuildFirstScene() {
     return entry;
   };
   const auto only = [](GameType type) { return int32_t{1} << static_cast<int>(type); };
-  profile.builtInMaps = {map("arena", kArenaGameTypes), map("survival", only(GameType::survival)),
-                         map("duel", only(GameType::duel)), map("range", only(GameType::shootingRange)),
+  profile.builtInMaps = {map("arena", kArenaGameTypes),           map("survival", only(GameType::survival)),
+                         map("duel", only(GameType::duel)),       map("sr_polygon", only(GameType::shootingRange)),
                          map("course", only(GameType::bunnyhop)), map("rooms", only(GameType::knives))};
   profile.gameTypeConfig = ShippedGameTypes();
   profile.seasonItems = ShippedSeasons();
