@@ -443,7 +443,7 @@ GeneratedMap DuelArena() {
 // three rows down the range, each its own scene view, and two practice dummies
 // before the first row.
 GeneratedMap ShootingRange() {
-  GeneratedMap m = Begin("range", 48, 16, 48);
+  GeneratedMap m = Begin("sr_polygon", 48, 16, 48);
   auto& g = *m.grid;
   Yard(g, 47, 47, kSand, 7);
   Box(g, 4, 3, 8, 43, 3, 8, kPlanks);  // the firing line's bench

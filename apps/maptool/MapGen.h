@@ -58,7 +58,7 @@ GeneratedMap TutorialRange();                             // 64 x 16 x 64, the f
 GeneratedMap MissionMap(const std::string& name);         // 48 x 16 x 48: "sr_mission2" (an exit), "sr_mission3" (a tower)
 GeneratedMap SurvivalYard();                              // 64 x 32 x 64, survival with its supply car
 GeneratedMap DuelArena();                                 // 32 x 16 x 32, "duel": two sides' ends
-GeneratedMap ShootingRange();                             // 48 x 16 x 48, "range": fifteen targets
+GeneratedMap ShootingRange();                             // 48 x 16 x 48, "sr_polygon": fifteen targets
 GeneratedMap BunnyHopCourse();                            // 24 x 16 x 80, "course": hurdles to the exit
 std::vector<GeneratedMap> AllMaps();
 

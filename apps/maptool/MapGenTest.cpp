@@ -302,7 +302,7 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
                                 MapSceneKind::waypoint})
         EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
-    } else if (map.name == "range" || map.name == "course") {
+    } else if (map.name == "sr_polygon" || map.name == "course") {
       EXPECT_GT(count[MapSceneKind::respawn], 0);
     } else {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
@@ -329,7 +329,7 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "course" ? 1 : 0);
     }
     // Only the range has targets, each on a scene view of its own beside the loot's.
-    EXPECT_EQ(count[MapSceneKind::target], map.name == "range" ? 15 : 0);
+    EXPECT_EQ(count[MapSceneKind::target], map.name == "sr_polygon" ? 15 : 0);
     for (const MapSceneObject& o : map.scene.objects)
       if (o.kind == MapSceneKind::target) {
         EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;

@@ -273,7 +273,7 @@ void BuildFirstScene() {
   const auto only = [](GameType type) { return int32_t{1} << static_cast<int>(type); };
   profile.builtInMaps = {
       map("arena", kArenaGameTypes),           map("survival", only(GameType::survival)),
-      map("duel", only(GameType::duel)),       map("range", only(GameType::shootingRange)),
+      map("duel", only(GameType::duel)),       map("sr_polygon", only(GameType::shootingRange)),
       map("course", only(GameType::bunnyhop)), map("rooms", only(GameType::knives)),
       map("wired", only(GameType::knives)),
   };

@@ -2670,8 +2670,8 @@ std::string BackendServer::Impl::StorePurchase(Call& call) {
 
 // Request 1001: the items of a pack whose purchase 903 recorded, granted once
 // per receipt. The client names the pack by its items ("w3;i1"); the answer is
-// the new state: balances, item counts, weapons, skins and the granted weapon
-// skins' counts ("cx"). "{}" without such a receipt.
+// the new state: balances, item counts, weapons, skins, clothes and the granted
+// weapon skins' counts ("cx"). "{}" without such a receipt.
 std::string BackendServer::Impl::PackAnswer(Call& call) {
   const std::string& items = call.Text("items");
   json receipts = call.profile.value("receipts", json::object());
@@ -2713,7 +2713,11 @@ std::string BackendServer::Impl::PackAnswer(Call& call) {
                  {"m3", cents != 0 ? json(PriceText(call.Get("gold") * 100 + cents)) : json(call.Get("gold"))},
                  {"i", call.profile.value("items", json::array())},
                  {"w", call.profile.value("weapons", json::array())},
-                 {"s", call.profile.value("skins", json::array())}};
+                 {"s", call.profile.value("skins", json::array())},
+                 {"c", json::array()}};
+  // The clothes counts go with the skins, so a pack's clothes reach the wardrobe at once.
+  for (const std::string& count : SplitList(call.profile.value("clothesCounts", std::string())))
+    answer["c"].push_back(ToInt(count).value_or(0));
   if (!skins.empty()) answer["cx"] = skins;
   return answer.dump();
 }

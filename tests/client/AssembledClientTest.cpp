@@ -2739,7 +2739,7 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
       {"bunnyhop", "course", {G::melee}, exit},
       {"random", "arena", {}, randomDraws},
       {"duel", "duel", {}, duel},
-      {"shootingRange", "range", {}, targets},
+      {"shootingRange", "sr_polygon", {}, targets},
       {"teamsBlitz", "arena", {}, sidesAddUp},
       {"clanwarBomb", "arena", {}, clanRounds},
       {"clanwarBlitz", "arena", {}, sidesAddUp},

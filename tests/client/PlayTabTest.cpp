@@ -1,6 +1,7 @@
 // The play tab as a player sees it: the playlist card's mode, picture and team
 // size; the competitive ban's overlay and countdown; the competitive info and
-// squad invitation dialogs; and the shooting range, which starts offline.
+// squad invitation dialogs; the player's statistics; and the shooting range,
+// which starts offline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/ui/TextureWidget.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
@@ -25,6 +27,11 @@ class PlayTab : public testing::MenuClient {
   void TearDown() override { OnlineMenu::SetPlaylistForTest(std::nullopt); }
   static std::string Text(std::string_view name) {
     engine::SceneObject* o = InUi(name);
+    auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
+    return label ? label->text() : "<no label " + std::string(name) + ">";
+  }
+  static std::string StatText(std::string_view name) {
+    engine::SceneObject* o = At("PLAY_MENU_ZR/stats/" + std::string(name));
     auto* label = o ? o->GetComponent<engine::ui::Label>() : nullptr;
     return label ? label->text() : "<no label " + std::string(name) + ">";
   }
@@ -72,6 +79,25 @@ TEST_F(PlayTab, ItsButtonsOpenTheCompetitiveInfoAndTheSquadInvitation) {
   EXPECT_TRUE(RunUntil([] { return Shown("dialog_squadZR"); }, 5));
 }
 
+// The statistics beside the cards are the player's own, read again each time the tab is shown.
+TEST_F(PlayTab, TheStatisticsShowThePlayersNameLevelAndKillRatio) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(OpenPlayTab());
+  GameParamsScript& gps = *Vexel::GPS;
+  EXPECT_EQ(StatText("name"), gps.playerName());
+  EXPECT_FALSE(gps.playerName().empty());
+  EXPECT_EQ(StatText("lvl"), std::to_string(gps.playerLevel()));
+  gps.playerFrags = 7;
+  gps.playerDead = 2;
+  ASSERT_TRUE(Tap(InUi("HomeButton")));
+  ASSERT_TRUE(RunUntil([] { return Shown("home"); }, 5));
+  DismissDialogs();
+  ASSERT_TRUE(Tap(InUi("home/play")) && RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5));
+  EXPECT_EQ(StatText("kills"), "7");
+  EXPECT_EQ(StatText("dead"), "2");
+  EXPECT_EQ(StatText("prc"), "3.50");
+}
+
 TEST_F(PlayTab, TheShootingRangeButtonStartsTheRangeOffline) {
   ASSERT_TRUE(StartUp());
   ASSERT_TRUE(OpenPlayTab());
@@ -79,6 +105,8 @@ TEST_F(PlayTab, TheShootingRangeButtonStartsTheRangeOffline) {
   ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60));
   EXPECT_EQ(Vexel::BCS->gameType, GameType::shootingRange);
   EXPECT_TRUE(DizuvoNetwork::offlineMode());
+  ASSERT_TRUE(Vexel::OH && Vexel::OH->tempMap);
+  EXPECT_EQ(Vexel::OH->tempMap->mapName, "sr_polygon") << "the range's own scene";
   Vexel::BCS->ExitToMainMenu();
   EXPECT_TRUE(InMenu());
 }

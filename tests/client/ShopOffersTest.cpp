@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureWidget.h"
 #include "game/app/Localize.h"
+#include "game/data/InventarType.h"
 #include "game/platform/mobile/PlatformMobile.h"
 #include "game/ui/arsenal/cells/BonusBox.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
@@ -149,6 +150,26 @@ TEST_F(ShopOffers, TheCarouselsTilesShowTheirProductsAndTheStarterTileCountsDown
     EXPECT_EQ(label(tile, "price"), t.price);
     EXPECT_NE(FirstOf(*tile, "icon")->GetComponent<engine::ui::TextureWidget>(), nullptr) << "the product's picture";
   }
+}
+
+// Once the pack of pictures is there, a tile shows the picture of its pack's first
+// item: a starter pack led by gold (the pack has pictures of money, not of skins).
+TEST_F(ShopOffers, TheCarouselsStarterTileShowsThePictureOfItsFirstItem) {
+  ASSERT_TRUE(StartUp(false, false, EditedFixture([](nlohmann::json& f) {
+                        for (nlohmann::json& pack : f["service"]["pcs"])
+                          if (pack["id"] == 128) pack["value"] = "*0;25;k4;1";
+                      })));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("home_stocks")));
+  ASSERT_TRUE(RunUntil([] { return Shown("Stocks"); }, 10));
+  ASSERT_TRUE(RunUntil([] { return Shown("presentation/starter"); }, 10));
+  ASSERT_TRUE(RunUntil([] { return Vexel::RM && Vexel::RM->minASS2; }, 30));
+  const auto gold = Vexel::RM->getTextureByFI(static_cast<int>(InventarType::coin), 0, 0);
+  ASSERT_NE(gold, nullptr);
+  auto* icon = FirstOf(*InUi("presentation/starter"), "icon")->GetComponent<engine::ui::TextureWidget>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(RunUntil([icon, gold] { return icon->mainTexture() == gold; }, 5));
 }
 
 // With the phone's web payment on, leaving the shop the first time tells the

@@ -1,7 +1,7 @@
 // The packs the back end sells outside the bundles page, as a player of the
 // assembled client meets them: the stocks page's pack of the day with its
 // countdown to midnight, the home screen's event-pack button and its dialog,
-// and the double-drop offer's notice.
+// the double-drop offer's notice, and a pack's clothes.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -131,6 +131,28 @@ TEST_F(ShopPacks, TheEventPackButtonOpensTheEventPacksDialog) {
   ASSERT_TRUE(Tap(button));
   Wait(0.5);
   EXPECT_FALSE(Shown(HalloweenpackDialog::kName));
+}
+
+// A pack that also holds clothes: once the store's purchase goes through, the
+// pack's answer brings the clothes' counts with the weapon, so the wardrobe owns them.
+TEST_F(ShopPacks, APacksClothesAreOwnedOnceItsPurchaseIsAnswered) {
+  ASSERT_TRUE(StartUp(false, false, EditedFixture([](nlohmann::json& f) {
+                        for (nlohmann::json& pack : f["service"]["pcs"])
+                          if (pack["id"] == 91) pack["value"] = "w3;1;i3;5;c2;1";
+                      })));
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_GT(Vexel::GPS->playerHasClothes.size(), 2u);
+  ASSERT_EQ(Vexel::GPS->playerHasClothes[2], 0);
+  engine::SceneObject* button = InUi("home/eventPack");
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  ASSERT_TRUE(RunUntil([&] { return button->GetComponent<EventPackButton>()->info != nullptr; }, 5));
+  ASSERT_TRUE(Tap(button));
+  ASSERT_TRUE(RunUntil([] { return Shown(HalloweenpackDialog::kName); }, 10));
+  ASSERT_TRUE(Tap(InUi("dialog_halloweenpack/btnBuy")));
+  ASSERT_TRUE(RunUntil([] { return !Lacks(91); }, 15)) << "the store's purchase brings the weapon";
+  EXPECT_TRUE(RunUntil([] { return Vexel::GPS->playerHasClothes[2] == 1; }, 5)) << "and the clothes";
+  EXPECT_EQ(Vexel::GPS->playerHasClothes[1], 0) << "nothing else";
 }
 
 // A back end that runs a double drop: its offer has its home cell, which opens its notice.

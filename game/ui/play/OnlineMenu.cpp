@@ -232,9 +232,8 @@ void OnlineMenu::BuildCompetitiveInfo(engine::SceneObject& dialog) {
 void OnlineMenu::OnCompetitiveInfoClick() { Plex2UI::FindAndOpenDialog("dialog_infoCompetitive"); }
 
 int64_t OnlineMenu::ShootingRangeMap(std::span<const BuiltInMap> maps) {
-  constexpr int32_t flag = int32_t{1} << static_cast<int>(GameType::shootingRange);
   for (size_t i = maps.size(); i-- > 0;)
-    if (maps[i].gameTypesFlags & flag) return static_cast<int64_t>(i);
+    if (maps[i].sceneName == kPolygonScene) return static_cast<int64_t>(i);
   return -1;
 }
 

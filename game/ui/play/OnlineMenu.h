@@ -68,8 +68,9 @@ class OnlineMenu : public engine::Behaviour {
   void OnCompetitiveInfoClick();
   // An offline room on the shooting range's map.
   void OpenPolygon();
-  // The last built-in map playable in the shooting range; -1 when none.
+  // The last built-in map whose scene is the shooting range's; -1 when none.
   static int64_t ShootingRangeMap(std::span<const BuiltInMap> maps);
+  static constexpr const char* kPolygonScene = "sr_polygon";
 
   void Start() override;
   void OnEnable() override;
