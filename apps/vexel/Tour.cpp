@@ -41,11 +41,14 @@
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/NetRocketScript.h"
 #include "game/combat/PlacedObjects.h"
+#include "game/combat/ShaderColorChanger.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/MissionBox.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
@@ -1127,6 +1130,74 @@ void PlayWiredRoom(engine::World& world, const TourOptions& options, TourResult&
   if (!played.ok) result.failed.push_back("match knives on wired");
 }
 
+// The pistol's animated skins, one for each colour effect, each bought and used
+// through the arsenal's skins screen before a match of the player's own loadout,
+// whose pistol in first person then wears the effect.
+struct EffectSkin {
+  const char* skin;
+  const char* mode;
+};
+constexpr EffectSkin kEffectSkins[] = {{"P9_Prism", "shooter"},
+                                       {"P9_Tricolor", "teams"},
+                                       {"P9_Flow", "captureTheFlag"},
+                                       {"P9_Circuit", "dominating"},
+                                       {"P9_Glow", "teamsBlitz"}};
+constexpr int kPistol = 0;
+
+const EffectSkin* EffectSkinFor(std::string_view mode) {
+  for (const EffectSkin& e : kEffectSkins)
+    if (mode == e.mode) return &e;
+  return nullptr;
+}
+
+int SkinNamed(std::string_view name) {
+  for (const auto& s : WeaponSkins::allWeaponSkins())
+    if (s && s->name == name) return s->id;
+  return -1;
+}
+
+// The arsenal's pistol, its skins screen, the skin's cell, buy and use.
+void UseEffectSkin(engine::World& world, float step, TourResult& result, int skin) {
+  if (!OpenMenu(world, step)) {
+    result.failed.push_back("MainMenu");
+    return;
+  }
+  const FrameRunner frames = MenuFrames(world, step);
+  DismissDialogs(frames);
+  bool pressed = Click(frames, "btn_ARSENAL_ZR");
+  Report(result, "btn_ARSENAL_ZR", "ARSENAL_ZR", pressed, pressed && Shown("ARSENAL_ZR"));
+  const std::string weapon = "ARSENAL_ZR/w" + std::to_string(kPistol);
+  for (int filter = 0; pressed && filter < 5 && !InReach(FindInUi(weapon)); ++filter)
+    Click(frames, "ARSENAL_ZR/filter" + std::to_string(filter));
+  pressed = Click(frames, weapon);
+  const auto selected = [] { return WeaponsRoom::Instance && WeaponsRoom::Instance->CurrentWeaponId() == kPistol; };
+  Report(result, weapon.c_str(), "the pistol in the arsenal", pressed,
+         pressed && FramesUntilOnline(frames, step, 5, selected));
+  pressed = Click(frames, "ARSENAL_ZR/skins");
+  Report(result, "ARSENAL_ZR/skins", "WSKINS_ZR", pressed, pressed && Shown("WSKINS_ZR"));
+  const std::string cell = "WSKINS_ZR/u" + std::to_string(skin);
+  pressed = Click(frames, cell) && Click(frames, "WSKINS_ZR/buy");
+  const auto owned = [skin] { return Vexel::GPS && Vexel::GPS->WeaponsSkinsCount(skin, kPistol) > 0; };
+  Report(result, (cell + ", buy").c_str(), "the bought effect skin", pressed,
+         pressed && FramesUntilOnline(frames, step, 5, owned));
+  pressed = Click(frames, "WSKINS_ZR/use");
+  const auto used = [skin] { return Vexel::GPS && Vexel::GPS->weaponsCurrentSkin[kPistol][0] == skin; };
+  Report(result, "WSKINS_ZR/use", "the effect skin on the pistol", pressed,
+         pressed && FramesUntilOnline(frames, step, 5, used));
+}
+
+// The pistol in hand wears the colour effect of its skin on its first-person model.
+void ReportEffectWorn(const FrameRunner& frames, float step, TourResult& result, const char* skin) {
+  const auto worn = [] {
+    const PlayerScript* me = PlayerScript::local.get();
+    const WeaponScript* held = me ? me->weaponGOScript.get() : nullptr;
+    return held && held->weaponId == kPistol && held->firstPersonGO &&
+           held->firstPersonGO->GetComponentInChildren<ShaderColorChanger>(true) != nullptr;
+  };
+  const std::string what = std::string("the effect of ") + skin + " on the pistol in hand";
+  Report(result, "the match's start", what.c_str(), true, FramesUntil(frames, step, 10, worn));
+}
+
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game, survival and the clan war blitz go first: after other matches the gun
   // game's bots' race to the last weapon does not finish within the cap, nor do survival's
@@ -1150,7 +1221,13 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     battle.framesPerSecond = 1.0 / options.stepSeconds;
     battle.backendDb = options.backendDb;
     watch.bomb = mode.gameType == static_cast<int>(GameType::bomb);
-    battle.inGame = [&](engine::World& w) { WalkMatch(w, options.stepSeconds, result); };
+    const EffectSkin* effect = EffectSkinFor(mode.name);
+    if (effect != nullptr) UseEffectSkin(world, options.stepSeconds, result, SkinNamed(effect->skin));
+    battle.inGame = [&, effect](engine::World& w) {
+      if (effect != nullptr)
+        ReportEffectWorn(MatchFrames(w, options.stepSeconds), options.stepSeconds, result, effect->skin);
+      WalkMatch(w, options.stepSeconds, result);
+    };
     battle.eachFrame = [&](BattleControllerScript&) { watch.Frame(); };
     // The range is left, not ended, and shows no end screens.
     if (mode.gameType != static_cast<int>(GameType::shootingRange))
