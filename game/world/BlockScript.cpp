@@ -1,6 +1,5 @@
 #include "game/world/BlockScript.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -8,7 +7,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicMaterial.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -282,11 +280,9 @@ void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& c
 
 void BlockScript::DetachCollider(engine::MeshFilter* filter) {
   auto* collider = filter ? filter->GetComponent<engine::MeshCollider>() : nullptr;
-  if (!collider) return;
+  if (!collider || !collider->sharedMesh()) return;
   auto began = Clock::now();
-  // The floors' colliders read the same arrays.
-  for (auto* each : filter->gameObject().GetComponentsInChildren<engine::MeshCollider>(true))
-    if (each->sharedMesh()) each->set_sharedMesh(nullptr);
+  collider->set_sharedMesh(nullptr);
   timings.colliderSeconds += SecondsSince(began);
 }
 
@@ -311,70 +307,9 @@ void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& 
       shape->prepared = prepared->prepared;
     else
       shape->Prepare(collider->name());
-    collider->set_sharedMesh(SplitFloors(filter, std::move(shape)));
+    collider->set_sharedMesh(std::move(shape));
   }
   timings.colliderSeconds += SecondsSince(began);
-}
-
-const engine::PhysicMaterial* BlockScript::FloorOf(const engine::CollisionMesh& mesh, size_t triangle) const {
-  const auto& floors = Assets()->floorMaterials;
-  const auto v = mesh.Vertices();
-  const auto t = mesh.Triangles();
-  const Vector3 &a = v[static_cast<size_t>(t[3 * triangle])], &b = v[static_cast<size_t>(t[3 * triangle + 1])],
-                &c = v[static_cast<size_t>(t[3 * triangle + 2])];
-  const Vector3 centre = (a + b + c) / 3 + startCube;
-  const Vector3 normal = Vector3::Cross(b - a, c - a).normalized() * 0.05f;
-  // The block is on whichever side of the face is solid or glass, whatever the winding.
-  for (const Vector3& p : {centre - normal, centre + normal}) {
-    const int x = static_cast<int>(std::floor(p.x + 0.5f)), y = static_cast<int>(std::floor(p.y + 0.5f)),
-              z = static_cast<int>(std::floor(p.z + 0.5f));
-    if (!WCS->IsInWorld(x, y, z)) continue;
-    const int type = WCS->cubeTypes.get(x, y, z);
-    const CubeDrawTypes draw = WCS->DrawType(type);
-    if (draw != CubeDrawTypes::solid && draw != CubeDrawTypes::transparent) continue;
-    return type >= 0 && static_cast<size_t>(type) < floors.size() ? floors[static_cast<size_t>(type)].get() : nullptr;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<engine::CollisionMesh> BlockScript::SplitFloors(engine::MeshFilter& filter,
-                                                                std::shared_ptr<engine::CollisionMesh> shape) {
-  for (auto* old : filter.gameObject().GetComponentsInChildren<engine::MeshCollider>(true))
-    if (&old->gameObject() != &filter.gameObject()) engine::Object::Destroy(&old->gameObject());
-  const CubeGenAssets* assets = Assets();
-  if (!assets || assets->floorMaterials.empty() || !WCS) return shape;
-  struct Part {
-    const engine::PhysicMaterial* material;
-    std::vector<int> triangles;
-  };
-  std::vector<Part> parts{{nullptr, {}}};  // the default floor first
-  const auto triangles = shape->Triangles();
-  for (size_t i = 0; i < triangles.size() / 3; ++i) {
-    const engine::PhysicMaterial* floor = FloorOf(*shape, i);
-    auto part = std::find_if(parts.begin(), parts.end(), [floor](const Part& p) { return p.material == floor; });
-    if (part == parts.end()) part = parts.insert(parts.end(), Part{floor, {}});
-    part->triangles.insert(part->triangles.end(), triangles.begin() + static_cast<long>(3 * i),
-                           triangles.begin() + static_cast<long>(3 * i + 3));
-  }
-  if (parts.size() == 1) return shape;
-  // Each part reads the vertices in place, as the whole did.
-  auto partMesh = [&](std::vector<int> indices) {
-    auto owned = std::make_shared<std::pair<std::shared_ptr<engine::CollisionMesh>, std::vector<int>>>(
-        shape, std::move(indices));
-    auto mesh = engine::CollisionMesh::View(owned, shape->Vertices(), owned->second);
-    mesh->Prepare(filter.gameObject().name());
-    return mesh;
-  };
-  for (size_t i = 1; i < parts.size(); ++i) {
-    const engine::PhysicMaterial* material = parts[i].material;
-    auto& floor = engine::SceneObject::Create("floor " + material->name(), &filter.transform());
-    floor.set_layer(filter.gameObject().layer());
-    auto& collider = floor.AddComponent<engine::MeshCollider>();
-    for (const auto& shared : assets->floorMaterials)
-      if (shared.get() == material) collider.set_sharedMaterial(shared);
-    collider.set_sharedMesh(partMesh(std::move(parts[i].triangles)));
-  }
-  return parts[0].triangles.empty() ? nullptr : partMesh(std::move(parts[0].triangles));
 }
 
 // The counting pass of a mesh here, or the one `built` had.

@@ -19,7 +19,6 @@
 namespace engine {
 struct CollisionMesh;
 class Material;
-class PhysicMaterial;
 class Mesh;
 class MeshFilter;
 }  // namespace engine
@@ -193,13 +192,6 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void DetachCollider(engine::MeshFilter* filter);
   void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts,
                        const std::shared_ptr<engine::CollisionMesh>& prepared);
-  // The triangles of `shape` on blocks of a floor of their own go to colliders
-  // of that floor's material on children of the filter's object; the rest stay
-  // in `shape` (a new one, returned). Without any such block `shape` as it was.
-  std::shared_ptr<engine::CollisionMesh> SplitFloors(engine::MeshFilter& filter,
-                                                     std::shared_ptr<engine::CollisionMesh> shape);
-  // The floor material of the block a triangle of `mesh` lies on, or none.
-  const engine::PhysicMaterial* FloorOf(const engine::CollisionMesh& mesh, size_t triangle) const;
   // Whether the column's meshes carry colliders, as far as its mesh objects tell.
   bool HasColliders() const;
   engine::Vector3 Position() const;

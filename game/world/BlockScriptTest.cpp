@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "game/world/BlockScript.h"
@@ -63,47 +62,6 @@ TEST_F(ChunkComponent, StoneColumnGetsOneSolidMeshWithItsCollider) {
   ASSERT_TRUE(engine::Physics::Raycast(Vector3(5, 6, 7), Vector3(0, -1, 0), hit, 10));
   EXPECT_FLOAT_EQ(hit.point.y, 1.5f);
   EXPECT_EQ(hit.collider, collider);
-}
-
-// A column of stone with strips of planks, metal, grass and a glass block on
-// top: a ray down on each hits a collider of that block's floor material
-// (none for stone), the ground stays at its height, and a rebuild keeps one
-// collider per floor.
-TEST_F(ChunkComponent, BlocksOfAFloorTypeGetCollidersOfItsMaterial) {
-  constexpr int kPlanks = 5, kMetal = 9, kGrass = 3;
-  Make(16, 8, 16);
-  w->Fill(0, 0, 0, 15, 1, 15, kStone);
-  w->Fill(2, 1, 0, 3, 1, 15, kPlanks);
-  w->Fill(6, 1, 0, 7, 1, 15, kMetal);
-  w->Fill(10, 1, 0, 11, 1, 15, kGrass);
-  w->Set(13, 2, 4, kGlass);
-  w->cubes->RedrawWorld();
-  struct Case {
-    float x;
-    const char* floor;  // "" the default
-    float ground;
-  };
-  const Case cases[] = {{0, "", 1.5f},          {2.2f, "Wood", 1.5f}, {7, "Metal", 1.5f},
-                        {10.8f, "Grass", 1.5f}, {13, "", 2.5f},       {14, "", 1.5f}};
-  auto check = [&] {
-    for (const Case& c : cases) {
-      engine::RaycastHit hit;
-      ASSERT_TRUE(engine::Physics::Raycast(Vector3(c.x, 6, 4), Vector3(0, -1, 0), hit, 10)) << c.x;
-      EXPECT_FLOAT_EQ(hit.point.y, c.ground) << c.x;
-      const auto& material = hit.collider->sharedMaterial();
-      EXPECT_EQ(material ? material->name() : "", c.floor) << c.x;
-    }
-  };
-  check();
-  BlockScript* block = w->Column(0, 0);
-  engine::MeshFilter& filter = *block->meshFiltersSolid[0];
-  EXPECT_EQ(filter.gameObject().GetComponentsInChildren<engine::MeshCollider>().size(), 4u) << "stone and three floors";
-  w->Set(2, 2, 9, kPlanks);
-  block->RefreshMeshes();
-  w->world.Step();  // the old floors' colliders go at the frame's end
-  EXPECT_EQ(filter.gameObject().GetComponentsInChildren<engine::MeshCollider>().size(), 4u);
-  EXPECT_FLOAT_EQ(GroundBelow(2, 9), 2.5f);
-  check();
 }
 
 TEST_F(ChunkComponent, ABlockChangeRebuildsMeshAndCollider) {
