@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "engine/base/Log.h"
 #include "game/world/BlockScript.h"
 #include "game/world/MapFormat.h"
 #include "game/world/MeshTesting.h"
