@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/PcmStream.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -35,6 +35,40 @@ std::shared_ptr<Object> LoadWav(const AssetPack&, const std::string& path, std::
   }
   return std::make_shared<AudioClip>(std::string(AssetPack::BareName(path)),
                                      std::make_shared<const PcmData>(std::move(*pcm)));
+}
+
+// Music tracks (".wav" entries in a "Music" folder) are long: they stream from
+// the pack while they play, as an editor sets a music clip to stream.
+bool StreamsFromPack(std::string_view path) {
+  return Extension(path) == ".wav" && (path.starts_with("Music/") || path.find("/Music/") != std::string_view::npos);
+}
+
+class PackSoundReader final : public SoundReader {
+ public:
+  explicit PackSoundReader(std::unique_ptr<PackArchive::EntryReader> entry) : entry_(std::move(entry)) {}
+  int64_t Read(uint8_t* out, size_t size) override { return entry_->Read(out, size); }
+
+ private:
+  std::unique_ptr<PackArchive::EntryReader> entry_;
+};
+
+std::shared_ptr<Object> LoadStreamedWav(const PackArchive& archive, const std::string& path) {
+  auto open = [archive, path]() -> std::unique_ptr<SoundReader> {
+    std::string error;
+    auto entry = archive.OpenReader(path, &error);
+    if (!entry) {
+      Log::Error("Sound \"" + path + "\": " + error);
+      return nullptr;
+    }
+    return std::make_unique<PackSoundReader>(std::move(entry));
+  };
+  std::string why;
+  std::shared_ptr<const SoundStreamSource> source = SoundStreamSource::Of(open, &why);
+  if (!source) {
+    Log::Error("Sound \"" + path + "\" is no playable WAVE file: " + why);
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(std::string(AssetPack::BareName(path)), source);
 }
 
 std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::vector<uint8_t> bytes) {
@@ -176,6 +210,11 @@ std::shared_ptr<Object> AssetPack::LoadAsset(std::string_view nameOrPath, const 
   }
   if (!loader) return nullptr;
   if (auto it = loaded_.find(*path); it != loaded_.end()) return it->second;
+  if (StreamsFromPack(*path)) {
+    std::shared_ptr<Object> clip = LoadStreamedWav(archive_, *path);
+    if (clip) loaded_.emplace(*path, clip);
+    return clip;
+  }
   std::string error;
   std::optional<std::vector<uint8_t>> bytes = archive_.Read(*path, &error);
   if (!bytes) {

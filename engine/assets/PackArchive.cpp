@@ -139,4 +139,44 @@ std::optional<std::vector<uint8_t>> PackArchive::Read(std::string_view name, std
   return out;
 }
 
+namespace {
+
+class ZipEntryReader final : public PackArchive::EntryReader {
+ public:
+  ZipEntryReader(std::shared_ptr<const void> archive, zip_file_t* file, uint64_t size)
+      : archive_(std::move(archive)), file_(file), left_(size) {}
+  ~ZipEntryReader() override { zip_fclose(file_); }
+  int64_t Read(uint8_t* out, size_t size) override {
+    // Never past the index's size, which the archive's limits bounded.
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(size, left_));
+    if (want == 0) return 0;
+    const zip_int64_t got = zip_fread(file_, out, want);
+    if (got < 0) return -1;
+    left_ -= static_cast<uint64_t>(got);
+    return got;
+  }
+
+ private:
+  std::shared_ptr<const void> archive_;
+  zip_file_t* file_;
+  uint64_t left_;
+};
+
+}  // namespace
+
+std::unique_ptr<PackArchive::EntryReader> PackArchive::OpenReader(std::string_view name, std::string* error) const {
+  auto it = impl_->entries.find(std::string(name));
+  if (it == impl_->entries.end()) {
+    if (error) *error = "no entry \"" + std::string(name) + "\"";
+    return nullptr;
+  }
+  const auto [index, size] = it->second;
+  zip_file_t* file = zip_fopen_index(impl_->archive, index, 0);
+  if (!file) {
+    if (error) *error = "entry \"" + std::string(name) + "\": " + zip_strerror(impl_->archive);
+    return nullptr;
+  }
+  return std::make_unique<ZipEntryReader>(impl_, file, size);
+}
+
 }  // namespace engine

@@ -37,6 +37,16 @@ class PackArchive {
   std::optional<uint64_t> Size(std::string_view name) const;
   // The entry's bytes; nullopt (and `error`) when absent or damaged.
   std::optional<std::vector<uint8_t>> Read(std::string_view name, std::string* error = nullptr) const;
+  // An entry read from its start a piece at a time, decompressed as it goes
+  // (for long sounds played while they are read). The reader keeps the
+  // archive alive. Main thread only, as the archive is.
+  class EntryReader {
+   public:
+    virtual ~EntryReader() = default;
+    // Up to `size` bytes into `out`; 0 at the end, -1 (logged by the caller) when damaged.
+    virtual int64_t Read(uint8_t* out, size_t size) = 0;
+  };
+  std::unique_ptr<EntryReader> OpenReader(std::string_view name, std::string* error = nullptr) const;
   // Bytes of the archive file itself.
   uint64_t archiveBytes() const;
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 struct PcmData;
+struct SoundStreamSource;
 
 enum class AudioClipLoadType { DecompressOnLoad, CompressedInMemory, Streaming };
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
@@ -20,8 +21,11 @@ class AudioClip final : public Object {
   AudioClip(std::string name, float length) : length_(length) { set_name(std::move(name)); }
   // Of decoded samples; the length is theirs.
   AudioClip(std::string name, std::shared_ptr<const PcmData> samples);
+  // Of a file read while it plays (streamed): nothing of it is decoded here.
+  AudioClip(std::string name, std::shared_ptr<const SoundStreamSource> stream);
   float length() const { return length_; }
   const std::shared_ptr<const PcmData>& data() const { return data_; }
+  const std::shared_ptr<const SoundStreamSource>& stream() const { return stream_; }
   int channels() const;
   int frequency() const;
 
@@ -44,6 +48,7 @@ class AudioClip final : public Object {
  private:
   float length_;
   std::shared_ptr<const PcmData> data_;
+  std::shared_ptr<const SoundStreamSource> stream_;
   AudioDataLoadState state_ = AudioDataLoadState::Unloaded;
   int loadRequests_ = 0;
 };

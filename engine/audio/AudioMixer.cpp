@@ -59,7 +59,8 @@ void AudioMixer::Mix(float* out, size_t frames) {
   const auto& voices = current_->voices;
   order_.clear();
   for (size_t i = 0; i < voices.size(); ++i)
-    if (!voices[i].paused && !playing_[i].ended && voices[i].pcm && voices[i].pcm->frames() > 0) order_.push_back(i);
+    if (!voices[i].paused && !playing_[i].ended && ((voices[i].pcm && voices[i].pcm->frames() > 0) || voices[i].stream))
+      order_.push_back(i);
   // Over the limit the least important voices go unheard; they keep their place.
   std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
     if (voices[a].priority != voices[b].priority) return voices[a].priority < voices[b].priority;
@@ -77,6 +78,7 @@ void AudioMixer::Mix(float* out, size_t frames) {
 }
 
 void AudioMixer::MixOne(const MixVoice& v, Playing& p, float* out, size_t frames, bool heard) const {
+  if (v.stream) return MixStream(v, p, out, frames, heard);
   const PcmData& pcm = *v.pcm;
   const size_t length = pcm.frames();
   const double step = static_cast<double>(pcm.sampleRate) / sampleRate_ * std::clamp(v.pitch, 0.0f, 3.0f);
@@ -123,6 +125,45 @@ void AudioMixer::MixOne(const MixVoice& v, Playing& p, float* out, size_t frames
       pos -= end * std::floor(pos / end);
     }
   }
+  p.position = pos;
+  p.left = v.left;
+  p.right = v.right;
+}
+
+// Positions count from the stream's start and only grow; the ring holds the
+// frames from the released one to the written one.
+void AudioMixer::MixStream(const MixVoice& v, Playing& p, float* out, size_t frames, bool heard) const {
+  PcmStream& stream = *v.stream;
+  const double step = static_cast<double>(stream.sampleRate()) / sampleRate_ * std::clamp(v.pitch, 0.0f, 3.0f);
+  if (step <= 0) return;
+  const uint64_t written = stream.written();
+  const bool finished = stream.finished();
+  const double end = static_cast<double>(written);
+  double pos = p.position;
+  if (!heard) {
+    pos = std::min(pos + step * static_cast<double>(frames), end);
+  } else {
+    constexpr float kScale = 1.0f / 32768;
+    const bool stereo = stream.channels() == 2;
+    float gl = p.left * kScale, gr = p.right * kScale;
+    const float dl = (v.left * kScale - gl) / static_cast<float>(frames);
+    const float dr = (v.right * kScale - gr) / static_cast<float>(frames);
+    for (size_t i = 0; i < frames; ++i, gl += dl, gr += dr) {
+      const auto at = static_cast<uint64_t>(pos);
+      // The next frame not decoded yet: wait for it, unless the stream ended.
+      if (at + 1 >= written && !(finished && at < written)) break;
+      const int16_t* a = stream.FrameAt(at);
+      const int16_t* b = at + 1 < written ? stream.FrameAt(at + 1) : a;
+      const float frac = static_cast<float>(pos - static_cast<double>(at));
+      const float l = a[0] + (b[0] - a[0]) * frac;
+      const float r = stereo ? a[1] + (b[1] - a[1]) * frac : l;
+      out[2 * i] += l * gl;
+      out[2 * i + 1] += r * gr;
+      pos += step;
+    }
+  }
+  if (finished && pos >= end) p.ended = true;
+  stream.Release(static_cast<uint64_t>(pos));
   p.position = pos;
   p.left = v.left;
   p.right = v.right;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/PcmStream.h"
 #include "engine/audio/WavDecoder.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ struct MixVoice {
   uint64_t id = 0;
   uint32_t start = 0;  // a new value plays the voice again from its beginning
   std::shared_ptr<const PcmData> pcm;
+  std::shared_ptr<PcmStream> stream;  // in place of `pcm` for a streamed clip; it loops as it was opened
   float left = 1, right = 1;  // gains of the two channels
   float pitch = 1;
   int priority = 128;  // 0 matters most, 256 least
@@ -53,6 +55,7 @@ class AudioMixer {
   };
   void TakeSubmitted();
   void MixOne(const MixVoice& voice, Playing& state, float* out, size_t frames, bool heard) const;
+  void MixStream(const MixVoice& voice, Playing& state, float* out, size_t frames, bool heard) const;
 
   const int sampleRate_;
   const int maxVoices_;

@@ -1,7 +1,9 @@
 #include "engine/audio/Hearing.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
@@ -38,7 +40,19 @@ void Place(const AudioSource& s, const AudioListener* ear, float scale, MixVoice
 
 }  // namespace
 
-MixFrame Hearing::Heard() const {
+std::shared_ptr<PcmStream> Hearing::StreamOf(uint64_t id, uint32_t start, const AudioClip& clip, bool loop) {
+  auto it = std::find_if(streams.begin(), streams.end(), [id](const Streamed& s) { return s.id == id; });
+  if (it == streams.end()) it = streams.insert(streams.end(), Streamed{id, start, nullptr, nullptr, false});
+  if (!it->stream || it->start != start || it->clip != &clip) {
+    const auto ring = static_cast<size_t>(kStreamSeconds * static_cast<float>(clip.frequency()));
+    *it = Streamed{id, start, &clip, std::make_shared<PcmStream>(clip.stream(), loop, ring), false};
+  }
+  it->heard = true;
+  it->stream->Fill();
+  return it->stream;
+}
+
+MixFrame Hearing::Heard() {
   MixFrame frame;
   frame.volume = Mathf::Clamp01(volume);
   frame.paused = pause;
@@ -57,6 +71,7 @@ MixFrame Hearing::Heard() const {
       v.id = s->voiceId();
       v.start = s->clipStarts();
       v.pcm = s->clip->data();
+      v.stream = s->clip->stream() ? StreamOf(v.id, v.start, *s->clip, s->loop) : nullptr;
       v.loop = s->loop;
       Place(*s, ear, 1, v);
       frame.voices.push_back(v);
@@ -65,11 +80,14 @@ MixFrame Hearing::Heard() const {
       v.id = shot.id;
       v.start = 0;
       v.pcm = shot.clip->data();
+      v.stream = shot.clip->stream() ? StreamOf(v.id, 0, *shot.clip, false) : nullptr;
       v.loop = false;
       Place(*s, ear, shot.volumeScale, v);
       frame.voices.push_back(v);
     }
   }
+  // The streams of voices gone are closed.
+  std::erase_if(streams, [](Streamed& s) { return !std::exchange(s.heard, false); });
   return frame;
 }
 

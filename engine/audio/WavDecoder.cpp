@@ -26,50 +26,66 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-std::optional<PcmData> DecodeWav(std::span<const uint8_t> b, std::string* why, const WavLimits& limits) {
+std::optional<WavFormat> ReadWavHeader(std::span<const uint8_t> b, std::string* why, const WavLimits& limits) {
+  auto fail = [why](const char* reason) -> std::optional<WavFormat> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return Fail(why, "no RIFF/WAVE header");
+    return fail("no RIFF/WAVE header");
   int format = 0, channels = 0, bits = 0;
   uint32_t rate = 0;
-  const uint8_t* data = nullptr;
-  size_t dataBytes = 0;
+  bool data = false;
+  WavFormat out;
   for (size_t at = 12; at + 8 <= b.size();) {
     const uint32_t size = Le32(b.data() + at + 4);
     const size_t body = at + 8;
-    const size_t inFile = std::min<size_t>(size, b.size() - body);
     if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
-      if (inFile < 16) return Fail(why, "format chunk too short");
+      if (std::min<size_t>(size, b.size() - body) < 16) return fail("format chunk too short");
       format = Le16(b.data() + body);
       channels = Le16(b.data() + body + 2);
       rate = Le32(b.data() + body + 4);
       bits = Le16(b.data() + body + 14);
-    } else if (std::memcmp(b.data() + at, "data", 4) == 0 && !data) {
-      data = b.data() + body;
-      dataBytes = inFile;
+    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+      data = true;
+      out.dataOffset = body;
+      out.dataBytes = size;
+      break;
     }
     const uint64_t next = static_cast<uint64_t>(body) + size + (size & 1u);
     if (next > b.size()) break;
     at = static_cast<size_t>(next);
   }
-  if (format == 0) return Fail(why, "no format chunk");
-  if (format != 1) return Fail(why, "not PCM");
-  if (channels != 1 && channels != 2) return Fail(why, "not mono or stereo");
-  if (bits != 8 && bits != 16) return Fail(why, "not 8 or 16 bits");
+  if (format == 0) return fail("no format chunk");
+  if (format != 1) return fail("not PCM");
+  if (channels != 1 && channels != 2) return fail("not mono or stereo");
+  if (bits != 8 && bits != 16) return fail("not 8 or 16 bits");
   if (rate < static_cast<uint32_t>(limits.minRate) || rate > static_cast<uint32_t>(limits.maxRate))
-    return Fail(why, "sample rate out of range");
-  if (!data) return Fail(why, "no data chunk");
-  if (dataBytes > limits.maxDataBytes) return Fail(why, "data too large");
+    return fail("sample rate out of range");
+  if (!data) return fail("no data chunk");
+  out.channels = channels;
+  out.sampleRate = static_cast<int>(rate);
+  out.bits = bits;
+  return out;
+}
 
+void ConvertPcm(const uint8_t* from, size_t samples, int bits, int16_t* to) {
+  for (size_t i = 0; i < samples; ++i)
+    to[i] = bits == 8 ? static_cast<int16_t>((from[i] - 128) * 256) : static_cast<int16_t>(Le16(from + 2 * i));
+}
+
+std::optional<PcmData> DecodeWav(std::span<const uint8_t> b, std::string* why, const WavLimits& limits) {
+  std::optional<WavFormat> format = ReadWavHeader(b, why, limits);
+  if (!format) return std::nullopt;
+  // A data chunk cut short plays what it has.
+  const size_t dataBytes = static_cast<size_t>(std::min<uint64_t>(format->dataBytes, b.size() - format->dataOffset));
+  if (dataBytes > limits.maxDataBytes) return Fail(why, "data too large");
   PcmData pcm;
-  pcm.channels = channels;
-  pcm.sampleRate = static_cast<int>(rate);
-  const size_t width = static_cast<size_t>(bits / 8);
-  const size_t frameBytes = width * static_cast<size_t>(channels);
-  const size_t count = dataBytes / frameBytes * static_cast<size_t>(channels);
+  pcm.channels = format->channels;
+  pcm.sampleRate = format->sampleRate;
+  const size_t count = dataBytes / format->frameBytes() * static_cast<size_t>(format->channels);
   pcm.samples.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    pcm.samples[i] = width == 1 ? static_cast<int16_t>((data[i] - 128) * 256)  // 8-bit is unsigned
-                                : static_cast<int16_t>(Le16(data + 2 * i));
+  ConvertPcm(b.data() + format->dataOffset, count, format->bits, pcm.samples.data());
   return pcm;
 }
 

@@ -23,6 +23,25 @@ struct WavLimits {
   int minRate = 1000, maxRate = 192000;
 };
 
+// What a file's header says: its format and where its sample data lies.
+struct WavFormat {
+  int channels = 1;
+  int sampleRate = 44100;
+  int bits = 16;
+  size_t dataOffset = 0;   // from the file's first byte
+  uint64_t dataBytes = 0;  // as the data chunk states it
+  size_t frameBytes() const { return static_cast<size_t>(bits / 8 * channels); }
+  uint64_t frames() const { return frameBytes() ? dataBytes / frameBytes() : 0; }
+};
+
+// The header of a file from its first bytes, which must reach the data chunk's
+// header; nullopt with the reason in `why` for anything but PCM the decoder plays.
+std::optional<WavFormat> ReadWavHeader(std::span<const uint8_t> head, std::string* why = nullptr,
+                                       const WavLimits& limits = {});
+
+// 8-bit (unsigned) or 16-bit little-endian samples into 16-bit ones.
+void ConvertPcm(const uint8_t* from, size_t samples, int bits, int16_t* to);
+
 // The file's samples; nullopt with the reason in `why` for anything else. A
 // data chunk cut short plays what it has.
 std::optional<PcmData> DecodeWav(std::span<const uint8_t> bytes, std::string* why = nullptr,

@@ -85,6 +85,30 @@ TEST(WavDecoder, RefusesWhatItCannotPlay) {
   EXPECT_EQ(why, "data too large");
 }
 
+// A streamed file's header is read from its first bytes alone: where the data
+// starts and how long it says it is, though none of it is there yet.
+TEST(WavDecoder, ReadsAHeaderWithoutItsData) {
+  std::vector<uint8_t> file = Wav(1, 2, 22050, 8, {128, 255, 0, 128});
+  std::vector<uint8_t> head(file.begin(), file.begin() + 44);
+  std::optional<WavFormat> format = ReadWavHeader(head);
+  ASSERT_TRUE(format);
+  EXPECT_EQ(format->channels, 2);
+  EXPECT_EQ(format->sampleRate, 22050);
+  EXPECT_EQ(format->bits, 8);
+  EXPECT_EQ(format->dataOffset, 44u);
+  EXPECT_EQ(format->dataBytes, 4u);
+  EXPECT_EQ(format->frames(), 2u);
+  int16_t samples[4];
+  ConvertPcm(file.data() + 44, 4, 8, samples);
+  EXPECT_EQ(samples[0], 0);
+  EXPECT_EQ(samples[1], 127 * 256);
+  EXPECT_EQ(samples[2], -128 * 256);
+  head.resize(40);  // cut inside the data chunk's header
+  std::string why;
+  EXPECT_FALSE(ReadWavHeader(head, &why));
+  EXPECT_EQ(why, "no data chunk");
+}
+
 TEST(WavDecoder, EncodesWhatItDecodes) {
   PcmData pcm;
   pcm.channels = 2;

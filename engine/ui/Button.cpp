@@ -121,6 +121,7 @@ void Button::OnDragOut(const Value&) {
 
 void Button::OnClick() {
   if (!enabled() || !isEnabled() || current == this) return;
+  if (clickSound) clickSound(*this);
   Button* previous = current;
   current = this;
   onClick.Execute();

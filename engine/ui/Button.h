@@ -2,6 +2,7 @@
 // A clickable control: runs onClick on a click while it is enabled, and shows
 // its state (normal, hover, pressed, disabled) by tweening the target widget's
 // colour and swapping the target sprite.
+#include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -17,6 +18,9 @@ class Button : public Behaviour {
 
   // The button whose onClick handlers are running.
   static Button* current;
+  // Heard on every click of an enabled button; the game installs its click
+  // sound here, so a button no builder gave a sound still clicks.
+  static inline std::function<void(Button&)> clickSound;
 
   CallbackList onClick;
   Ref<SceneObject> tweenTarget;  // defaults to the button's own object; read at Start

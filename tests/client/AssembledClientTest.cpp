@@ -33,6 +33,7 @@
 #include "engine/assets/Record.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/core/Template.h"
@@ -950,6 +951,47 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   const auto [frags, deaths] = FragsAndDeaths(result);
   EXPECT_GT(deaths, 0);
   EXPECT_EQ(frags, deaths - result.suicides);
+}
+
+// The own character walked by the W key: the hands' walk clip raises its
+// steps, which play the sound holder's step clips and are heard in the recording.
+TEST_F(AssembledClient, TheOwnCharactersWalkIsHeardStepping) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  ASSERT_TRUE(Vexel::MM);
+  Vexel::MM->musicVolume = 0;
+  engine::Prefs::SetFloat("musicVol", 0);
+  app::BattleOptions battle;
+  battle.minutes = 0.2;
+  battle.autopilot = false;
+  const std::filesystem::path sound = dir / "steps.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  bool walking = false;
+  std::set<uint64_t> seen;
+  std::vector<float> at;  // recording times of the steps
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    PlayerScript* me = bcs.ps.get();
+    if (me == nullptr || me->dead || bcs.process() != GameProcess::game) return;
+    if (!walking) engine::Input::System().PressKey(engine::KeyCode::W);
+    walking = true;
+    auto* source = me->gameObject().GetComponent<engine::AudioSource>();
+    if (source == nullptr) return;
+    for (const engine::AudioSource::OneShot& shot : source->oneShots())
+      if (shot.clip && shot.clip->name().starts_with("Step") && seen.insert(shot.id).second)
+        at.push_back(static_cast<float>(engine::AudioOutput::active()->recordedSeconds()));
+  };
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  engine::Input::System().ReleaseKey(engine::KeyCode::W);
+  engine::AudioOutput::Close();
+  ASSERT_TRUE(result.ok);
+  ASSERT_TRUE(walking);
+  ASSERT_GE(at.size(), 2u) << "steps while walking";
+  std::ifstream in(sound, std::ios::binary);
+  const std::optional<engine::PcmData> recorded =
+      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  ASSERT_TRUE(recorded);
+  EXPECT_GT(testing::LoudestBetween(*recorded, at.front() - 0.05, at.front() + 0.2), 0.01f)
+      << "the first step is heard";
 }
 
 // Killed by the bomb's blast, the player sees the match through the output

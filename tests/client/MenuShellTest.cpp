@@ -1120,5 +1120,50 @@ TEST_F(MenuShell, TheMenuPlaysItsMusicAndATapOnAButtonClicks) {
   EXPECT_GT(testing::LoudestBetween(*heard, tapFrom, tapTo + 0.1), 0.02f) << "the button's click";
 }
 
+// Buttons that the play screens build with their own helpers click as the
+// header's do: each tap through the UI camera is heard in the recording, with
+// the music silent.
+TEST_F(MenuShell, ButtonsOfEveryScreenClick) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  const std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+  ASSERT_NE(rooms, nullptr);
+  photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Vexel::MM);
+  Vexel::MM->musicVolume = 0;
+  const std::filesystem::path sound = dir / "clicks.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  const auto recorded = [] { return engine::AudioOutput::active()->recordedSeconds(); };
+  struct Step {
+    const char* button;
+    const char* opens;
+    double from = 0, to = 0;
+  };
+  std::vector<Step> steps = {{"play", "PLAY_MENU_ZR"},
+                             {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"},
+                             {"LOBBY_MENU_ZR/create", "PRIVATE_MODE_ZR"},
+                             {"gametype_right", "PRIVATE_MODE_ZR"}};
+  Wait(1.0);
+  const double quietTo = recorded();
+  for (Step& step : steps) {
+    Wait(0.5);
+    step.from = recorded();
+    const bool tapped = Tap(InUi(step.button));
+    step.to = recorded();
+    EXPECT_TRUE(tapped) << step.button;
+    EXPECT_TRUE(RunUntil([&] { return Shown(step.opens); }, 5)) << step.button;
+  }
+  Wait(0.3);
+  engine::AudioOutput::Close();
+  std::ifstream in(sound, std::ios::binary);
+  const std::optional<engine::PcmData> heard =
+      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  ASSERT_TRUE(heard);
+  EXPECT_LT(testing::LoudestBetween(*heard, 0.2, quietTo), 0.002f) << "the menu is silent";
+  for (const Step& step : steps)
+    EXPECT_GT(testing::LoudestBetween(*heard, step.from, step.to + 0.1), 0.02f) << step.button << " clicks";
+}
+
 }  // namespace
 }  // namespace vexel

@@ -1,14 +1,9 @@
 #include "game/ui/frame/FrameLinks.h"
 
-#include "game/ui/frame/ModalChild.h"
-
-#include "game/platform/PlatformLinks.h"
-
-#include "engine/ui/Input.h"
-
 #include <memory>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Localize.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -19,14 +14,17 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
-#include "game/world/SceneMarkers.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuScenes.h"
 #include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIClickSound.h"
+#include "game/world/SceneMarkers.h"
 
 namespace vexel {
 
@@ -98,6 +96,7 @@ void InstallEmailDialog() {
 
 void InstallUiFrameLinks() {
   InstallEmailDialog();
+  engine::ui::Button::clickSound = [](engine::ui::Button& button) { UIClickSound::ClickOf(button); };
   ProfileUi& profile = ProfileUi::hooks();
   profile.messageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
   profile.toggleItemMark = [](InventarType type, int num, bool on) { Plex2UI::ToggleFIMark(type, num, on); };

@@ -5,6 +5,10 @@
 #include "engine/core/Behaviour.h"
 #include "game/app/ObjectRef.h"
 
+namespace engine::ui {
+class Button;
+}
+
 namespace vexel {
 
 class UIClickSound final : public engine::Behaviour {
@@ -13,6 +17,9 @@ class UIClickSound final : public engine::Behaviour {
   float volume = 1;
 
   void OnClick();
+  // The click of a button without a click sound of its own (installed as every
+  // button's click sound): the pack's click at full volume.
+  static void ClickOf(engine::ui::Button& button);
 
  private:
   ENGINE_MESSAGES(UIClickSound)
