@@ -45,6 +45,9 @@ std::vector<Flag> Flags(JobOptions& o) {
       {"--no-shots", "", "draws no pictures of the match", "off", [&](const char*) { o.shots = false; }},
       {"--online", "N", "N clients, each a process, play one online room and compare their tables", "off",
        [&](const char* v) { o.onlineClients = std::atoi(v); }},
+      {"--chat-lines", "",
+       "with --online 2: the clients first become friends, then squadmates, and exchange a line on each chat page",
+       "off", [&](const char*) { o.chatLines = true; }},
       {"--no-match", "", "skips the online quick play after the offline match", "off",
        [&](const char*) { o.match.play = false; }},
       {"--name-server", "HOST:PORT", "the room server to play on", "one in-process",
@@ -77,6 +80,8 @@ std::vector<Flag> Flags(JobOptions& o) {
        "none (scripts/run: build/run/vexel.log)", [&](const char* v) { o.log.file = v; }},
       {"--online-client", "FILE", "used by --online: plays as one of its clients, result to FILE", "off",
        [&](const char* v) { o.onlineResult = v; }},
+      {"--chat-line", "N", "used by --online: as its client N (1 or 2), first exchanges a friend's and a squad line",
+       "off", [&](const char* v) { o.chatLine = std::atoi(v); }},
       {"--device", "ID", "used by --online: the device's id, one per client", "this machine's",
        [&](const char* v) { engine::Application::device.uniqueIdentifier = v; }},
       {"--players", "N", "used by --online: the clients the back end pairs into one room", "0",
@@ -161,6 +166,7 @@ OnlineClientsOptions JobOptions::ForOnline(const StartupResult& started) const {
   online.backendDb = battle.backendDb;
   online.nameServer = match.nameServer;
   online.chatServer = started.localChat ? started.localChat->Address() : startup.chatServer;
+  online.chatLines = chatLines;
   return online;
 }
 

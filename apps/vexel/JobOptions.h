@@ -24,6 +24,8 @@ struct JobOptions {
   int onlineClients = 0;
   bool tour = false;
   std::string onlineResult;  // a client of --online: the file of its result
+  bool chatLines = false;    // --online 2: the clients exchange a friend's and a squad line first
+  int chatLine = 0;          // a client of --online: its index for that exchange; 0: none
   bool shots = true;
   std::string soundTo;  // empty: the audio device
   engine::LogOptions log;

@@ -224,6 +224,8 @@ const BattleMode* CheckBattle(const BattleOptions& options) {
   return mode;
 }
 
+}  // namespace
+
 // A new player starts in the tutorial's room. The shell leaves it for the
 // main menu once its battle has begun, as a player does: a room entered while
 // the tutorial's level loads would be loaded on that load, without its own
@@ -239,6 +241,8 @@ void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
   const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
   if (!leaving.Until(inMenu, 60, 60)) engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
 }
+
+namespace {
 
 // A mission of the profile, by its map (the tower to hold by default); its
 // room names it by minus its id. False (printed) when there is none.

@@ -84,6 +84,8 @@ struct BattleResult {
   std::string winner;     // the player, team or clan that won; "draw" or "nobody" where none did
   int sides[2] = {0, 0};  // the two sides' scores (teams' or clans'), where the mode has two
   int targetHits = 0;     // the shooting range's hits on its targets
+  // An online client's: the other client's friend's and squad lines its chat window showed.
+  std::string friendLine, squadLine;
 };
 
 // The modes the main job can play, by name, with their game types.
@@ -99,6 +101,8 @@ std::string BattleModeNames();  // "shooter, teams, …"
 // An offline match starts from fixed clocks, so that the same seed and start
 // play the same frames.
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
+// A new player's tutorial room left for the main menu; nothing elsewhere.
+void LeaveTutorialRoom(engine::World& world, double framesPerSecond);
 
 struct EveryBattleResult {
   bool ok = false;                    // each began, ended by its rules and had its report answered

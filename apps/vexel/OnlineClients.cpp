@@ -20,6 +20,7 @@
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineChat.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "game/app/Vexel.h"
@@ -98,6 +99,7 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--log-level", "info"};  // its kept log whole
   // clang-format on
   if (!b.autopilot) args.push_back("--idle");
+  if (options.chatLines) args.insert(args.end(), {"--chat-line", std::to_string(index)});
   return SpawnMainJob(std::move(args), folder, child.log);
 }
 
@@ -168,12 +170,27 @@ bool WriteBattleResult(const std::string& path, const BattleResult& r) {
   for (const BattleRow& row : r.table)
     table.push_back({{"place", row.place}, {"name", row.name}, {"frags", row.frags}, {"deaths", row.deaths},
                      {"assists", row.assists}, {"score", row.score}, {"local", row.local}});
-  const json out = {{"ok", r.ok}, {"gameType", r.gameType}, {"map", r.map}, {"bots", r.bots},
-                    {"frames", r.frames}, {"gameSeconds", r.gameSeconds}, {"wallSeconds", r.wallSeconds},
-                    {"suicides", r.suicides}, {"outcome", r.outcome}, {"deltaExp", r.deltaExp},
-                    {"deltaMoney", r.deltaMoney}, {"prizeMoney", r.prizeMoney}, {"deltaRating", r.deltaRating},
-                    {"reportAnswered", r.reportAnswered}, {"playerId", r.playerId}, {"table", table},
-                    {"modeScore", r.modeScore}, {"winner", r.winner}, {"sides", {r.sides[0], r.sides[1]}}};
+  const json out = {{"ok", r.ok},
+                    {"gameType", r.gameType},
+                    {"map", r.map},
+                    {"bots", r.bots},
+                    {"frames", r.frames},
+                    {"gameSeconds", r.gameSeconds},
+                    {"wallSeconds", r.wallSeconds},
+                    {"suicides", r.suicides},
+                    {"outcome", r.outcome},
+                    {"deltaExp", r.deltaExp},
+                    {"deltaMoney", r.deltaMoney},
+                    {"prizeMoney", r.prizeMoney},
+                    {"deltaRating", r.deltaRating},
+                    {"reportAnswered", r.reportAnswered},
+                    {"playerId", r.playerId},
+                    {"table", table},
+                    {"modeScore", r.modeScore},
+                    {"winner", r.winner},
+                    {"sides", {r.sides[0], r.sides[1]}},
+                    {"friendLine", r.friendLine},
+                    {"squadLine", r.squadLine}};
   std::ofstream file(path, std::ios::trunc);
   file << out.dump();
   return static_cast<bool>(file);
@@ -212,6 +229,8 @@ BattleResult ReadBattleResult(const std::string& path) {
     r.playerId = in.value("playerId", 0);
     r.modeScore = in.value("modeScore", "");
     r.winner = in.value("winner", "");
+    r.friendLine = in.value("friendLine", "");
+    r.squadLine = in.value("squadLine", "");
     if (const auto sides = in.find("sides"); sides != in.end() && sides->is_array() && sides->size() == 2) {
       r.sides[0] = (*sides)[0].get<int>();
       r.sides[1] = (*sides)[1].get<int>();
@@ -359,6 +378,23 @@ void CompareClients(OnlineClientsResult& out) {
   }
 }
 
+// Each of the two clients' windows showed the other's lines; printed.
+bool ChatLinesShown(const OnlineClientsOptions& options, OnlineClientsResult& out) {
+  if (!options.chatLines) return true;
+  bool shown = out.clients.size() == 2;
+  for (size_t i = 0; i < out.clients.size(); ++i) {
+    const BattleResult& r = out.clients[i];
+    out.friendLines.push_back(r.friendLine);
+    out.squadLines.push_back(r.squadLine);
+    const int other = static_cast<int>(2 - i);
+    const bool friends = r.friendLine == FriendLineOf(other), squad = r.squadLine == SquadLineOf(other);
+    engine::Log::Print("vexel: client %zu's chat window %s the other's friend's line and %s its squad line\n", i + 1,
+                       friends ? "showed" : "did NOT show", squad ? "showed" : "did NOT show");
+    shown = shown && friends && squad;
+  }
+  return shown;
+}
+
 void PrintAgreement(const OnlineClientsResult& out, int clients) {
   engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", clients,
                      out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
@@ -371,6 +407,10 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   OnlineClientsOptions options = given;
   if (options.clients < 1 || options.clients > 8) {
     engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
+    return out;
+  }
+  if (options.chatLines && options.clients != 2) {
+    engine::Log::Print("vexel: the chat lines take two online clients, not %d\n", options.clients);
     return out;
   }
   options.clients = ClientsAdmitted(options, out);
@@ -393,13 +433,15 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   PrintSpawned(options, out);
   // The start-up, the warm-up, twice the match and the leaving.
   const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
-  WaitFor(world, children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+  const long lineSeconds = options.chatLines ? 600 : 0;  // the meeting at the menu first
+  WaitFor(world, children, began + std::chrono::seconds(180 + lineSeconds + 2 * static_cast<long>(matchSeconds)));
   PrintStopped(children);
 
   const bool ok = CollectClients(options, children, out);
+  const bool lines = ChatLinesShown(options, out);
   CompareClients(out);
   PrintAgreement(out, options.clients);
-  out.ok = ok && out.tablesAgree && out.scoresAgree;
+  out.ok = ok && lines && out.tablesAgree && out.scoresAgree;
   std::error_code ignored;
   if (out.ok)
     fs::remove_all(root, ignored);

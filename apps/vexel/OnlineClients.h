@@ -30,6 +30,7 @@ struct OnlineClientsOptions {
   std::string backendDb;    // its player store, read for the reports; empty: not checked
   std::string nameServer;   // host:port of a running room server; empty: one in-process
   std::string chatServer;   // host:port of a running chat server; empty: one in-process
+  bool chatLines = false;   // two clients become friends and squadmates and exchange lines in their chat windows first
 };
 
 struct OnlineClientsResult {
@@ -41,6 +42,8 @@ struct OnlineClientsResult {
   int admits = 0;                  // the players a room of the mode admits, where fewer than the clients
   std::vector<bool> started;       // per client, whether its process started
   std::string keptIn;              // the folder of the clients' logs, kept when they did not agree
+  // Per client, the other's friend's and squad lines its chat window showed.
+  std::vector<std::string> friendLines, squadLines;
 };
 
 // Runs the clients and waits for them (each for at most twice its match's

@@ -3,6 +3,7 @@
 // built-in map, light and mesh it, build its colliders, and say what came out
 // and how long each stage took. Each stage lives in a file of its own.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "apps/vexel/AppRootStage.h"
@@ -11,6 +12,7 @@
 #include "apps/vexel/MapStage.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineChat.h"
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/Tour.h"
@@ -37,7 +39,16 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
     return ExitCode(RunTour(world, options.ForTour(started)).ok);
   }
   if (!options.onlineResult.empty()) {
-    const BattleResult result = PlayOfflineBattle(world, battle);
+    // The clients share the folder above their own.
+    const std::string shared = std::filesystem::path(options.onlineResult).parent_path().parent_path().string();
+    ChatLinesResult lines;
+    if (options.chatLine > 0) {
+      LeaveTutorialRoom(world, battle.framesPerSecond);
+      lines = ExchangeChatLines(world, {shared, options.chatLine});
+    }
+    BattleResult result = PlayOfflineBattle(world, battle);
+    result.friendLine = lines.friendLine;
+    result.squadLine = lines.squadLine;
     return ExitCode(WriteBattleResult(options.onlineResult, result) && result.ok);
   }
   if (options.onlineClients > 0) {

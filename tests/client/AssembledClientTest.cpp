@@ -25,6 +25,7 @@
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineChat.h"
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
@@ -1182,6 +1183,28 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
 // The packs' character as a match spawns it: its animator offers what the
 // character and its bots set, it carries its dresser, and its death leaves
 // the pack's ragdoll with its bodies, timed removal and head gear.
+// Two client processes of the main job become friends at the menu; each types
+// a line on its chat window's friends page and the other's window shows it,
+// through the chat server the parent runs; then, squadmates, each a line on the
+// squad page, before their short match.
+TEST_F(AssembledClient, TwoOnlineClientsEachShowTheFriendsAndSquadLinesTypedInTheOthersChatWindow) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);
+  ASSERT_TRUE(started.ok && started.localBackend);
+  app::OnlineClientsOptions online;
+  online.clients = 2;
+  online.battle.minutes = 0.25;
+  online.program = VEXEL_MAIN_JOB;
+  online.backendUrl = started.localBackend->Url();
+  online.chatLines = true;
+  const app::OnlineClientsResult result = app::RunOnlineClients(world, online);
+  EXPECT_EQ(result.friendLines, (std::vector<std::string>{app::FriendLineOf(2), app::FriendLineOf(1)}));
+  EXPECT_EQ(result.squadLines, (std::vector<std::string>{app::SquadLineOf(2), app::SquadLineOf(1)}));
+  EXPECT_TRUE(result.ok);
+}
+
 TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
   app::BattleOptions battle;

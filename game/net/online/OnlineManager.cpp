@@ -213,6 +213,10 @@ engine::Routine OnlineManager::_Connect() {
     }
   }
   endedAll_ = false;
+  // A peer still closing (a connect of the menu that a new process stopped) takes no new connection.
+  const float closing = engine::Time::time() + 10.0f;
+  while (DizuvoNetwork::connectionState() == ConnectionState::Disconnecting && engine::Time::time() < closing)
+    co_await engine::WaitForSeconds(0.1);
   if (!DizuvoNetwork::connected() && !ConnectUsingSettings()) co_return;
   for (;;) {
     if (DizuvoNetwork::connectedAndReady()) {
