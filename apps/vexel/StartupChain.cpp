@@ -40,6 +40,7 @@
 #include "sdk/notify/Notifications.h"
 #include "sdk/store/DeviceStore.h"
 #include "servers/backend/BackendServer.h"
+#include "servers/backend/WebLogin.h"
 
 namespace vexel::app {
 
@@ -192,6 +193,13 @@ bool ReachBackEnd(const StartupOptions& options, ServerScript& ss, StartupResult
   if (options.community) config.communityPath = servers::backend::FixtureFile("community.json");
   if (options.smartfoxChat) config.chatMode = 3;
   if (!options.backendFixture.empty()) config.fixturePath = options.backendFixture;
+  if (options.webLogins) {
+    std::string error;
+    if (auto keys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), error))
+      config.webLoginKeys = std::move(*keys);
+    else
+      engine::Log::Print("vexel: the local networks' login keys: %s\n", error.c_str());
+  }
   // Its match-length checks see the stepped matches' game time, not the wall's.
   config.clock = SteppedUnixSeconds;
   result.localBackend = std::make_unique<servers::backend::BackendServer>(std::move(config));

@@ -43,6 +43,8 @@ struct StartupOptions {
   bool smartfoxChat = false;
   // The local back end's start configuration, prices and new profile; empty: the shipped one.
   std::string backendFixture;
+  // The local back end also takes the logins of the local social networks' users, as the browser run's does.
+  bool webLogins = false;
 };
 
 // The times the servers started in-process took.

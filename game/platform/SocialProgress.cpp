@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kViralRequest = 906;
 constexpr int kBonusTaken = 65535;
+constexpr size_t kMaxRewardText = 32;
+constexpr size_t kMaxBonusText = 512;
+constexpr size_t kMaxBonusPairs = 16;
 
 // A JSON field read as an integer: a number or a decimal text.
 std::optional<int64_t> IntOf(const nlohmann::json& data, const char* key) {
@@ -108,18 +111,49 @@ bool SocialProgress::isViralEventDone(int i, std::function<void(int)> cb) {
   return false;
 }
 
-void SocialProgress::missionsFromServer(const nlohmann::json& data) {
+SocialProgress::QuestAnswer SocialProgress::ReadQuestAnswer(const nlohmann::json& data) {
+  QuestAnswer out;
   if (!data.is_object()) {
-    engine::Log::Warning("Social missions that are no object are ignored");
-    return;
+    engine::Log::Error("Social missions that are no object are ignored");
+    return out;
   }
-  if (const auto m = IntOf(data, "m"))
-    for (int j = 0; j < 32; ++j)
-      if ((static_cast<uint64_t>(*m) >> j) & 1u) _missions[static_cast<size_t>(j)] = true;
-  if (const auto c = IntOf(data, "c")) _q = *c == 1;
-  _socialQuest.money = TextOf(data, "money");
-  _socialQuest.gold = TextOf(data, "gold");
-  _socialQuest.bonus = data::DataUtils::StringToKwp(TextOf(data, "bonus")).value_or(std::vector<std::pair<int, int>>{});
+  if (const auto m = IntOf(data, "m"); m && *m >= 0 && *m <= UINT32_MAX)
+    out.missions = static_cast<uint32_t>(*m);
+  else if (data.contains("m"))
+    engine::Log::Error("Social missions: \"m\" is no bit set of 32 missions; no mission is marked");
+  if (const auto c = IntOf(data, "c"))
+    out.taken = *c == 1;
+  else if (data.contains("c"))
+    engine::Log::Error("Social missions: \"c\" is no number; the reward's state is kept");
+  // The texts are shown on one label: a longer one is no amount.
+  const auto shown = [&data](const char* key) {
+    std::string text = TextOf(data, key);
+    if (text.size() <= kMaxRewardText) return text;
+    engine::Log::Error(std::string("Social quest: its \"") + key + "\" is too long; none is shown");
+    return std::string();
+  };
+  out.quest.money = shown("money");
+  out.quest.gold = shown("gold");
+  // An absent reward list is no reward; a bad or too long one is none either.
+  if (data.contains("bonus")) {
+    const std::string bonus = TextOf(data, "bonus");
+    auto pairs = bonus.size() <= kMaxBonusText ? data::DataUtils::StringToKwp(bonus) : std::nullopt;
+    if (pairs && pairs->size() <= kMaxBonusPairs)
+      out.quest.bonus = std::move(*pairs);
+    else
+      engine::Log::Error("Social quest: its reward list is unreadable or too long; no item is given");
+  }
+  return out;
+}
+
+void SocialProgress::missionsFromServer(const nlohmann::json& data) {
+  QuestAnswer answer = ReadQuestAnswer(data);
+  if (!data.is_object()) return;
+  if (answer.missions)
+    for (size_t j = 0; j < _missions.size(); ++j)
+      if ((*answer.missions >> j) & 1u) _missions[j] = true;
+  if (answer.taken) _q = *answer.taken;
+  _socialQuest = std::move(answer.quest);
 }
 
 }  // namespace vexel

@@ -4,13 +4,14 @@
 // reward, and the viral event's task bits (kept in step with the back end by
 // request 906). Main thread only.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "game/app/IPlatform.h"
 #include "game/platform/SocialNetBase.h"
@@ -24,8 +25,16 @@ class SocialProgress : public IPlatform {
   bool _q = false;
   SocialQuest _socialQuest;
 
-  // The profile's "sq" object: bit i of "m" marks mission i done (bits never
-  // clear a flag); "c" = 1 the reward taken; the reward's texts and items.
+  // The profile's "sq" object as read: each field that is not there or not
+  // readable stays none (logged); the reward's texts and pairs are bounded.
+  struct QuestAnswer {
+    std::optional<uint32_t> missions;  // bit i: mission i done
+    std::optional<bool> taken;
+    SocialQuest quest;
+  };
+  static QuestAnswer ReadQuestAnswer(const nlohmann::json& data);
+  // Bit i of "m" marks mission i done (bits never clear a flag); "c" = 1 the
+  // reward taken; the reward's texts and items.
   void missionsFromServer(const nlohmann::json& data) override;
   void gotoViralTask(int i, int task) override;
   bool isViralTaskDone(int i, int task) const override;

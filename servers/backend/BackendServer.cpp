@@ -516,6 +516,7 @@ struct BackendServer::Impl {
   std::string TakeBonus(Call& call);
   bool MissionPlayable(const Call& call, size_t index) const;
   json Missions(const json& profile) const;
+  json SocialQuestState(const json& profile) const;
 
   // What the player owns, as the stored profile says.
   bool WeaponUsable(const Call& call, int64_t weapon) const;
@@ -954,6 +955,7 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   if (!bundles.is_object()) bundles = json::object();
   for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);
   player["mss"] = Missions(profile);
+  player["sq"] = SocialQuestState(profile);
   player["tss"] = Tasks(id);
   if (rankLimits.is_array()) player["ratingConfig2"] = rankLimits;
   player["token"] = token;
@@ -1387,9 +1389,29 @@ json BackendServer::Impl::Card(int64_t id) {
           {"rating18", rating("18")}};
 }
 
+// The player's done social missions, one bit each, for the next login's "sq".
 std::string BackendServer::Impl::SocialMission(Call& call) {
-  call.Int("mission", 0, 31);
+  const int64_t mission = call.Int("mission", 0, 31);
+  const int64_t done = call.Get("socialMissions");
+  if (((done >> mission) & 1) == 0) call.Set("socialMissions", done | (int64_t{1} << mission));
   return "";
+}
+
+// The social quest as the login gives it: the done missions' bits, whether the
+// reward was taken, and the fixture's reward as texts ("bonus" as item;count pairs).
+json BackendServer::Impl::SocialQuestState(const json& profile) const {
+  const json quest = fixture.value("socialQuest", json::object());
+  const json items = quest.value("bonus", json::object());
+  std::string bonus;
+  for (const auto& [item, count] : items.items())
+    if (ToInt(item) && count.is_number_integer())
+      bonus += (bonus.empty() ? "" : ";") + item + ";" + std::to_string(count.get<int64_t>());
+  json sq = {{"m", std::to_string(profile.value("socialMissions", int64_t{0}))},
+             {"c", std::to_string(profile.value("questTaken", int64_t{0}))},
+             {"money", quest.value("money", std::string("0"))},
+             {"gold", quest.value("gold", std::string("0"))}};
+  if (!bonus.empty()) sq["bonus"] = bonus;
+  return sq;
 }
 
 // --- The battle pass ---

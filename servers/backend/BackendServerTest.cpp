@@ -722,17 +722,25 @@ TEST(BackendServer, MissionsUnlockAndEnd) {
   EXPECT_EQ(after["r"][7].get<std::string>().substr(0, 11), "1;0;0;0;0;1");  // mission 1's weapon 5
 }
 
+// The login's "sq" carries the done missions as bits, the taken flag and the reward as texts.
 TEST(BackendServer, TheSocialQuestRewardIsTakenOnce) {
   ClockedBackend clocked;
   TestBackend& backend = clocked.backend;
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
+  EXPECT_EQ(s.params["sq"], json::parse(R"({"m":"0","c":"0","money":"2000","gold":"0","bonus":"3;2"})"));
+  for (const char* mission : {"0", "2", "2"}) EXPECT_EQ(backend.Post(Of(s, "901", {{"mission", mission}})), "");
+  s = Login(backend);
+  EXPECT_EQ(s.params["sq"]["m"], "5");
+  EXPECT_EQ(s.params["sq"]["c"], "0");
   const std::string take = testing::SignedBody(Of(s, "902", {}));
   EXPECT_EQ(backend.PostRaw(take), "ok");
   EXPECT_EQ(backend.PostRaw(take), "ok");  // a replay: the first answer, nothing granted again
   s = Login(backend);
   EXPECT_EQ(s.params["r"][5], "3000");
   EXPECT_EQ(s.params["r"][4], "0;0;0;4");
+  EXPECT_EQ(s.params["sq"]["c"], "1");
+  EXPECT_EQ(s.params["sq"]["m"], "5");
   EXPECT_EQ(backend.Post(Of(s, "902", {})), "0");
   EXPECT_EQ(Login(backend).params["r"][5], "3000");
 }

@@ -8,15 +8,18 @@
 #include <string>
 
 #include "apps/vexel/BrowserRun.h"
+#include "apps/vexel/StartupChain.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "game/platform/web/PlatformWeb.h"
 #include "game/progression/missions/ViralDialog.h"
 #include "sdk/social/PageBridge.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/WebLogin.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
@@ -42,7 +45,12 @@ class BrowserPurchase : public testing::MenuClient {
   // plays on, the user, and a paid order for each pack its order box shows.
   PlatformWeb* OpenInTheNetworksPage() {
     const int64_t player = Vexel::GPS->playerId;
-    json vars = {{"sn", "vk"}, {"server", Vexel::SS->phpServer}, {"viewer_id", "100"}, {"auth_key", "local"}};
+    // The network's proof of its user, with the local application's key, as the page hands it over.
+    std::string error;
+    const auto keys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), error);
+    const std::string proof =
+        keys && keys->contains("vk") ? servers::backend::WebLoginProof("vk", "100", "", keys->at("vk")) : "";
+    json vars = {{"sn", "vk"}, {"server", Vexel::SS->phpServer}, {"viewer_id", "100"}, {"auth_key", proof}};
     if (!Vexel::SS->assetPaths.empty()) vars["assets"] = Vexel::SS->assetPaths[0];
     PageBridge::Reset();
     PageBridge::SetPage([this, vars, player](const PageBridge::Call& call) {
@@ -99,6 +107,11 @@ class SocialQuestPage : public BrowserPurchase {
     const auto* toggle = d.missions.at(task) ? d.missions[task]->GetComponent<engine::ui::Toggle>() : nullptr;
     return toggle != nullptr && toggle->value();
   }
+  // The done tasks' bits the back end keeps for the page's player.
+  int64_t StoredMissions() {
+    const json p = StoredProfile();
+    return p.is_object() ? p.value("socialMissions", int64_t{0}) : -1;
+  }
   bool OpenQuest() {
     if (!Shown("PLAY_MENU_ZR") && !(Tap(InUi("play")) && RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5)))
       return false;
@@ -141,6 +154,47 @@ TEST_F(SocialQuestPage, TheQuestOpensFromThePlayMenuAndItsRewardIsCollectedOnce)
 
   ASSERT_TRUE(OpenQuest());
   EXPECT_FALSE(dialog->collect->isEnabled()) << "taken";
+  engine::Object::Destroy(&web->gameObject());
+}
+
+// The quest's state and reward come with the network user's login: the dialog shows the reward the
+// back end gave and marks the tasks the back end stored as done, on a page platform that knew none.
+TEST_F(SocialQuestPage, TheQuestShowsTheRewardAndTheDoneTasksTheLoginGave) {
+  webLogins = true;
+  ASSERT_TRUE(StartUp());
+  PlatformWeb* web = OpenInTheNetworksPage();
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(app::LoadProfile(world, 30)) << "the network user's login";
+  ASSERT_EQ(web->socialQuest().money, "2000");
+  ASSERT_TRUE(EnterMenu());
+  ASSERT_TRUE(AtHome());
+  for (const char* task : {"1", "3"}) PageBridge::SendToGame("OnMissionDone", task);
+  ASSERT_TRUE(RunUntil([this] { return StoredMissions() == 5; }, 10)) << "the back end stores tasks 1 and 3";
+  engine::Object::Destroy(&web->gameObject());
+  Wait(0.2);
+
+  // The page is opened again: its platform starts with no task done, and the login tells it which are.
+  web = OpenInTheNetworksPage();
+  ASSERT_NE(web, nullptr);
+  ASSERT_FALSE(web->isMissionDone(0));
+  ASSERT_TRUE(app::LoadProfile(world, 30));
+  ASSERT_TRUE(InMenu());
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(OpenQuest());
+  ViralDialog* dialog = InUi("dialog_viral")->GetComponent<ViralDialog>();
+  ASSERT_NE(dialog, nullptr);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Marked(*dialog, i), i == 0 || i == 2) << "task " << i;
+  ASSERT_NE(dialog->money1.get(), nullptr);
+  EXPECT_EQ(dialog->money1->text(), "2000");
+  ASSERT_FALSE(dialog->items.empty());
+  engine::SceneObject* icon = dialog->items[0].get();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->activeSelf());
+  EXPECT_EQ(icon->name(), "i3") << "the reward's item";
+  const auto* count = icon->GetComponentInChildren<engine::ui::Label>(true);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "2");
+  EXPECT_FALSE(dialog->collect->isEnabled()) << "two of four tasks";
   engine::Object::Destroy(&web->gameObject());
 }
 

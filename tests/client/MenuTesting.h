@@ -238,6 +238,8 @@ class MenuClient : public ::testing::Test {
     for (int i = 0; i < 8 && MenuDialogOpen(); ++i) PressKey(engine::KeyCode::Escape);
   }
 
+  // The start-up's back end takes the local social networks' logins too.
+  bool webLogins = false;
   // The new player's start-up; the back end and chat server stay up.
   bool StartUp(bool community = false, bool smartfoxChat = false, std::string backendFixture = {}) {
     app::StartupOptions options;
@@ -246,6 +248,7 @@ class MenuClient : public ::testing::Test {
     options.community = community;
     options.smartfoxChat = smartfoxChat;
     options.backendFixture = std::move(backendFixture);
+    options.webLogins = webLogins;
     started = app::RunStartupChain(world, options);
     return started.ok && started.localBackend && started.localChat && (!smartfoxChat || started.localSmartfox);
   }

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/MessagesTable.h"
 #include "engine/render/Material.h"
-#include "game/platform/mobile/MaxSdk.h"
-#include "game/platform/mobile/PlatformTesting.h"
 #include "game/app/Vexel.h"
 #include "game/data/TaskBox.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/platform/PlatformLinks.h"
+#include "game/platform/SocialProgress.h"
+#include "game/platform/mobile/MaxSdk.h"
+#include "game/platform/mobile/PlatformTesting.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/signin/PlayGames.h"
@@ -73,6 +75,44 @@ TEST_F(PhoneExtras, MissionsFromTheProfileOnlyEverAddAndBadValuesChangeNothing) 
   EXPECT_TRUE(sn.isMissionDone(0));
   EXPECT_TRUE(sn.isMissionDone(2));
   EXPECT_TRUE(sn.isQuestDone()) << "no adapter: done";
+}
+
+// A hostile "sq" keeps what it cannot read as it was, says so, and never shows more than the dialog can.
+TEST_F(PhoneExtras, AnUnreadableSocialQuestFieldIsLoggedAndLeavesItsDefault) {
+  struct Case {
+    const char* sq;
+    std::optional<uint32_t> missions;
+    std::optional<bool> taken;
+    const char* money;
+    size_t pairs;
+    bool error;
+  };
+  const std::string longList = [] {
+    std::string t = "1;1";
+    for (int i = 2; i <= 17; ++i) t += ";" + std::to_string(i) + ";1";
+    return t;
+  }();
+  const Case cases[] = {
+      {R"({"m":"5","c":"0","money":"2000","gold":"0","bonus":"3;2"})", 5u, false, "2000", 1, false},
+      {R"({"m":4294967295,"c":1})", 4294967295u, true, "", 0, false},
+      {R"({"m":"-1","c":"x"})", std::nullopt, std::nullopt, "", 0, true},
+      {R"({"m":"4294967296"})", std::nullopt, std::nullopt, "", 0, true},
+      {R"({"money":"123456789012345678901234567890123"})", std::nullopt, std::nullopt, "", 0, true},
+      {R"({"bonus":"3;2;4"})", std::nullopt, std::nullopt, "", 0, true},
+      {R"({"bonus":""})", std::nullopt, std::nullopt, "", 0, true},
+      {R"([1,2])", std::nullopt, std::nullopt, "", 0, true},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    const auto got = SocialProgress::ReadQuestAnswer(nlohmann::json::parse(c.sq));
+    EXPECT_EQ(got.missions, c.missions) << c.sq;
+    EXPECT_EQ(got.taken, c.taken) << c.sq;
+    EXPECT_EQ(got.quest.money, c.money) << c.sq;
+    EXPECT_EQ(got.quest.bonus.size(), c.pairs) << c.sq;
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, ""), c.error) << c.sq;
+  }
+  const auto seventeen = SocialProgress::ReadQuestAnswer(nlohmann::json{{"bonus", longList}});
+  EXPECT_TRUE(seventeen.quest.bonus.empty()) << "more pairs than the reward icons";
 }
 
 TEST_F(PhoneExtras, AMissionDoneIsMarkedReportedAndAnnouncedOnlyForOneToThirtyTwo) {
