@@ -1180,9 +1180,6 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   return result;
 }
 
-// The packs' character as a match spawns it: its animator offers what the
-// character and its bots set, it carries its dresser, and its death leaves
-// the pack's ragdoll with its bodies, timed removal and head gear.
 // Two client processes of the main job become friends at the menu; each types
 // a line on its chat window's friends page and the other's window shows it,
 // through the chat server the parent runs; then, squadmates, each a line on the
@@ -1205,6 +1202,9 @@ TEST_F(AssembledClient, TwoOnlineClientsEachShowTheFriendsAndSquadLinesTypedInTh
   EXPECT_TRUE(result.ok);
 }
 
+// The packs' character as a match spawns it: its animator offers what the
+// character and its bots set, it carries its dresser, and its death leaves
+// the pack's ragdoll with its bodies, timed removal and head gear.
 TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
   app::BattleOptions battle;
