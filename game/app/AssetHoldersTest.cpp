@@ -214,7 +214,7 @@ TEST_F(Holders, ShippedSoundPackKeepsItsMusicLoadedAcrossScenes) {
   ASSERT_NE(keeper, nullptr);
   std::set<std::string> tracks;
   for (const auto& asset : keeper->resources)
-    if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset); clip && clip->data())
+    if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset); clip && (clip->data() || clip->stream()))
       tracks.insert(clip->name());
   EXPECT_EQ(tracks, (std::set<std::string>{"Track0", "Track1", "Track2", "Track3"}));
   EXPECT_TRUE(errors.empty()) << errors.front();

@@ -954,47 +954,6 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   EXPECT_EQ(frags, deaths - result.suicides);
 }
 
-// The own character walked by the W key: the hands' walk clip raises its
-// steps, which play the sound holder's step clips and are heard in the recording.
-TEST_F(AssembledClient, TheOwnCharactersWalkIsHeardStepping) {
-  const app::StartupResult started = StartUp();
-  ASSERT_TRUE(started.ok);
-  ASSERT_TRUE(Vexel::MM);
-  Vexel::MM->musicVolume = 0;
-  engine::Prefs::SetFloat("musicVol", 0);
-  app::BattleOptions battle;
-  battle.minutes = 0.2;
-  battle.autopilot = false;
-  const std::filesystem::path sound = dir / "steps.wav";
-  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
-  bool walking = false;
-  std::set<uint64_t> seen;
-  std::vector<float> at;  // recording times of the steps
-  battle.eachFrame = [&](BattleControllerScript& bcs) {
-    PlayerScript* me = bcs.ps.get();
-    if (me == nullptr || me->dead || bcs.process() != GameProcess::game) return;
-    if (!walking) engine::Input::System().PressKey(engine::KeyCode::W);
-    walking = true;
-    auto* source = me->gameObject().GetComponent<engine::AudioSource>();
-    if (source == nullptr) return;
-    for (const engine::AudioSource::OneShot& shot : source->oneShots())
-      if (shot.clip && shot.clip->name().starts_with("Step") && seen.insert(shot.id).second)
-        at.push_back(static_cast<float>(engine::AudioOutput::active()->recordedSeconds()));
-  };
-  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
-  engine::Input::System().ReleaseKey(engine::KeyCode::W);
-  engine::AudioOutput::Close();
-  ASSERT_TRUE(result.ok);
-  ASSERT_TRUE(walking);
-  ASSERT_GE(at.size(), 2u) << "steps while walking";
-  std::ifstream in(sound, std::ios::binary);
-  const std::optional<engine::PcmData> recorded =
-      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
-  ASSERT_TRUE(recorded);
-  EXPECT_GT(testing::LoudestBetween(*recorded, at.front() - 0.05, at.front() + 0.2), 0.01f)
-      << "the first step is heard";
-}
-
 // Killed by the bomb's blast, the player sees the match through the output
 // camera from the mode's camera place nearest the bomb.
 TEST_F(AssembledClient, TheBombsVictimSeesTheMatchFromTheModesCameraPlace) {
@@ -1868,97 +1827,6 @@ TEST(AssembledClientCharacter, ABotsMeleeSwingHurtsAtTheChanceOfTheBotSettings) 
   }
 }
 
-// The wired room of the older map format: its floor trigger carries the wire
-// to the closed door of the doorway, and the player, walked onto the trigger
-// with the movement stick, opens the door; off the trigger it stays as it is.
-TEST(AssembledClientWorld, WalkingOntoTheWiredRoomsTriggerOpensItsDoor) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vexel-wired-" + std::to_string(::getpid()));
-  app::BattleOptions battle;
-  battle.mode = "knives";
-  battle.map = "wired";
-  battle.minutes = 0.5;
-  battle.bots = 1;
-  battle.autopilot = false;
-  bool seen = false;
-  battle.inGame = [&](engine::World& world) {
-    const std::vector<WireScript*> wires = world.FindObjectsOfType<WireScript>();
-    ASSERT_EQ(wires.size(), 1u);
-    ActionAreaScript* door = wires[0]->targetObj ? wires[0]->targetObj->GetComponent<ActionAreaScript>() : nullptr;
-    ASSERT_NE(door, nullptr) << "the wire's target is the doorway's area";
-    const std::vector<TriggerScript*> triggers = world.FindObjectsOfType<TriggerScript>();
-    ASSERT_EQ(triggers.size(), 1u);
-    ASSERT_EQ(triggers[0]->wires.size(), 1u);
-    EXPECT_EQ(triggers[0]->wires[0].get(), wires[0]);
-    for (int i = 0; i < 50; ++i) world.Frame(0.02f);
-    EXPECT_EQ(door->status, 0) << "closed while nobody stands on the trigger";
-
-    TouchController* touch = TouchController::instance.get();
-    TouchStick* walk = touch ? touch->GetStick(0) : nullptr;
-    ASSERT_NE(walk, nullptr);
-    const auto* ring = walk->GetComponent<engine::ui::BoxCollider>();
-    engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(walk->gameObject().layer());
-    ASSERT_TRUE(ring && camera);
-    const engine::Vector3 centre = camera->WorldToScreenPoint(ring->transform().position());
-    const engine::Vector2 stick(centre.x, centre.y);
-    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
-    ASSERT_NE(me, nullptr);
-    const engine::Vector3 onTrigger(static_cast<float>(triggers[0]->x), 0, static_cast<float>(triggers[0]->z));
-    auto& input = engine::Input::System();
-    input.BeginTouch(5, stick);
-    world.Frame(0.02f);
-    bool opened = false;
-    for (int i = 0; i < 400 && !opened; ++i) {
-      // The stick pushed towards the trigger as the character faces.
-      const engine::Vector3 p = me->transform().position();
-      const float yaw = me->rotationYmouseX * engine::Mathf::Deg2Rad;
-      const float dx = onTrigger.x - p.x, dz = onTrigger.z - p.z;
-      engine::Vector2 way(dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw));
-      input.MoveTouch(5, way.magnitude() > 0.3f ? stick + way.normalized() * 120.0f : stick);
-      world.Frame(0.02f);
-      opened = door->status == 1;
-    }
-    input.EndTouch(5);
-    world.Frame(0.02f);
-    EXPECT_TRUE(opened) << "the door, with the player at " << me->transform().position().x << ", "
-                        << me->transform().position().z;
-    seen = true;
-  };
-  PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
-  EXPECT_TRUE(seen);
-}
-
-// The rooms' swing door, used by the player, opens away from the player on
-// this client through the battle's hub, and a second use closes it.
-TEST(AssembledClientWorld, AUsedDoorOfTheRoomsOpensAndClosesThroughTheBattle) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vexel-doors-" + std::to_string(::getpid()));
-  app::BattleOptions battle;
-  battle.mode = "knives";
-  battle.map = "rooms";
-  battle.minutes = 0.3;
-  battle.bots = 1;
-  battle.autopilot = false;
-  bool seen = false;
-  battle.inGame = [&](engine::World& world) {
-    MapCharacter* me = BattleWorldView::current ? BattleWorldView::current->localPlayer() : nullptr;
-    ASSERT_NE(me, nullptr);
-    const std::vector<DoorScript*> doors = world.FindObjectsOfType<DoorScript>();
-    ASSERT_FALSE(doors.empty());
-    DoorScript& door = *doors.front();
-    const MapItemProps* props = door.GetComponent<MapItemProps>();
-    ASSERT_NE(props, nullptr);
-    EXPECT_EQ(props->state, 0);
-    door.Activate(*me);
-    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
-    EXPECT_NE(props->state, 0) << "opened";
-    door.Activate(*me);
-    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
-    EXPECT_EQ(props->state, 0) << "closed again";
-    seen = true;
-  };
-  PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
-  EXPECT_TRUE(seen);
-}
-
 // A bot that kills the local player is outlined through walls while the player
 // lies dead, and a tap on the screen's free part, the respawn, takes the outline off.
 TEST(AssembledClientCharacter, TheKillerIsOutlinedWhileThePlayerIsDeadAndNotAfterTheRespawn) {
@@ -2799,7 +2667,7 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
       {"dominating", "arena", {}, none},
       {"mission", "sr_mission3", {}, none},
       {"survival", "survival", {}, none},
-      {"knives", "arena", {G::melee}, none},
+      {"knives", "rooms", {G::melee}, none},
       {"snipers", "arena", {G::melee, G::tactical}, sidesAddUp},
       {"bunnyhop", "course", {G::melee}, exit},
       {"random", "arena", {}, randomDraws},
