@@ -31,8 +31,8 @@ TEST(ModelGen, TheShippedModelsAreTheGeneratorsAndThePrefabsDrawThem) {
 }
 
 TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) {
-  EXPECT_EQ(Shipped(std::string(kCharacterMeshPath) + ".mesh", "Assets5"),
-            BoxesMesh(CharacterBoxes(), CharacterBones()))
+  ASSERT_STREQ(kCharacterMeshPath, "Players/Body");
+  EXPECT_EQ(Shipped("Players/Body.mesh", "Assets5"), BoxesMesh(CharacterBoxes(), CharacterBones()))
       << "run vexel-looks";
   const std::string mesh = "\"sharedMesh\": \"" + std::string(kCharacterMeshPath) + "\"";
   for (const char* prefab : {"Players/Player.prefab", "Players/Ragdoll.prefab"}) {
