@@ -325,6 +325,29 @@ const std::vector<VehiclePart>& ShippedVehicleParts() {
   return parts;
 }
 
+const std::vector<TemplateModel>& ShippedRangeModels() {
+  static const Colour kWood{140, 100, 60, 255}, kWhite{235, 232, 224, 255}, kRed{196, 40, 34, 255},
+      kBlack{36, 36, 40, 255}, kStraw{200, 170, 96, 255}, kSack{170, 140, 90, 255};
+  // The board faces +z over a post; its rings are thin plates in front, the bull's eye at head height.
+  static const std::vector<TemplateModel> models = {
+      {"Target",
+       "Model",
+       {Box(0, 0.5f, 0, 0.1f, 1, 0.1f, kWood), Box(0, 1.4f, 0, 0.8f, 0.8f, 0.06f, kWhite),
+        Box(0, 1.4f, 0.035f, 0.56f, 0.56f, 0.01f, kBlack), Box(0, 1.4f, 0.045f, 0.36f, 0.36f, 0.01f, kWhite),
+        Box(0, 1.4f, 0.055f, 0.16f, 0.16f, 0.01f, kRed)}},
+      {"Dummy",
+       "Model",
+       {Box(0, 0.3f, 0, 0.12f, 0.6f, 0.12f, kWood), Box(0, 0.3f, 0, 0.5f, 0.06f, 0.3f, kWood),
+        Box(0, 1.05f, 0, 0.5f, 0.9f, 0.3f, kSack), Box(0, 1.35f, 0, 1.1f, 0.12f, 0.12f, kStraw)}},
+      // Centred on the dummy's "Head", which hides after a killing head shot.
+      {"DummyHead",
+       "Head",
+       {Box(0, 0, 0, 0.32f, 0.32f, 0.32f, kSack), Box(0, 0.02f, 0.165f, 0.2f, 0.04f, 0.01f, kBlack)}}};
+  return models;
+}
+
+std::string RangeModelPath(const std::string& model) { return "Range/" + model + "Model"; }
+
 std::string VehicleModelPath(const std::string& mesh) { return "Vehicles/" + mesh + "Model"; }
 
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }

@@ -64,6 +64,10 @@ struct VehiclePart : TemplateModel {
 };
 const std::vector<VehiclePart>& ShippedVehicleParts();
 std::string VehicleModelPath(const std::string& mesh);  // under Assets3, without ".mesh"
+// The shooting range's target (its "Model" child folds it) and practice dummy (body and "Head"), made
+// in code by the map scenes and the tutorial (Assets3/Range).
+const std::vector<TemplateModel>& ShippedRangeModels();
+std::string RangeModelPath(const std::string& model);  // under Assets3, without ".mesh"
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

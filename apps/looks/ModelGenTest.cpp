@@ -53,7 +53,7 @@ TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) 
   for (size_t b = 0; b < parts.size(); ++b) EXPECT_GT(parts[b], 0) << CharacterBones()[b].path;
 }
 
-TEST(ModelGen, EveryMonsterAndBattleItemHasItsShippedModelOnTheObjectThatDrawsIt) {
+TEST(ModelGen, EveryMonsterBattleItemAndRangeTargetHasItsShippedModelOnTheObjectThatDrawsIt) {
   const auto filter = [](const std::string& path) {
     return R"({"type": "MeshFilter", "fields": {"sharedMesh": ")" + path + R"("}}, {"type": "MeshRenderer"})";
   };
@@ -70,6 +70,9 @@ TEST(ModelGen, EveryMonsterAndBattleItemHasItsShippedModelOnTheObjectThatDrawsIt
     EXPECT_NE(Shipped("Items/" + m.name + ".prefab", "Assets3").find(filter(ItemModelPath(m.name))), std::string::npos)
         << m.name;
   }
+  for (const TemplateModel& m : ShippedRangeModels())
+    EXPECT_EQ(Shipped(RangeModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
+        << m.name << ": run vexel-looks";
   for (const VehiclePart& m : ShippedVehicleParts()) {
     EXPECT_EQ(Shipped(VehicleModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes))
         << m.name << ": run vexel-looks";

@@ -1,7 +1,7 @@
 // Writes the block world's looks and the UI atlases' pictures as PNG files, and
-// the block-built model meshes of the weapons, players, monsters, battle items and vehicles into the packs:
-// vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by
-// default assets/blocks, assets/ui/atlases and assets/packs of the source tree.
+// the block-built model meshes of the weapons, players, monsters, battle items, vehicles and range targets into the
+// packs: vexel-looks [log flags] [blocks folder [UI atlases folder [packs folder]]], by default assets/blocks,
+// assets/ui/atlases and assets/packs of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
       return 1;
   for (const vexel::looks::VehiclePart& m : vexel::looks::ShippedVehicleParts())
     if (!WriteMesh(packs / "Assets3" / (vexel::looks::VehicleModelPath(m.name) + ".mesh"),
+                   vexel::looks::BoxesMesh(m.boxes)))
+      return 1;
+  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedRangeModels())
+    if (!WriteMesh(packs / "Assets3" / (vexel::looks::RangeModelPath(m.name) + ".mesh"),
                    vexel::looks::BoxesMesh(m.boxes)))
       return 1;
   const std::string body = vexel::looks::BoxesMesh(vexel::looks::CharacterBoxes(), vexel::looks::CharacterBones());

@@ -7,23 +7,24 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/app/PackPrefab.h"
-#include "game/world/RespLootPoint.h"
-#include "game/world/WorldHitAssets.h"
-#include "game/app/AssetBundle4.h"
-#include "game/app/VexelQuality.h"
+#include "engine/core/Template.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/app/Vexel.h"
-#include "game/app/ResourceManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/PackPrefab.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/app/VexelQuality.h"
 #include "game/app/pawn/Pawn.h"
-#include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
-#include "game/combat/FireUpScript.h"
 #include "game/combat/AutoCanon.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
@@ -31,27 +32,27 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/DeadPawn.h"
 #include "game/combat/DeathEffects.h"
+#include "game/combat/FireUpScript.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/ItemProxy.h"
 #include "game/combat/JetPackScript.h"
 #include "game/combat/MagicItem.h"
-#include "game/combat/RagdollHelper.h"
 #include "game/combat/Mines.h"
-#include "game/combat/PlacedObjects.h"
-#include "game/combat/WeaponWorld.h"
 #include "game/combat/NetGrenadeScript.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/combat/NetRocketScript.h"
-#include "game/combat/WeaponParts.h"
-#include "game/data/InventoryScript.h"
-#include "engine/core/Template.h"
-#include "engine/render/Renderer.h"
+#include "game/combat/PlacedObjects.h"
+#include "game/combat/RagdollHelper.h"
 #include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponParts.h"
 #include "game/combat/WeaponScript.h"
+#include "game/combat/WeaponWorld.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/PhotonView.h"
 #include "game/world/MapScenes.h"
 #include "game/world/MapTriggerObjects.h"
+#include "game/world/RespLootPoint.h"
+#include "game/world/Target.h"
+#include "game/world/WorldHitAssets.h"
 
 namespace vexel {
 
@@ -141,10 +142,22 @@ void CopyMeshes(const engine::Transform& from, engine::Transform& parent, int la
   for (const engine::Transform* child : from.children()) CopyMeshes(*child, copy.transform(), layer);
 }
 
-// The stand's weapon floats and turns above it as the weapon's battle model.
+std::shared_ptr<engine::Mesh> PackMesh(const std::string& path) {
+  return Vexel::RM ? ResourceManager::LoadAsset<engine::Mesh>(path) : nullptr;
+}
+
+// A child drawing the pack's mesh at that path.
+void AddModel(engine::SceneObject& object, const char* path) {
+  const std::shared_ptr<engine::Mesh> mesh = PackMesh(path);
+  if (mesh == nullptr) engine::Log::Error(engine::Format("KillDummy: no model mesh \"{0}\" in the packs", path));
+  object.AddComponent<engine::MeshFilter>().sharedMesh = mesh;
+  object.AddComponent<engine::MeshRenderer>();
+}
+
 // The range's practice dummies: a standing body and a head of their own, so a
 // head hit is told from a body hit.
 void InstallTrainingDummies() {
+  Target::links().packMesh = PackMesh;
   MapSceneHooks().trainingDummy = [](engine::SceneObject& object) {
     auto& body = object.AddComponent<engine::BoxCollider>();
     body.set_size(engine::Vector3(0.6f, 1.5f, 0.4f));
@@ -152,11 +165,16 @@ void InstallTrainingDummies() {
     engine::SceneObject& head = engine::SceneObject::Create("Head", &object.transform());
     head.transform().set_localPosition(engine::Vector3(0, 1.7f, 0));
     head.AddComponent<engine::SphereCollider>().set_radius(0.2f);
+    engine::SceneObject& model = engine::SceneObject::Create("Model", &object.transform());
+    model.set_layer(object.layer());
+    AddModel(model, "Range/DummyModel");
+    AddModel(head, "Range/DummyHeadModel");
     auto& dummy = object.AddComponent<KillDummy>();
     dummy.head = engine::Ref<engine::SceneObject>(&head);
   };
 }
 
+// The stand's weapon floats and turns above it as the weapon's battle model.
 void InstallStandDisplay() {
   WeaponStand::links().showWeapon = [](engine::Transform& stand, int32_t weapon) {
     engine::SceneObject& display = engine::SceneObject::Create("WeaponOnTheMap", &stand);

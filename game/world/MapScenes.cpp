@@ -113,6 +113,7 @@ void MakeTarget(engine::SceneObject& object, uint16_t viewId) {
   box.set_center(engine::Vector3(0, 0.9f, 0));
   auto& view = object.AddComponent<PhotonView>();
   view.set_viewID(viewId);
+  Target::AddLooks(object);
   view.ObservedComponents.emplace_back(&object.AddComponent<Target>());
 }
 

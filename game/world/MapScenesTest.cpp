@@ -195,6 +195,39 @@ TEST(MapScenes, ARangeTargetIsStruckAndCountsItsHits) {
   EXPECT_FLOAT_EQ(target.health, 80);
 }
 
+// A range target draws the pack's board, tips back away from the firing line when it falls and
+// stands again; without the pack's mesh it says so and still folds.
+TEST(MapScenes, ARangeTargetShowsItsBoardAndFoldsBackWhenItFalls) {
+  for (const bool packed : {true, false}) {
+    engine::testing::World world;
+    engine::LogCapture log;
+    auto board = std::make_shared<engine::Mesh>();
+    Target::links().packMesh = [&](const std::string& path) {
+      return packed && path == "Range/TargetModel" ? board : nullptr;
+    };
+    MapSceneRecord r;
+    r.sceneName = "range";
+    r.objects = {{MapSceneKind::target, 3, {8, 3, 16}, {0, 180, 0}}};  // faces the firing line at low z
+    BuildMapScene(r);
+    Target::links().packMesh = nullptr;
+    Target& target = *engine::World::Get().FindObjectsOfType<Target>().at(0);
+    engine::Transform* model = target.transform().Find("Model");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->gameObject().GetComponent<engine::MeshFilter>()->sharedMesh, packed ? board : nullptr);
+    EXPECT_NE(model->gameObject().GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Range/TargetModel"), !packed);
+    world.Step();
+    EXPECT_NEAR(model->up().y, 1, 1e-4f);
+    target._Die({});
+    world.StepSeconds(0.5);
+    EXPECT_TRUE(target.dead);
+    EXPECT_NEAR(model->up().z, 1, 1e-3f) << "lies back, its top away from the shooters";
+    world.StepSeconds(3);
+    EXPECT_FALSE(target.dead);
+    EXPECT_NEAR(model->up().y, 1, 1e-3f) << "stands again";
+  }
+}
+
 // A map without battle-royale parts has no helper.
 TEST(MapScenes, NoZoneNoHelper) {
   engine::testing::World world;

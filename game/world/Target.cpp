@@ -1,9 +1,13 @@
 #include "game/world/Target.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
 #include "game/app/Vexel.h"
 
 ENGINE_MESSAGES_TABLE(vexel::Target, Respawn, ApplyDamage)
@@ -19,6 +23,31 @@ const RpcMethodTable& Target::RpcMethods() const {
     return t;
   }();
   return table;
+}
+
+TargetLinks& Target::links() {
+  static TargetLinks links;
+  return links;
+}
+
+void Target::AddLooks(engine::SceneObject& target) {
+  engine::SceneObject& model = engine::SceneObject::Create("Model", &target.transform());
+  model.set_layer(target.layer());
+  const auto mesh = links().packMesh ? links().packMesh("Range/TargetModel") : nullptr;
+  if (mesh == nullptr) engine::Log::Error("Target: no model mesh \"Range/TargetModel\" in the packs");
+  model.AddComponent<engine::MeshFilter>().sharedMesh = mesh;
+  model.AddComponent<engine::MeshRenderer>();
+  // The board tips back about its foot, away from the shooter, and rises again.
+  constexpr float kFold = 0.3f;
+  auto& animation = target.AddComponent<engine::Animation>();
+  animation.playAutomatically = false;
+  for (const bool down : {true, false}) {
+    auto clip = std::make_shared<engine::AnimationClip>(down ? "target_down" : "target_up", kFold,
+                                                        engine::WrapMode::ClampForever);
+    clip->SetCurve("Model", engine::AnimatedProperty::LocalEulerX,
+                   engine::AnimationCurve::Linear(0, down ? 0 : -90, kFold, down ? -90 : 0));
+    animation.AddClip(clip, clip->name);
+  }
 }
 
 void Target::Awake() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "game/app/pawn/DamageMessage.h"
@@ -14,12 +15,24 @@
 namespace engine {
 class Animation;
 class AudioSource;
+class Mesh;
+class SceneObject;
 }
 
 namespace vexel {
 
+// The packs' meshes reach the world's code-made objects through the app, which holds the packs.
+struct TargetLinks {
+  std::function<std::shared_ptr<engine::Mesh>(const std::string& path)> packMesh;
+};
+
 class Target : public Pawn, public IPunObservable {
  public:
+  static TargetLinks& links();
+  // Gives a target made in code its looks before its script is added: a "Model" child drawing the
+  // range's target and the clips "target_down" and "target_up" that fold it back and raise it.
+  static void AddLooks(engine::SceneObject& target);
+
   float health = 100;
   float respawnTime = 3;
   int32_t hits = 0;  // damage messages taken while standing, for the range's score

@@ -11,6 +11,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
+#include "game/world/MapSceneRecord.h"
+#include "game/world/MapScenes.h"
+#include "game/world/Target.h"
 
 namespace vexel {
 namespace {
@@ -91,6 +94,31 @@ TEST(CharacterPicture, EveryMonsterIsDrawnWhereItStands) {
     engine::Object::Destroy(made);
     scene.world().StepFrames(1);
   }
+}
+
+// The range's target shows its board at head height, and the board lies down when it falls.
+TEST(CharacterPicture, ARangeTargetsBoardStandsAndLiesDownWhenItFalls) {
+  engine::gfx::GfxScene scene(160, 120);
+  ASSERT_TRUE(scene.drawing()) << "no OpenGL off screen";
+  auto pack = testing::BuiltInPack("Assets3");
+  ASSERT_TRUE(pack);
+  Target::links().packMesh = [&pack](const std::string& path) { return pack->LoadAsset<engine::Mesh>(path); };
+  MapSceneRecord record;
+  record.sceneName = "range";
+  record.objects = {{MapSceneKind::target, 3, {0, 0, 0}, {0, 0, 0}}};  // its board faces the camera
+  BuildMapScene(record);
+  Target::links().packMesh = nullptr;
+  engine::Camera& camera = scene.AddCamera({0, 1.4f, 4});
+  camera.transform().set_forward({0, 0, -1});
+  camera.fieldOfView = 40;
+  scene.world().StepFrames(2);
+  scene.Draw();
+  EXPECT_GT(Covered(scene, 0.5f), 0.1f) << scene.Keep("target-standing.png");
+  Target& target = *scene.world().world().FindObjectsOfType<Target>().at(0);
+  target._Die({});
+  scene.world().StepSeconds(0.5);
+  scene.Draw();
+  EXPECT_LT(Covered(scene, 0.5f), 0.01f) << scene.Keep("target-down.png");
 }
 
 }  // namespace

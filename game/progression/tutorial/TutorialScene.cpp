@@ -64,6 +64,7 @@ TutorialPawn& MakePawn(const std::string& name, float x, float z, int view) {
   box.set_center(engine::Vector3(0, 0.9f, 0));
   auto& photon = o.AddComponent<PhotonView>();
   photon.set_viewID(view);
+  Target::AddLooks(o);
   auto& pawn = o.AddComponent<TutorialPawn>();
   photon.ObservedComponents.emplace_back(&pawn);
   return pawn;
