@@ -174,21 +174,17 @@ void PrintScreenshot(const BrowserResult& r) {
 void PrintWallPosts(const BrowserResult& r) { engine::Log::Print("vexel: wall posts %zu\n", r.wallPosts); }
 
 // The network's login, then the back-end login of its user as the player, and
-// what the player shares through the network, each printed after it came.
+// what the player shares through the network.
 void PlayThroughTheNetwork(engine::World& world, PlatformWeb& web, BrowserShell& shell,
-                           const servers::social::SocialServer& api, const std::string& net, const ServerScript& ss,
-                           BrowserResult& result) {
+                           const servers::social::SocialServer& api, const std::string& net, BrowserResult& result) {
   LogInThroughTheNetwork(world, web, shell, result);
-  PrintLogin(net, ss.phpServer, result);
   if (!result.loggedIn) return;
-  result.profileLoaded = LoadProfile(world, 30);
+  result.profile = LoadProfile(world, 30);
+  result.profileLoaded = result.profile.ok;
   if (!result.profileLoaded) return;
   ListFriends(world, web, shell, result);
-  PrintFriends(result);
   UploadScreenshot(world, web, shell, api, net, result);
-  PrintScreenshot(result);
   PostOnTheWall(world, web, result);
-  PrintWallPosts(result);
   result.ok = result.friendsCame && result.uploads == 1 && result.refused == 0;
 }
 
@@ -213,12 +209,12 @@ BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& opt
   BrowserResult result;
   const std::string& net = options.network;
   if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
-    engine::Log::Print("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
+    result.failure = "no browser platform for the network \"" + net + "\" (vk, ok, mm, fb)";
     return result;
   }
   ServerScript* ss = Vexel::SS.get();
   if (ss == nullptr) {
-    engine::Log::Print("vexel: the first scene has no back-end client\n");
+    result.failure = "the first scene has no back-end client";
     return result;
   }
   // The network's secrets come from the browser platform's settings; the
@@ -228,14 +224,14 @@ BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& opt
   std::string keysError;
   const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
   if (!localKeys || localKeys->size() != 4) {
-    engine::Log::Print("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
+    result.failure = "the local web login keys are not readable: " + keysError;
     return result;
   }
   const auto& keys = *localKeys;
   const servers::social::SocialConfig config = LocalSocialConfig(web, keys);
   servers::social::SocialServer api(config);
   if (!api.Start()) {
-    engine::Log::Print("vexel: the local social API did not start\n");
+    result.failure = "the local social API did not start";
     return result;
   }
   servers::backend::BackendConfig backendConfig;
@@ -246,7 +242,7 @@ BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& opt
   const std::string storeKey = backendConfig.storeKey;
   servers::backend::BackendServer backend(std::move(backendConfig));
   if (!backend.Start()) {
-    engine::Log::Print("vexel: the local back end did not start\n");
+    result.failure = "the local back end did not start";
     return result;
   }
   // The installation's packs, as the phone start-up reads them: from where the back end serves them.
@@ -258,11 +254,32 @@ BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& opt
   PlayThePage(LaunchVars(net, api, config, backend.Url(), keys), storeKey);
   auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
   engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
-  PlayThroughTheNetwork(world, web, shell, api, net, *ss, result);
+  PlayThroughTheNetwork(world, web, shell, api, net, result);
+  result.backend = ss->phpServer;
   if (!result.profileLoaded) return result;
   PageBridge::SetPage(nullptr);
   engine::Object::Destroy(&platformObject);
   engine::Object::Destroy(&shell.gameObject());
+  return result;
+}
+
+void PrintBrowserPlatform(const BrowserOptions& options, const BrowserResult& r) {
+  if (!r.failure.empty()) {
+    engine::Log::Print("vexel: %s\n", r.failure.c_str());
+    return;
+  }
+  PrintLogin(options.network, r.backend, r);
+  if (!r.loggedIn) return;
+  PrintProfileLoad(r.profile);
+  if (!r.profileLoaded) return;
+  PrintFriends(r);
+  PrintScreenshot(r);
+  PrintWallPosts(r);
+}
+
+BrowserResult RunBrowserStage(engine::World& world, const BrowserOptions& options) {
+  const BrowserResult result = RunBrowserPlatform(world, options);
+  PrintBrowserPlatform(options, result);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/vexel/StartupChain.h"
 #include "sdk/social/PageBridge.h"
 
 namespace engine {
@@ -30,10 +31,13 @@ std::optional<std::string> LocalPackOrder(const sdk::social::PageBridge::Call& c
 
 struct BrowserResult {
   bool ok = false;        // every step came out
+  std::string failure;    // why it could not start
+  std::string backend;    // the local back end's address
   bool loggedIn = false;  // through the network
   std::string playerUid, moneyName;
   double loginMs = 0;
   bool profileLoaded = false;  // the back-end login of the network's user
+  ProfileLoad profile;
   bool friendsCame = false;
   size_t friends = 0;  // who play
   std::string friendNames;
@@ -42,7 +46,10 @@ struct BrowserResult {
   size_t wallPosts = 0;
 };
 
-// Prints each step after it came.
+// Each step's outcome in the result, up to the first that did not come.
 BrowserResult RunBrowserPlatform(engine::World& world, const BrowserOptions& options);
+void PrintBrowserPlatform(const BrowserOptions& options, const BrowserResult& result);
+// The stage: the run and its printing.
+BrowserResult RunBrowserStage(engine::World& world, const BrowserOptions& options);
 
 }  // namespace vexel::app

@@ -52,7 +52,7 @@ MapResult BuildMap(const std::string& name) {
   MapResult r;
   auto bytes = engine::AssetFolder::ReadBytes("maps/" + name);
   if (!bytes) {
-    engine::Log::Print("vexel: no map \"%s\" in %s/maps\n", name.c_str(), engine::AssetFolder::Root().c_str());
+    r.failure = "no map \"" + name + "\" in " + engine::AssetFolder::Root().string() + "/maps";
     return r;
   }
   CubeGen::ASS = MakeDefaultBlockAssets();
@@ -63,7 +63,7 @@ MapResult BuildMap(const std::string& name) {
   auto began = Clock::now();
   r.status = cubes._LoadWorld(*bytes, false);
   if (!cubes.initialized) {
-    engine::Log::Print("vexel: map %s did not load (status %d)\n", name.c_str(), r.status);
+    r.failure = "map " + name + " did not load (status " + std::to_string(r.status) + ")";
     return r;
   }
   cubes.Move();
@@ -92,6 +92,10 @@ MapResult BuildMap(const std::string& name) {
 }
 
 void PrintMap(const std::string& name, const MapResult& r) {
+  if (!r.built) {
+    engine::Log::Print("vexel: %s\n", r.failure.c_str());
+    return;
+  }
   engine::Log::Print("vexel: map %s: %d x %d x %d cells, load status %d\n", name.c_str(), r.sizeX, r.sizeY, r.sizeZ,
                      r.status);
   engine::Log::Print(
@@ -107,7 +111,7 @@ void PrintMap(const std::string& name, const MapResult& r) {
 MapResult RunMapStage(const std::string& name) {
   engine::Log::Print("== map %s: load, light, meshes and colliders\n", name.c_str());
   const MapResult result = BuildMap(name);
-  if (result.built) PrintMap(name, result);
+  PrintMap(name, result);
   return result;
 }
 

@@ -10,6 +10,7 @@ struct MapResult {
   bool built = false;  // the map loaded and its world was built (a result to print)
   bool ok = false;     // and it loaded whole
   int32_t status = 0;  // of the load
+  std::string failure;                  // why it was not built
   int sizeX = 0, sizeY = 0, sizeZ = 0;  // cells
   int columns = 0, colliders = 0;       // chunk columns, mesh colliders
   long vertices = 0, triangles = 0, colliderTriangles = 0;
@@ -19,8 +20,9 @@ struct MapResult {
 };
 
 // Loads assets/maps/<name> and builds its world; a missing or broken map is
-// printed and not built.
+// not built, and its result says why.
 MapResult BuildMap(const std::string& name);
+// What came out, or why nothing did.
 void PrintMap(const std::string& name, const MapResult& result);
 
 // The stage: its heading, the map built and printed.

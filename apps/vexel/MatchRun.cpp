@@ -168,6 +168,7 @@ void PrintRoomServer(const MatchResult& r) {
 }
 
 void PrintBegun(const MatchResult& r) {
+  if (!r.roomServerReached) return;
   if (r.reached < MatchStep::begun) {
     engine::Log::Print("vexel: the match did not begin (%s)\n",
                        r.room.empty() ? "no room" : ("in room " + r.room).c_str());
@@ -179,6 +180,7 @@ void PrintBegun(const MatchResult& r) {
 }
 
 void PrintInGame(const MatchResult& r) {
+  if (r.reached < MatchStep::begun) return;
   if (r.reached < MatchStep::inGame) {
     engine::Log::Print("vexel: the team choice did not enter the game\n");
     return;
@@ -188,6 +190,7 @@ void PrintInGame(const MatchResult& r) {
 }
 
 void PrintWalkAndFire(const MatchResult& r) {
+  if (r.reached < MatchStep::inGame) return;
   if (!r.walkStick) engine::Log::Print("vexel: the battle UI has no walk stick to push\n");
   if (!r.fireButton) engine::Log::Print("vexel: the battle UI has no fire button to hold\n");
   engine::Log::Print("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", r.walkedMeters, r.weaponId,
@@ -204,38 +207,49 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   }
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   if (!manager) {
-    engine::Log::Print("vexel: no online manager in the scene\n");
+    result.failure = "no online manager in the scene";
     return result;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
-  if (!ReachRoomServer(options, rooms, result)) return result;
-  PrintRoomServer(result);
-
+  result.roomServerReached = ReachRoomServer(options, rooms, result);
+  if (!result.roomServerReached) return result;
   BattleControllerScript* battle = BeginBattle(world, *manager, options, result);
-  if (battle) result.reached = MatchStep::begun;
-  PrintBegun(result);
   if (!battle) return result;
+  result.reached = MatchStep::begun;
   BattleControllerScript& bcs = *battle;
   const auto began = Clock::now();
-  if (RunUntil(
-          world, [&] { return static_cast<bool>(bcs.ps); }, 15)) {
-    result.reached = MatchStep::inGame;
-    result.spawn = bcs.ps->transform().position();
-    result.inGameMs = MillisecondsSince(began);
-  }
-  PrintInGame(result);
-  if (result.reached < MatchStep::inGame) return result;
-
+  if (!RunUntil(
+          world, [&] { return static_cast<bool>(bcs.ps); }, 15))
+    return result;
+  result.reached = MatchStep::inGame;
+  result.spawn = bcs.ps->transform().position();
+  result.inGameMs = MillisecondsSince(began);
   WalkAndFire(world, bcs, *bcs.ps, result);
-  PrintWalkAndFire(result);
   RunFor(world, options.seconds);
 
   bcs.ExitToMainMenu();
   RunUntil(world, [] { return DizuvoNetwork::room() == nullptr; }, 10);
   result.leftRoom = DizuvoNetwork::room() == nullptr;
-  engine::Log::Print("vexel: left the match (%s)\n", result.leftRoom ? "room left" : "still in the room");
   result.reached = MatchStep::left;
   result.ok = true;
+  return result;
+}
+
+void PrintMatch(const MatchResult& r) {
+  if (!r.failure.empty()) engine::Log::Print("vexel: %s\n", r.failure.c_str());
+  PrintRoomServer(r);
+  PrintBegun(r);
+  PrintInGame(r);
+  PrintWalkAndFire(r);
+  if (r.reached == MatchStep::left)
+    engine::Log::Print("vexel: left the match (%s)\n", r.leftRoom ? "room left" : "still in the room");
+}
+
+MatchResult RunMatchStage(engine::World& world, const MatchOptions& options) {
+  if (!options.play) return PlayMatch(world, options);
+  engine::Log::Print("== online quick play of free-for-all\n");
+  const MatchResult result = PlayMatch(world, options);
+  PrintMatch(result);
   return result;
 }
 

@@ -4,7 +4,7 @@
 // a room of the room server (run in-process on 127.0.0.1 unless another name
 // server is given), waits for the battle to begin and the team choice to
 // enter the game, then walks the character forward, fires its weapon and
-// leaves the match through the battle's exit, printing each step.
+// leaves the match through the battle's exit.
 #include <memory>
 #include <string>
 
@@ -31,6 +31,8 @@ enum class MatchStep { none, begun, inGame, left };
 
 struct MatchResult {
   bool ok = false;          // every step came (a skipped match is ok)
+  std::string failure;      // why it could not start
+  bool roomServerReached = false;
   MatchStep reached = MatchStep::none;
   std::string localRoomServer;  // the name server started in-process; empty: the one given
   double roomServerMs = 0;
@@ -59,7 +61,11 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
 // server's name server `hostPort`.
 void UseNameServer(const std::string& hostPort);
 
-// Not ok when a step did not come; prints each step after it came.
+// Not ok when a step did not come; the result says how far it came.
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options);
+// Each step that came, and the first that did not.
+void PrintMatch(const MatchResult& result);
+// The stage: its heading, the match played and printed (nothing when it is not played).
+MatchResult RunMatchStage(engine::World& world, const MatchOptions& options);
 
 }  // namespace vexel::app

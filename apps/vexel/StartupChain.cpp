@@ -126,15 +126,19 @@ double MillisecondsSince(Clock::time_point began) {
   return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
-void PrintProfile(const char* stage, const GameParamsScript& gps, double ms, const std::string& scene) {
-  const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
-  int weapons = 0;
-  for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
-  engine::Log::Print(
-      "vexel: %s %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
-      "%d items, %d weapons; first scene %s\n",
-      stage, ms, gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(), gps.playerLevelIndex,
-      gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons, scene.c_str());
+ProfileSummary SummariseProfile(const GameParamsScript& gps, double ms, const std::string& scene) {
+  ProfileSummary p;
+  p.ms = ms;
+  p.scene = scene;
+  p.newPlayer = gps.needTraining;
+  p.playerId = gps.playerId;
+  p.name = gps.playerName();
+  p.levelIndex = gps.playerLevelIndex;
+  p.money = gps.playerMoney;
+  p.gold = static_cast<double>(gps.playerMoney3);
+  p.items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
+  for (auto end : gps.inventarWeaponsExpireTime) p.weapons += end > 0 ? 1 : 0;
+  return p;
 }
 
 }  // namespace
@@ -158,14 +162,12 @@ bool StartupRun::Step() {
 void StartupRun::PlayThePlayer() {
   if (UserConsentDialog* dialog = UserConsentManager::Instance().dialog(); dialog && !consented) {
     consented = true;
-    const bool taken = dialog->_acceptButton->Click();
-    engine::Log::Print("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
+    consentTaken = dialog->_acceptButton->Click();
   }
   engine::SceneObject* login = Plex2UI::FindObject("LogIn");
   if (login && login->activeSelf() && !guest) {
     guest = true;
     login->SetActive(false);
-    engine::Log::Print("vexel: login screen: guest\n");
     if (auto* screen = login->GetComponent<LoginMenu>())
       screen->onLoginGuestClick();  // the screen's guest button
     else if (platform)
@@ -233,10 +235,9 @@ bool ReachSmartfoxChat(const StartupOptions& options, const std::string& backend
   return true;
 }
 
-void PrintBackEnd(const StartupOptions& options, const std::string& backend, const StartupResult& result, bool up) {
-  if (!up)
-    engine::Log::Print("vexel: the local back end did not start\n");
-  else if (result.localBackend)
+void PrintBackEnd(const StartupOptions& options, const std::string& backend, const StartupResult& result) {
+  if (!result.backendUp) return;
+  if (result.localBackend)
     engine::Log::Print("vexel: back end %s in-process, players in %s (%.1f ms)\n", backend.c_str(),
                        options.backendDb.c_str(), result.servers.backendMs);
   else
@@ -244,13 +245,14 @@ void PrintBackEnd(const StartupOptions& options, const std::string& backend, con
 }
 
 void PrintChatServer(const StartupResult& result) {
+  if (!result.chatUp) return;
   if (result.localChat)
     engine::Log::Print("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
                        result.servers.chatMs);
 }
 
-void PrintSmartfoxChat(const StartupOptions& options, const std::string& backend) {
-  if (options.smartfoxChat && !options.backendUrl.empty())
+void PrintSmartfoxChat(const StartupOptions& options, const std::string& backend, const StartupResult& result) {
+  if (result.chatUp && options.smartfoxChat && !options.backendUrl.empty())
     engine::Log::Print("vexel: the back end at %s picks the chat itself\n", backend.c_str());
 }
 
@@ -258,6 +260,13 @@ void PrintSmartfoxServer(const StartupResult& result) {
   if (result.localSmartfox)
     engine::Log::Print("vexel: SmartFox chat server 127.0.0.1:%d in-process (%.1f ms)\n",
                        int(result.localSmartfox->Port()), result.servers.smartfoxMs);
+}
+
+void PrintStartupServers(const StartupOptions& options, const StartupResult& result) {
+  PrintBackEnd(options, result.backend, result);
+  PrintChatServer(result);
+  PrintSmartfoxChat(options, result.backend, result);
+  PrintSmartfoxServer(result);
 }
 
 // The device's key store and store, the loader, and the start scene's platform object.
@@ -288,8 +297,9 @@ void PlaceStartScene(const StartupOptions& options, ServerScript& ss, ConsoleSta
 
 bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run) {
   ServerScript* client = Vexel::SS.get();
+  StartupResult& result = run.result;
   if (!client || !Vexel::GPS) {
-    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
+    result.failure = "the first scene has no back-end client or profile";
     return false;
   }
   ServerScript& ss = *client;
@@ -301,16 +311,15 @@ bool BeginStartupChain(engine::World& world, const StartupOptions& options, Star
   RunUntil(
       world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
 
-  StartupResult& result = run.result;
-  const bool backendUp = ReachBackEnd(options, ss, result);
-  PrintBackEnd(options, ss.phpServer, result, backendUp);
-  if (!backendUp) return false;
+  result.backendUp = ReachBackEnd(options, ss, result);
+  result.backend = ss.phpServer;
+  if (!result.backendUp) {
+    result.failure = "the local back end did not start";
+    return false;
+  }
   ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
-  if (!ReachChatServer(options, ss.phpServer, result)) return false;
-  PrintChatServer(result);
-  PrintSmartfoxChat(options, ss.phpServer);
-  if (!ReachSmartfoxChat(options, ss.phpServer, result)) return false;
-  PrintSmartfoxServer(result);
+  result.chatUp = ReachChatServer(options, ss.phpServer, result);
+  if (!result.chatUp || !ReachSmartfoxChat(options, ss.phpServer, result)) return false;
   PlaceStartScene(options, ss, shell, run);
   return true;
 }
@@ -321,14 +330,19 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   StartupResult& result = run.result;
   GameParamsScript& gps = *Vexel::GPS;
   const auto began = Clock::now();
-  if (!RunUntil(
-          world, [&] { return run.Step(); }, 60, options.stepSeconds) ||
-      !run.finished) {
-    engine::Log::Print("vexel: the start-up did not reach the first scene (%s)\n",
-                       run.platform->_startConfigLoaded ? "after the start configuration" : "no start configuration");
+  const bool reached = RunUntil(
+                           world, [&] { return run.Step(); }, 60, options.stepSeconds) &&
+                       run.finished;
+  result.consentShown = run.consented;
+  result.consentTaken = run.consentTaken;
+  result.guest = run.guest;
+  if (!reached) {
+    result.failure = std::string("the start-up did not reach the first scene (") +
+                     (run.platform->_startConfigLoaded ? "after the start configuration" : "no start configuration") +
+                     ")";
     return std::move(result);
   }
-  PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), run.scene());
+  result.profile = SummariseProfile(gps, MillisecondsSince(began), run.scene());
   // The player acts once the menu shows, its pack there: a match entered before
   // it would unload a menu pack that has not come yet.
   if (run.scene() == "MainMenu" && !RunUntil(
@@ -338,17 +352,43 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
                                          return rm && rm->minASS2 && rm->packs.ready && rm->packs.ready("Assets2");
                                        },
                                        30, options.stepSeconds))
-    engine::Log::Print("vexel: the main menu's pack did not come\n");
+    result.menuPackCame = false;
   result.ok = true;
   return std::move(result);
 }
 
-bool LoadProfile(engine::World& world, double seconds) {
+void PrintProfile(const char* stage, const ProfileSummary& p) {
+  engine::Log::Print(
+      "vexel: %s %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
+      "%d items, %d weapons; first scene %s\n",
+      stage, p.ms, p.newPlayer ? "new" : "stored", p.playerId, p.name.c_str(), p.levelIndex, p.money, p.gold, p.items,
+      p.weapons, p.scene.c_str());
+}
+
+void PrintStartup(const StartupOptions& options, const StartupResult& result) {
+  PrintStartupServers(options, result);
+  if (result.consentShown)
+    engine::Log::Print("vexel: consent %s\n", result.consentTaken ? "accepted" : "dialog did not take the click");
+  if (result.guest) engine::Log::Print("vexel: login screen: guest\n");
+  if (!result.failure.empty()) engine::Log::Print("vexel: %s\n", result.failure.c_str());
+  if (!result.ok) return;
+  PrintProfile("start-up, login and profile", result.profile);
+  if (!result.menuPackCame) engine::Log::Print("vexel: the main menu's pack did not come\n");
+}
+
+StartupResult RunStartupStage(engine::World& world, const StartupOptions& options) {
+  StartupResult result = RunStartupChain(world, options);
+  PrintStartup(options, result);
+  return result;
+}
+
+ProfileLoad LoadProfile(engine::World& world, double seconds) {
+  ProfileLoad load;
   ServerScript* ss = Vexel::SS.get();
   GameParamsScript* gps = Vexel::GPS.get();
   if (!ss || !gps) {
-    engine::Log::Print("vexel: the first scene has no back-end client or profile\n");
-    return false;
+    load.failure = "the first scene has no back-end client or profile";
+    return load;
   }
   ConsoleStartup& shell = Shell();
   shell.failed = false;
@@ -368,11 +408,19 @@ bool LoadProfile(engine::World& world, double seconds) {
       },
       seconds, 0);
   if (!finished) {
-    engine::Log::Print("vexel: login and profile NOT done\n");
-    return false;
+    load.failure = "login and profile NOT done";
+    return load;
   }
-  PrintProfile("login and profile", *gps, MillisecondsSince(began), shell.scene);
-  return true;
+  load.profile = SummariseProfile(*gps, MillisecondsSince(began), shell.scene);
+  load.ok = true;
+  return load;
+}
+
+void PrintProfileLoad(const ProfileLoad& load) {
+  if (load.ok)
+    PrintProfile("login and profile", load.profile);
+  else
+    engine::Log::Print("vexel: %s\n", load.failure.c_str());
 }
 
 }  // namespace vexel::app

@@ -52,8 +52,27 @@ struct StartedServers {
   double backendMs = 0, chatMs = 0, smartfoxMs = 0;
 };
 
+// The profile the login brought.
+struct ProfileSummary {
+  double ms = 0;      // from the login's start
+  std::string scene;  // the first scene
+  bool newPlayer = false;
+  int playerId = 0;
+  std::string name;
+  int levelIndex = 0, money = 0;
+  double gold = 0;
+  int items = 0, weapons = 0;
+};
+
 struct StartupResult {
   bool ok = false;
+  std::string failure;  // why the chain stopped
+  bool backendUp = false, chatUp = false;
+  std::string backend;                              // the back end's address
+  bool consentShown = false, consentTaken = false;  // the shell's click on the consent dialog
+  bool guest = false;                               // the shell's guest login
+  ProfileSummary profile;
+  bool menuPackCame = true;
   StartedServers servers;
   // The back end started in-process, kept for the rest of the run.
   std::unique_ptr<servers::backend::BackendServer> localBackend;
@@ -69,7 +88,7 @@ struct StartupRun {
   engine::Ref<LoadParamsScript> loader;
   PlatformMobile* platform = nullptr;
   bool person = false;
-  bool consented = false, guest = false, finished = false;
+  bool consented = false, consentTaken = false, guest = false, finished = false;
   // After each frame: true once the loader finished, failed or went.
   bool Step();
   // The first scene the start-up loaded ("MainMenu", …).
@@ -80,16 +99,26 @@ struct StartupRun {
 };
 
 // Starts the back end and chat server (unless given), the key store, the
-// loader and the platform object; false (printed) when one did not start.
+// loader and the platform object; false (the run's result says why) when one did not start.
 bool BeginStartupChain(engine::World& world, const StartupOptions& options, StartupRun& run);
 
 // Runs the chain in `world` on the first scene's back-end client and profile
-// (BuildFirstScene) and prints what the player has and each stage's time; not
-// ok when a stage failed.
+// (BuildFirstScene); not ok when a stage failed, and the result says which.
 StartupResult RunStartupChain(engine::World& world, const StartupOptions& options);
+// The servers, the shell's clicks, what the player has and each stage's time, or where it stopped
+// (after BeginStartupChain alone: its servers, or why it stopped).
+void PrintStartup(const StartupOptions& options, const StartupResult& result);
+// The stage: the chain run and printed.
+StartupResult RunStartupStage(engine::World& world, const StartupOptions& options);
 
+struct ProfileLoad {
+  bool ok = false;
+  std::string failure;
+  ProfileSummary profile;
+};
 // The back-end login with the identity of the platform object in place and the
-// profile it answers, printed; false when it did not come within `seconds`.
-bool LoadProfile(engine::World& world, double seconds);
+// profile it answers; not ok when it did not come within `seconds`.
+ProfileLoad LoadProfile(engine::World& world, double seconds);
+void PrintProfileLoad(const ProfileLoad& load);
 
 }  // namespace vexel::app

@@ -38,7 +38,9 @@ bool BeginWindowStartup(engine::World& world, const WindowOptions& options, Star
   startup.person = true;
   startup.stepSeconds = 0;  // real time
   if (!options.nameServer.empty()) UseNameServer(options.nameServer);
-  if (!BeginStartupChain(world, startup, run)) return false;
+  const bool begun = BeginStartupChain(world, startup, run);
+  PrintStartup(startup, run.result);
+  if (!begun) return false;
   if (!options.nameServer.empty()) return true;
   // Before the menu comes and connects.
   rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());

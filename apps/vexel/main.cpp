@@ -59,8 +59,7 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
   }
   if (battle.play) Heading(battle.mode == "all" ? "offline matches of every game type" : "offline match: " + battle.mode);
   if (!(battle.mode == "all" ? PlayEveryBattle(world, battle).ok : PlayOfflineBattle(world, battle).ok)) return 1;
-  if (options.match.play) Heading("online quick play of free-for-all");
-  if (!PlayMatch(world, options.match).ok) return 1;
+  if (!RunMatchStage(world, options.match).ok) return 1;
   return ExitCode(RunMapStage(options.map).ok);
 }
 
@@ -72,8 +71,8 @@ int RunHeadless(const JobOptions& options) {
       StartAppRoot(world, {options.frames, options.startup.stepSeconds, options.match.nameServer, options.soundTo});
   PrintAppRoot(root);
   if (!root.ok) return 1;
-  if (!network.empty()) return ExitCode(RunBrowserPlatform(world, options.browser).ok && RunMapStage(options.map).ok);
-  const StartupResult started = RunStartupChain(world, options.startup);
+  if (!network.empty()) return ExitCode(RunBrowserStage(world, options.browser).ok && RunMapStage(options.map).ok);
+  const StartupResult started = RunStartupStage(world, options.startup);
   if (!started.ok) return 1;
   return RunMatchStages(world, options, started);
 }

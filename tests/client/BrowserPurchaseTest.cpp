@@ -164,7 +164,7 @@ TEST_F(SocialQuestPage, TheQuestShowsTheRewardAndTheDoneTasksTheLoginGave) {
   ASSERT_TRUE(StartUp());
   PlatformWeb* web = OpenInTheNetworksPage();
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(app::LoadProfile(world, 30)) << "the network user's login";
+  ASSERT_TRUE(app::LoadProfile(world, 30).ok) << "the network user's login";
   ASSERT_EQ(web->socialQuest().money, "2000");
   ASSERT_TRUE(EnterMenu());
   ASSERT_TRUE(AtHome());
@@ -177,7 +177,7 @@ TEST_F(SocialQuestPage, TheQuestShowsTheRewardAndTheDoneTasksTheLoginGave) {
   web = OpenInTheNetworksPage();
   ASSERT_NE(web, nullptr);
   ASSERT_FALSE(web->isMissionDone(0));
-  ASSERT_TRUE(app::LoadProfile(world, 30));
+  ASSERT_TRUE(app::LoadProfile(world, 30).ok);
   ASSERT_TRUE(InMenu());
   ASSERT_TRUE(AtHome());
   ASSERT_TRUE(OpenQuest());
