@@ -325,6 +325,40 @@ const std::vector<VehiclePart>& ShippedVehicleParts() {
   return parts;
 }
 
+const std::vector<TemplateModel>& ShippedClothes() {
+  static const Colour kCap{170, 44, 40, 255}, kBeret{60, 84, 52, 255}, kGold{236, 200, 70, 255},
+      kLeather{46, 36, 30, 255}, kBlack{30, 30, 34, 255}, kOlive{96, 104, 60, 255}, kCanvas{120, 96, 64, 255},
+      kBuckle{150, 150, 156, 255};
+  constexpr Colour kNone{};  // the jacket's colour is its team material's
+  // In the space of each piece's attachment bone at the bind pose: the head's bone sits at the
+  // head's bottom, the hands' and feet's at their top, the upper arms' at the shoulder, and
+  // the chest's at its middle.
+  static const std::vector<TemplateModel> clothes = {
+      {"Cap", "Piece", {Box(0, 0.235f, 0, 0.27f, 0.06f, 0.27f, kCap), Box(0, 0.21f, 0.16f, 0.22f, 0.02f, 0.1f, kCap)}},
+      {"Beret", "Piece", {Box(0.02f, 0.25f, -0.01f, 0.3f, 0.05f, 0.29f, kBeret)}},
+      {"Halo",
+       "Piece",
+       {Box(0, 0.36f, 0.12f, 0.26f, 0.02f, 0.02f, kGold), Box(0, 0.36f, -0.12f, 0.26f, 0.02f, 0.02f, kGold),
+        Box(0.12f, 0.36f, 0, 0.02f, 0.02f, 0.22f, kGold), Box(-0.12f, 0.36f, 0, 0.02f, 0.02f, 0.22f, kGold)}},
+      {"TacGloves", "Piece", {Box(0, -0.05f, 0, 0.095f, 0.115f, 0.095f, kBlack)}},
+      {"FingerlessGloves", "Piece", {Box(0, -0.03f, 0, 0.095f, 0.07f, 0.095f, kLeather)}},
+      {"Pads", "Piece", {Box(0, -0.05f, 0, 0.13f, 0.12f, 0.13f, kOlive)}},
+      {"Boots",
+       "Piece",
+       {Box(0, -0.05f, 0.04f, 0.14f, 0.11f, 0.24f, kLeather), Box(0, 0.05f, 0, 0.14f, 0.12f, 0.14f, kLeather)}},
+      {"Jacket", "Piece", {Box(0, -0.05f, 0, 0.44f, 0.52f, 0.25f, kNone)}},
+      {"Vest",
+       "Piece",
+       {Box(0, 0.03f, 0, 0.43f, 0.32f, 0.245f, kOlive), Box(0.1f, -0.03f, 0.125f, 0.1f, 0.08f, 0.02f, kCanvas),
+        Box(-0.1f, -0.03f, 0.125f, 0.1f, 0.08f, 0.02f, kCanvas)}},
+      {"Backpack",
+       "Piece",
+       {Box(0, -0.02f, -0.19f, 0.3f, 0.36f, 0.14f, kCanvas), Box(0, 0.06f, -0.265f, 0.2f, 0.04f, 0.02f, kBuckle)}}};
+  return clothes;
+}
+
+std::string ClothesModelPath(const std::string& piece) { return "clothes/pieces/" + piece + "Model"; }
+
 const std::vector<TemplateModel>& ShippedRangeModels() {
   static const Colour kWood{140, 100, 60, 255}, kWhite{235, 232, 224, 255}, kRed{196, 40, 34, 255},
       kBlack{36, 36, 40, 255}, kStraw{200, 170, 96, 255}, kSack{170, 140, 90, 255};

@@ -64,6 +64,10 @@ struct VehiclePart : TemplateModel {
 };
 const std::vector<VehiclePart>& ShippedVehicleParts();
 std::string VehicleModelPath(const std::string& mesh);  // under Assets3, without ".mesh"
+// The clothes' pieces (Assets5/clothes/pieces), each drawn by the piece's "Piece" child where the
+// clothes put it on the character's bones.
+const std::vector<TemplateModel>& ShippedClothes();
+std::string ClothesModelPath(const std::string& piece);  // under Assets5, without ".mesh"
 // The shooting range's target (its "Model" child folds it) and practice dummy (body and "Head"), made
 // in code by the map scenes and the tutorial (Assets3/Range).
 const std::vector<TemplateModel>& ShippedRangeModels();

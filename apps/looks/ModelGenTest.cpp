@@ -53,7 +53,7 @@ TEST(ModelGen, TheShippedBodyIsTheGeneratorsAndThePlayersAndTheirCorpsesWearIt) 
   for (size_t b = 0; b < parts.size(); ++b) EXPECT_GT(parts[b], 0) << CharacterBones()[b].path;
 }
 
-TEST(ModelGen, EveryMonsterBattleItemAndRangeTargetHasItsShippedModelOnTheObjectThatDrawsIt) {
+TEST(ModelGen, EveryMonsterBattleItemPieceOfClothingAndRangeTargetHasItsShippedModelOnTheObjectThatDrawsIt) {
   const auto filter = [](const std::string& path) {
     return R"({"type": "MeshFilter", "fields": {"sharedMesh": ")" + path + R"("}}, {"type": "MeshRenderer"})";
   };
@@ -68,6 +68,14 @@ TEST(ModelGen, EveryMonsterBattleItemAndRangeTargetHasItsShippedModelOnTheObject
   for (const TemplateModel& m : ShippedItems()) {
     EXPECT_EQ(Shipped(ItemModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes)) << m.name << ": run vexel-looks";
     EXPECT_NE(Shipped("Items/" + m.name + ".prefab", "Assets3").find(filter(ItemModelPath(m.name))), std::string::npos)
+        << m.name;
+  }
+  for (const TemplateModel& m : ShippedClothes()) {
+    EXPECT_EQ(Shipped(ClothesModelPath(m.name) + ".mesh", "Assets5"), BoxesMesh(m.boxes))
+        << m.name << ": run vexel-looks";
+    EXPECT_NE(Shipped("clothes/pieces/" + m.name + ".prefab", "Assets5")
+                  .find(R"({"type": "MeshFilter", "fields": {"sharedMesh": ")" + ClothesModelPath(m.name) + "\"}}"),
+              std::string::npos)
         << m.name;
   }
   for (const TemplateModel& m : ShippedRangeModels())

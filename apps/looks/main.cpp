@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
     if (!WriteMesh(packs / "Assets3" / (vexel::looks::VehicleModelPath(m.name) + ".mesh"),
                    vexel::looks::BoxesMesh(m.boxes)))
       return 1;
+  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedClothes())
+    if (!WriteMesh(packs / "Assets5" / (vexel::looks::ClothesModelPath(m.name) + ".mesh"),
+                   vexel::looks::BoxesMesh(m.boxes)))
+      return 1;
   for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedRangeModels())
     if (!WriteMesh(packs / "Assets3" / (vexel::looks::RangeModelPath(m.name) + ".mesh"),
                    vexel::looks::BoxesMesh(m.boxes)))

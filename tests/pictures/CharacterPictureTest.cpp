@@ -96,6 +96,50 @@ TEST(CharacterPicture, EveryMonsterIsDrawnWhereItStands) {
   }
 }
 
+// Clothes put on the body's bones are drawn there: a cap above the head, the jacket in its team colour.
+TEST(CharacterPicture, ClothesPutOnTheBonesAreDrawnThere) {
+  engine::gfx::GfxScene scene(160, 120);
+  ASSERT_TRUE(scene.drawing()) << "no OpenGL off screen";
+  PackPrefab::Install();
+  auto pack = testing::BuiltInPack("Assets5");
+  ASSERT_TRUE(pack);
+  auto player = pack->LoadAsset<engine::Template>("Players/Player");
+  ASSERT_TRUE(player);
+  engine::SceneObject* body = engine::Instantiate(*player);
+  ASSERT_NE(body, nullptr);
+  // From the front, 3 m away at chest height.
+  engine::Camera& camera = scene.AddCamera({0, 1.3f, 3});
+  camera.transform().set_forward({0, 0, -1});
+  camera.fieldOfView = 40;
+  // The share of the picture's height from its top down to the first drawn row.
+  const auto top = [&scene] {
+    for (int row = 0; row < scene.height(); ++row)
+      if (Covered(scene, (row + 0.5f) / scene.height()) > 0) return static_cast<float>(row) / scene.height();
+    return 1.0f;
+  };
+  scene.world().StepFrames(2);
+  scene.Draw();
+  const float bare = top();
+  const Rgb shirt = scene.At(0.5f, 0.5f);
+
+  const auto wear = [&](const char* piece, const char* place) {
+    auto made = pack->LoadAsset<engine::Template>(std::string("clothes/pieces/") + piece);
+    engine::Transform* at = body->transform().Find(place);
+    ASSERT_TRUE(made && at) << piece;
+    engine::SceneObject* worn = engine::Instantiate(*made, engine::Vector3::zero, engine::Quaternion::identity, at);
+    ASSERT_NE(worn, nullptr);
+    worn->transform().set_localPosition(engine::Vector3::zero);  // as the dressing puts a piece on its place
+  };
+  wear("Cap", "Bones/Hips/Spine/Chest/Neck/Head/Bip001 Head");
+  wear("Jacket", "Bones/Hips/Spine/Chest/Bip001 Spine3");
+  scene.world().StepFrames(2);
+  scene.Draw();
+  EXPECT_LT(top(), bare - 0.01f) << "no cap above the head" << scene.Keep("dressed.png");
+  const Rgb jacket = scene.At(0.5f, 0.5f);
+  EXPECT_GT(jacket.r, jacket.g * 2) << "the jacket's red, not the shirt's " << ToString(shirt) << ": "
+                                    << ToString(jacket) << scene.Keep("dressed.png");
+}
+
 // The range's target shows its board at head height, and the board lies down when it falls.
 TEST(CharacterPicture, ARangeTargetsBoardStandsAndLiesDownWhenItFalls) {
   engine::gfx::GfxScene scene(160, 120);
