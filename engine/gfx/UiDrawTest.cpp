@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -179,6 +180,55 @@ TEST_F(UiDraw, ALabelsGlyphsLieInsideItsRectAndShowItsColours) {
   for (size_t i = 0; i < rgb.size(); i += 3) red += rgb[i] > 150 && rgb[i + 1] < 80;
   EXPECT_GT(red, 40) << "the markup's colour is drawn";
   EXPECT_GE(gfx->renderer().ui().glyphs()->glyphCount(), 6) << "W g Ж ж Q y";
+}
+
+// A shadow draws the glyphs again in its colour, offset down and right; an outline on every
+// diagonal; both under the glyphs, which keep their own colour.
+TEST_F(UiDraw, ALabelsShadowAndOutlineDrawUnderItsGlyphsInTheirColour) {
+  Label& label = Tools::AddWidget<Label>(screen.rootObject(), "label");
+  label.set_bitmapFont(Font::Load("ui/fonts/vexel-sans.json"));
+  label.set_fontSize(80);
+  label.SetDimensions(400, 100);
+  label.set_overflowMethod(Overflow::ClampContent);
+  label.set_text("HH");
+  label.set_effectColor(Color(1, 0, 0, 1));
+  label.set_effectDistance(Vector2(4, 4));
+  // Red pixels, white ones, and red ones left and right of all the white (the glyphs' own ink).
+  const auto count = [&] {
+    int red = 0, white = 0, leftOf = 0, rightOf = 0, left = kWidth, right = -1;
+    const auto pixel = [&](int px, int py) { return &rgb[(static_cast<size_t>(py) * kWidth + px) * 3]; };
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px)
+        if (const uint8_t* c = pixel(px, py); c[0] > 200 && c[1] > 200 && c[2] > 200) {
+          ++white;
+          left = std::min(left, px);
+          right = std::max(right, px);
+        }
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px)
+        if (const uint8_t* c = pixel(px, py); c[0] > 150 && c[1] < 80) {
+          ++red;
+          leftOf += px < left;
+          rightOf += px > right;
+        }
+    return std::array<int, 4>{red, white, leftOf, rightOf};
+  };
+  const struct {
+    LabelEffect effect;
+    bool red, leftOf, rightOf;
+  } cases[] = {{LabelEffect::None, false, false, false},
+               {LabelEffect::Shadow, true, false, true},
+               {LabelEffect::Outline, true, true, true}};
+  for (const auto& c : cases) {
+    label.set_effectStyle(c.effect);
+    Draw();
+    const auto [red, white, leftOf, rightOf] = count();
+    SCOPED_TRACE(static_cast<int>(c.effect));
+    EXPECT_GT(white, 100) << "the glyphs keep their colour over the effect";
+    EXPECT_EQ(red > 20, c.red);
+    EXPECT_EQ(leftOf > 0, c.leftOf);
+    EXPECT_EQ(rightOf > 0, c.rightOf);
+  }
 }
 
 // A focused input shows a blinking cursor just after its text, and none once the focus goes.

@@ -200,6 +200,22 @@ void Label::MakePixelPerfect() {
   processed_ = false;
 }
 
+void Label::set_effectStyle(LabelEffect effect) {
+  if (effect == effectStyle_) return;
+  effectStyle_ = effect;
+  MarkAsChanged();
+}
+
+void Label::set_effectColor(const Color& color) {
+  effectColor_ = color;
+  MarkAsChanged();
+}
+
+void Label::set_effectDistance(const Vector2& distance) {
+  effectDistance_ = distance;
+  MarkAsChanged();
+}
+
 void Label::OnFill(Geometry& g) {
   Color tint = drawingColor();
   GlyphImages* images = GlyphImages::installed();
@@ -215,17 +231,29 @@ void Label::OnFill(Geometry& g) {
       printed.back().color = Color::white;
     }
   }
-  for (const auto& glyph : printed) {
-    Color c = glyph.color * tint;
-    const engine::Rect& r = glyph.rect;
-    if (!images) {
-      g.AddQuad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 0, 0, c);
-      continue;
+  // The effect's copies first, so the glyphs draw over them.
+  const float dx = effectDistance_.x, dy = effectDistance_.y;
+  std::vector<Vector2> offsets;
+  if (effectStyle_ == LabelEffect::Shadow) offsets = {{dx, -dy}};
+  if (effectStyle_ == LabelEffect::Outline) offsets = {{dx, dy}, {-dx, dy}, {dx, -dy}, {-dx, -dy}};
+  offsets.push_back({0, 0});
+  for (size_t pass = 0; pass < offsets.size(); ++pass) {
+    const bool effect = pass + 1 < offsets.size();
+    const Vector2 o = offsets[pass];
+    for (const auto& glyph : printed) {
+      Color c = glyph.color * tint;
+      if (effect) c = Color(effectColor_.r, effectColor_.g, effectColor_.b, effectColor_.a * c.a);
+      const engine::Rect& r = glyph.rect;
+      if (!images) {
+        g.AddQuad(r.x + o.x, r.y + o.y, r.x + r.width + o.x, r.y + r.height + o.y, 0, 0, 0, 0, c);
+        continue;
+      }
+      const auto image = images->Place(font(), glyph, size, boldLabel || (glyph.flags & text::kBold) != 0);
+      if (!image) continue;
+      const engine::Rect& uv = image->uv;
+      g.AddQuad(image->x0 + o.x, image->y0 + o.y, image->x1 + o.x, image->y1 + o.y, uv.x, uv.y, uv.x + uv.width,
+                uv.y + uv.height, c);
     }
-    const auto image = images->Place(font(), glyph, size, boldLabel || (glyph.flags & text::kBold) != 0);
-    if (!image) continue;
-    const engine::Rect& uv = image->uv;
-    g.AddQuad(image->x0, image->y0, image->x1, image->y1, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, c);
   }
 }
 

@@ -18,6 +18,10 @@ enum class Overflow {
   ResizeHeight,   // width fixed, height follows
 };
 
+// A copy of the glyphs drawn under them: offset once (a shadow) or to each diagonal (an outline),
+// so that text reads over a busy picture.
+enum class LabelEffect { None, Shadow, Outline };
+
 class Label : public Widget {
  public:
   const std::string& text() const { return text_; }
@@ -59,6 +63,13 @@ class Label : public Widget {
   // A text cursor after the text, as a focused input shows it (its blinking is the input's).
   bool showCaret() const { return showCaret_; }
   void set_showCaret(bool show);
+  LabelEffect effectStyle() const { return effectStyle_; }
+  void set_effectStyle(LabelEffect effect);
+  // The effect's colour (its alpha times the label's) and offset in UI units (x right, y down).
+  const Color& effectColor() const { return effectColor_; }
+  void set_effectColor(const Color& color);
+  const Vector2& effectDistance() const { return effectDistance_; }
+  void set_effectDistance(const Vector2& distance);
   // The wrapper settings of this label (region = its size).
   text::Settings PrepareTextSettings() const;
   // Size to the printed text.
@@ -89,6 +100,9 @@ class Label : public Widget {
   int maxLineCount_ = 0;
   bool supportEncoding_ = true;
   bool showCaret_ = false;
+  LabelEffect effectStyle_ = LabelEffect::None;
+  Color effectColor_ = Color::black;
+  Vector2 effectDistance_{1, 1};
 
   bool processed_ = false;
   bool processing_ = false;

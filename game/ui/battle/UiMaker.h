@@ -65,9 +65,13 @@ struct Maker {
     s.set_type(engine::ui::SpriteType::Filled);
     return s;
   }
+  // A label over the match: a dark shadow keeps it readable over a bright sky or a wall.
   engine::ui::Label& Label(SceneObject& parent, std::string name, float x, float y, bool active = true) {
     auto& l = Tools::AddWidget<engine::ui::Label>(parent, std::move(name));
     l.SetDimensions(300, 32);
+    l.set_effectStyle(engine::ui::LabelEffect::Shadow);
+    l.set_effectColor(engine::Color(0, 0, 0, 0.75f));
+    l.set_effectDistance(engine::Vector2(2, 2));
     l.transform().set_localPosition(engine::Vector3(x, y, 0));
     l.gameObject().SetActive(active);
     return l;
