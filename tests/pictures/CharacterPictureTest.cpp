@@ -144,6 +144,7 @@ TEST(CharacterPicture, ClothesPutOnTheBonesAreDrawnThere) {
 TEST(CharacterPicture, ARangeTargetsBoardStandsAndLiesDownWhenItFalls) {
   engine::gfx::GfxScene scene(160, 120);
   ASSERT_TRUE(scene.drawing()) << "no OpenGL off screen";
+  PackPrefab::Install();  // the packs' mesh loader
   auto pack = testing::BuiltInPack("Assets3");
   ASSERT_TRUE(pack);
   Target::links().packMesh = [&pack](const std::string& path) { return pack->LoadAsset<engine::Mesh>(path); };
