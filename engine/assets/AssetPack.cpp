@@ -84,7 +84,8 @@ std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::
   return texture;
 }
 
-// {"shader": "Standard", "color": [r, g, b, a], "mainTexture": "path in the pack"}
+// {"shader": "Standard", "color": [r, g, b, a], "mainTexture": "path in the pack",
+//  "floats": {"_Name": v}, "vectors": {"_Name": [x, y, z, w]}}
 std::shared_ptr<Object> LoadMaterial(const AssetPack& pack, const std::string& path, std::vector<uint8_t> bytes) {
   std::string why;
   std::optional<nlohmann::json> parsed =
@@ -103,6 +104,16 @@ std::shared_ptr<Object> LoadMaterial(const AssetPack& pack, const std::string& p
     for (size_t i = 0; i < 4; ++i) v[i] = (*c)[i].is_number() ? (*c)[i].get<float>() : 1.0f;
     material->color = Color(v[0], v[1], v[2], v[3]);
   }
+  if (auto f = j.find("floats"); f != j.end() && f->is_object())
+    for (const auto& [name, v] : f->items())
+      if (v.is_number()) material->SetFloat(name, v.get<float>());
+  if (auto vs = j.find("vectors"); vs != j.end() && vs->is_object())
+    for (const auto& [name, v] : vs->items()) {
+      if (!v.is_array() || v.size() != 4) continue;
+      float e[4];
+      for (size_t i = 0; i < 4; ++i) e[i] = v[i].is_number() ? v[i].get<float>() : 0.0f;
+      material->SetVector(name, Vector4(e[0], e[1], e[2], e[3]));
+    }
   if (auto t = j.find("mainTexture"); t != j.end() && t->is_string()) {
     material->mainTexture = pack.LoadAsset<Texture>(t->get<std::string>());
     if (!material->mainTexture) Log::Error("Material \"" + path + "\": no texture \"" + t->get<std::string>() + "\"");

@@ -89,7 +89,9 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   auto bytes = BuildPack({
       {"Sounds/step.wav", testing::Wav(0.5f)},
       {"Icons/step.png", testing::Png(8, 4)},
-      {"Materials/skin.mat", Bytes(R"({"shader": "Legacy", "color": [1, 0, 0, 1], "mainTexture": "Icons/step.png"})")},
+      {"Materials/skin.mat", Bytes(R"({"shader": "Legacy", "color": [1, 0, 0, 1], "mainTexture": "Icons/step.png",
+                                       "floats": {"_RimAmount": 0.75, "_Bad": "x"},
+                                       "vectors": {"_RimColor": [0, 1, 0.5, 1], "_Short": [1]}})")},
       {"notes.txt", Bytes("text")},
       {"unknown.xyz", Bytes("?")},
   });
@@ -108,6 +110,10 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   ASSERT_TRUE(skin);
   EXPECT_EQ(skin->shader, "Legacy");
   EXPECT_EQ(skin->mainTexture, icon);
+  EXPECT_FLOAT_EQ(skin->GetFloat("_RimAmount"), 0.75f);
+  EXPECT_EQ(skin->GetVector("_RimColor"), Vector4(0, 1, 0.5f, 1));
+  EXPECT_FALSE(skin->HasProperty("_Bad"));  // a named value that is no number is left out
+  EXPECT_FALSE(skin->HasProperty("_Short"));
   EXPECT_EQ(pack.LoadAsset<TextAsset>("notes")->text(), "text");
   // A resource path is written without the extension.
   EXPECT_TRUE(pack.Contains("Sounds/step"));

@@ -198,6 +198,7 @@ class MovesViewAdapter : public PlayerBattleMoves {
     if (team >= 0 && static_cast<size_t>(team) < bcs_.teamColor.size()) return bcs_.teamColor[static_cast<size_t>(team)];
     return PlayerBattleMoves::teamColor(team);
   }
+  int32_t teamColorCount() const override { return static_cast<int32_t>(bcs_.teamColor.size()); }
   std::shared_ptr<engine::Material> TeamPlateMaterial(int32_t team, const engine::Material& from) override {
     if (team < 0 || static_cast<size_t>(team) >= bcs_.teamColorMat.size()) return nullptr;
     std::shared_ptr<engine::Material>& material = bcs_.teamColorMat[static_cast<size_t>(team)];

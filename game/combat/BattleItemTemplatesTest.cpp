@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
@@ -109,6 +110,8 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
   ASSERT_TRUE(effects && weapons);
   AssetsScript3* holder = Holder();
   ASSERT_NE(holder, nullptr);
+  ASSERT_TRUE(holder->RespMat) << "the look of a character under spawn protection";
+  EXPECT_GT(holder->RespMat->GetFloat("_RimAmount"), 0.0f);
   auto networked = [&](const std::shared_ptr<engine::Template>& t) {
     for (const auto& each : holder->photonObjects)
       if (each && t && each->name() == t->name()) return true;

@@ -220,6 +220,8 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicArmor>("MagicArmor");
   PackPrefab::RegisterType<MagicHealth>("MagicHealth");
   PackPrefab::RegisterType<MagicBullets>("MagicBullets");
+  PackPrefab::RegisterType<MagicFreezeScript>("MagicFreezeScript");
+  PackPrefab::RegisterType<MagicNetworkInst>("MagicNetworkInst");
   PackPrefab::RegisterType<JetPackScript>("JetPackScript");
   PackPrefab::RegisterType<RagdollHelper>("RagdollHelper");
   PackPrefab::RegisterType<ItemProxy>("ItemProxy");  // the supply car's slots

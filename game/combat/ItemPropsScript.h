@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Template.h"
+#include "engine/math/Vector3.h"
 #include "game/world/MapItemProps.h"
 
 namespace vexel {
@@ -25,14 +26,15 @@ class ItemPropsScript : public MapItemProps {
  public:
   std::shared_ptr<engine::Template> shopGoPrefab;
   ItemPlaceType placeType = ItemPlaceType::fourRotations;
-  bool magicItem = false;  // a battle item: may always be placed
 
   template <class F>
   void Fields(F& f) {
+    ItemBase::Fields(f);
     f("shopGoPrefab", shopGoPrefab);
     f("placeType", placeType);
-    f("magicItem", magicItem);
   }
+  // Items are not moved once placed.
+  void MoveItem(const engine::Vector3&) {}
 };
 
 }  // namespace vexel

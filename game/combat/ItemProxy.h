@@ -3,7 +3,7 @@
 // hands its content to a character through the car.
 #include <cstdint>
 
-#include "engine/core/Behaviour.h"
+#include "game/world/ItemBase.h"
 
 namespace vexel {
 
@@ -19,7 +19,7 @@ class SupplyCar {
   virtual void ActivateSlot(ItemProxy& slot, CombatCharacter& ps) = 0;
 };
 
-class ItemProxy : public engine::Behaviour {
+class ItemProxy : public ItemBase {
  public:
   enum class RespItemType : int32_t { health = 0, ammo = 1, grenade = 2, mine = 3 };
 
@@ -32,6 +32,7 @@ class ItemProxy : public engine::Behaviour {
 
   template <class F>
   void Fields(F& f) {
+    ItemBase::Fields(f);
     f("type", type);
   }
 

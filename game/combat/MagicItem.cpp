@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/app/AssetBundle4.h"
@@ -13,6 +14,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/backend/ServerScript.h"
+#include "game/combat/AreaDamage.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/ItemPropsScript.h"
@@ -22,6 +24,8 @@
 #include "game/net/DizuvoNetwork.h"
 
 ENGINE_MESSAGES_TABLE(vexel::MagicItem, SetParametersPos, SetParametersPoint, SetParameters)
+ENGINE_MESSAGES_TABLE(vexel::MagicFreezeScript, SetDamageParam)
+ENGINE_MESSAGES_TABLE(vexel::MagicNetworkInst, SetParameters, SetParametersPos, SetParametersPoint)
 
 namespace vexel {
 
@@ -116,6 +120,32 @@ void MagicBullets::Start() {
   }
   if (auto* audio = GetComponent<engine::AudioSource>()) audio->Play();
   engine::Object::Destroy(&gameObject(), 1.0f);
+}
+
+void MagicFreezeScript::SetDamageParam(const DamageMessage& dm) {
+  _killer = dm.id_killer;
+  _team = dm.team;
+}
+
+void MagicFreezeScript::Start() {
+  const Value freeze = Value::Custom(FreezeStruct{_team, freezeTime});
+  for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), explosionRadius)) {
+    const Pawn* pawn = c->gameObject().GetComponent<Pawn>();
+    if (dynamic_cast<const CombatCharacter*>(pawn) != nullptr && pawn->onlineId == _killer) continue;
+    c->gameObject().SendMessage("Freeze", freeze, engine::SendMessageOptions::DontRequireReceiver);
+  }
+}
+
+void MagicNetworkInst::Start() {
+  CombatBattleView* battle = CombatBattleView::current;
+  CombatCharacter* local = battle != nullptr ? battle->localPlayer() : nullptr;
+  if (local != nullptr && local->pawn().onlineId == playerId) {
+    const Vector3 look = shotPoint - pos;
+    const Quaternion rotation = look.sqrMagnitude() > 1e-10f ? Quaternion::LookRotation(look) : Quaternion::identity;
+    if (engine::SceneObject* made = DizuvoNetwork::Instantiate(resourceName, pos, rotation, 0, nullptr))
+      made->SendMessage("SetOwner", Value(local->pawn().handle()), engine::SendMessageOptions::RequireReceiver);
+  }
+  engine::Object::Destroy(&gameObject());
 }
 
 IMagicThis* MagicThis::inner() {

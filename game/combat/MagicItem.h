@@ -22,6 +22,7 @@ namespace vexel {
 
 class CombatCharacter;
 class ItemPropsScript;
+struct DamageMessage;
 
 class MagicItem : public engine::Behaviour {
  public:
@@ -108,6 +109,44 @@ class MagicBullets : public MagicItem {
     f("playerId", playerId);
     f("bulletsToRestore", bulletsToRestore);
   }
+};
+
+// A freeze blast: every monster within its radius stops for `freezeTime`,
+// except whatever belongs to the character that set it off.
+class MagicFreezeScript : public engine::Behaviour {
+ public:
+  float explosionRadius = 2;
+  float freezeTime = 3;
+  int32_t _killer = 0;
+  int32_t _team = 0;
+
+  void SetDamageParam(const DamageMessage& dm);
+  void Start() override;
+  template <class F>
+  void Fields(F& f) {
+    f("explosionRadius", explosionRadius);
+    f("freezeTime", freezeTime);
+  }
+  ENGINE_MESSAGES(MagicFreezeScript)
+};
+
+// Places `resourceName` over the network for its player, on that player's
+// client only, then goes on every client.
+class MagicNetworkInst : public engine::Behaviour {
+ public:
+  int32_t playerId = 0;
+  std::string resourceName;
+  engine::Vector3 pos, shotPoint;
+
+  void SetParameters(int32_t id) { playerId = id; }
+  void SetParametersPos(const engine::Vector3& v) { pos = v; }
+  void SetParametersPoint(const engine::Vector3& v) { shotPoint = v; }
+  void Start() override;
+  template <class F>
+  void Fields(F& f) {
+    f("resourceName", resourceName);
+  }
+  ENGINE_MESSAGES(MagicNetworkInst)
 };
 
 // What an item placing a copy of itself asks of the placed object.

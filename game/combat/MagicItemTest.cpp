@@ -5,6 +5,8 @@
 
 #include "engine/core/MessagesTable.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/app/pawn/DamageMessage.h"
+#include "game/combat/AreaDamage.h"
 #include "game/combat/CombatTesting.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
@@ -128,6 +130,53 @@ TEST_F(BattleItems, ALevelThrowLeavesAtAboutSixteenPointEightWithTheThrowersReco
   const Vector3 v = made->GetComponent<engine::Rigidbody>()->velocity();
   EXPECT_NEAR(v.magnitude(), 16.77f, 0.05f);
   EXPECT_NEAR(v.y, 7.5f, 0.05f);
+}
+
+TEST_F(BattleItems, AFreezeBlastStopsWhatIsInRangeButSparesTheCharacterThatSetItOff) {
+  auto& near = w.Pawn("near", {11, 1, 10}, 2001);  // another character, inside the radius
+  auto& far = w.Pawn("far", {14, 1, 10}, 3001);
+  auto& blast = w.client.world.Spawn("freeze");
+  blast.transform().set_position({10, 1.5f, 10});
+  auto& freeze = blast.AddComponent<MagicFreezeScript>();
+  freeze.freezeTime = 4.5f;
+  DamageMessage dm;
+  dm.id_killer = 1001;
+  dm.team = 1;
+  blast.SendMessage("SetDamageParam", Value::Custom(dm), engine::SendMessageOptions::RequireReceiver);
+  engine::Physics::SyncTransforms();
+  w.client.world.Step();
+  EXPECT_TRUE(player->freezes.empty()) << "the one who set it off";
+  ASSERT_EQ(near.freezes.size(), 1u);
+  EXPECT_EQ(near.freezes[0], (FreezeStruct{1, 4.5f}));
+  EXPECT_TRUE(far.freezes.empty()) << "beyond the radius of 2";
+}
+
+TEST_F(BattleItems, ANetworkPlacerMakesItsObjectOnlyOnItsPlayersClientAndGoesEverywhere) {
+  w.battle.local = player;
+  auto placer = [&](int32_t id) -> engine::SceneObject& {
+    auto& o = w.client.world.Spawn("placer");
+    auto& inst = o.AddComponent<MagicNetworkInst>();
+    inst.resourceName = "Items/Turret";
+    o.SendMessage("SetParameters", Value(id), engine::SendMessageOptions::RequireReceiver);
+    o.SendMessage("SetParametersPos", Value(Vector3(5, 1, 5)), engine::SendMessageOptions::RequireReceiver);
+    o.SendMessage("SetParametersPoint", Value(Vector3(9, 1, 5)), engine::SendMessageOptions::RequireReceiver);
+    return o;
+  };
+  engine::Ref<engine::SceneObject> other(&placer(2002));
+  w.client.world.Step();
+  w.client.world.Step();
+  EXPECT_FALSE(other) << "removes itself";
+  EXPECT_TRUE(w.client.world.world().FindObjectsOfType<Placed>().empty()) << "another player's: nothing placed";
+
+  engine::Ref<engine::SceneObject> own(&placer(1001));
+  w.client.world.Step();
+  w.client.world.Step();
+  EXPECT_FALSE(own);
+  const std::vector<Placed*> made = w.client.world.world().FindObjectsOfType<Placed>();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->transform().position(), Vector3(5, 1, 5));
+  EXPECT_EQ(made[0]->transform().forward(), Vector3(1, 0, 0)) << "looking toward the aim point";
+  EXPECT_EQ(made[0]->owner.get(), player);
 }
 
 }  // namespace

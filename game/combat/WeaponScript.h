@@ -205,6 +205,8 @@ class WeaponScript : public WeaponBase {
   void MakeFirstPersonGO();
   // Adds the animator's event catcher with the character's step sound; false when there is one or no animator.
   bool CatchSteps();
+  // The shot's clip (the skin's own when it has one) with the start delay and the loop's hold.
+  void PlayShotSound(const std::shared_ptr<engine::AudioClip>& clip);
   // Sets _startPassed on the next frame, on the character (FinalyzeSetViewing).
   void PassStartNextFrame();
   // Hides (true) or shows the renderers of the third-person object.

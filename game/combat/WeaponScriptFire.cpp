@@ -36,18 +36,7 @@ void WeaponScript::PrimaryAttack(int, const engine::Vector3& shotPoint, const Da
 
 void WeaponScript::WeaponShot(const std::shared_ptr<engine::Template>& bulletGO, engine::Vector3 hitPoint,
                               const DamageMessage& dm) {
-  if (engine::AudioSource* source = _audio.get(); source != nullptr && shot) {
-    source->clip = GetAudioClipOverride(isSilencer && shotstil ? shotstil : shot);
-    if (!(isLoopSound && source->isPlaying())) {
-      if (delaySound > 0) StartRoutine(PlayShotDelayed(delaySound));
-      else source->Play();
-    }
-    if (isLoopSound) {
-      source->loop = true;
-      CancelInvoke();
-      Invoke("SetAudioLoopFalse", 0.25f);
-    }
-  }
+  if (shot) PlayShotSound(isSilencer && shotstil ? shotstil : shot);
   engine::Vector3 start = ShotOrigin();
   const bool local = localOwner();
   const WeaponParamsObj* e = entry();
@@ -106,6 +95,23 @@ engine::Routine WeaponScript::CreateBullet(std::shared_ptr<engine::Template> bul
   }
   bullet->SendMessage("SetDamageParam", engine::Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
   bullet->SendMessage("DoTraceDamage", engine::Value(), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void WeaponScript::PlayShotSound(const std::shared_ptr<engine::AudioClip>& clip) {
+  engine::AudioSource* source = _audio.get();
+  if (source == nullptr || !clip) return;
+  source->clip = GetAudioClipOverride(clip);
+  if (!(isLoopSound && source->isPlaying())) {
+    if (delaySound > 0)
+      StartRoutine(PlayShotDelayed(delaySound));
+    else
+      source->Play();
+  }
+  if (isLoopSound) {
+    source->loop = true;
+    CancelInvoke();
+    Invoke("SetAudioLoopFalse", 0.25f);
+  }
 }
 
 engine::Routine WeaponScript::PlayShotDelayed(float seconds) {

@@ -147,7 +147,7 @@ void MeleeWeapon::WeaponShot(const std::shared_ptr<engine::Template>&, Vector3 h
 
 engine::Routine MeleeWeapon::MeleeAttack(Vector3 shotPoint, DamageMessage dm) {
   engine::Ref<MeleeWeapon> self(this);
-  if (engine::AudioSource* source = _audio.get(); source != nullptr && shot) source->PlayOneShot(shot);
+  PlayShotSound(shot);  // never the silenced clip
   co_await engine::WaitForSeconds(0.1f);
   if (!self) co_return;
   Vector3 origin = transform().position();

@@ -2,13 +2,15 @@
 // and shots, its catalogue numbers, and who launches a guided missile.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/math/Random.h"
-#include "game/data/GameParamsScript.h"
-#include "game/net/DizuvoNetwork.h"
 #include "game/combat/WeaponTesting.h"
 #include "game/combat/WeaponVariants.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
 
 namespace vexel {
 namespace {
@@ -201,6 +203,26 @@ TEST_F(Melee, InspectsDuringItsEquipButNotWhileInspectingOrThrowingAndSwingsFrom
     knife.SetView(third);
     EXPECT_EQ(knife.shotPointTr.get(), &knife.transform()) << "third person " << third;
   }
+}
+
+// The swing's sound is the shot's: the skin's clip, the start delay, never the silenced one.
+TEST_F(Melee, TheSwingSoundsTheShotClipAfterItsDelayEvenWithASilencer) {
+  FakeCharacter& c = w.Character();
+  auto& o = w.client.world.Spawn("knife", &c.transform());
+  engine::AudioSource& audio = o.AddComponent<engine::AudioSource>();
+  auto& knife = o.AddComponent<MeleeWeapon>();
+  knife.Prepare(c, WeaponWorld::kWeapon, false);
+  knife.shot = std::make_shared<engine::AudioClip>("swing", 0.2f);
+  knife.shotstil = std::make_shared<engine::AudioClip>("quiet", 0.2f);
+  knife.isSilencer = true;
+  knife.delaySound = 0.1f;
+  ASSERT_EQ(knife._audio.get(), &audio);
+  const int before = audio.playCount();
+  knife.WeaponShot(nullptr, {10, 2, 12}, Record());
+  EXPECT_EQ(audio.clip, knife.shot);
+  EXPECT_EQ(audio.playCount(), before) << "not before the delay";
+  w.client.world.StepSeconds(0.15, 0.05f);
+  EXPECT_EQ(audio.playCount(), before + 1);
 }
 
 TEST_F(Melee, ABotsSwingLandsAsOftenAsItsChanceSays) {

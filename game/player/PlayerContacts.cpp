@@ -172,8 +172,10 @@ void PlayerScript::_ChatMessage(const std::string& line, const PhotonMessageInfo
   std::string prefix;
   PlayerBattleMoves* battle = Moves();
   if (battle != nullptr && battle->isTeamMode()) {
-    prefix = "[" + engine::ui::text::EncodeColor(battle->teamColor(facts.team)) + "]" + engine::ui::text::Escape(playerName()) + "[-]" +
-             (dead ? "(RIP)" : "");
+    const std::vector<std::string>& colours = teamColor();
+    const bool known = facts.team >= 0 && static_cast<size_t>(facts.team) < colours.size();
+    prefix = "[" + (known ? colours[static_cast<size_t>(facts.team)] : std::string("FFFFFF")) + "]" +
+             engine::ui::text::Escape(playerName()) + "[-]" + (dead ? "(RIP)" : "");
   } else {
     prefix = Speaker(playerName(), dead);
   }

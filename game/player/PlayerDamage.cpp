@@ -12,13 +12,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
-#include "game/app/AssetBundle4.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponScript.h"
+#include "game/data/DressDescObj.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -26,6 +27,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -848,6 +850,23 @@ int PlayerScript::DamageCap(int weaponId) {
     return static_cast<int>(2.0f * best);
   }
   return 10 * PlayerConfig::playerConfig().maxHealth;
+}
+
+// Truncated toward zero and held to 16 bits, so a catalogue's odd armour value cannot overflow.
+static int16_t Truncate16(float v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int16_t>(std::clamp(std::trunc(v), -32768.0f, 32767.0f));
+}
+
+int16_t PlayerScript::CalcArmorDamage(int16_t damage, const ArmorDescObj& armor, int32_t weaponId) {
+  const int16_t result = Truncate16(static_cast<float>(damage) * 0.01f * (100.0f - armor.armor));
+  const auto* dress = gameObject().GetComponentInChildren<DressScript>(true);
+  const SetKind set = dress != nullptr ? dress->setKind : SetKind::None;
+  if (set == SetKind::None || weaponId < 0 || armor.setKind != set) return result;
+  const WeaponParamsObj* weapon = WeaponParamsOf(weaponId);
+  if (weapon == nullptr || static_cast<int32_t>(armor.setPerk) != static_cast<int32_t>(weapon->weaponGroup))
+    return result;
+  return Truncate16(static_cast<float>(result) * 0.01f * (100.0f - armor.perkAmmount));
 }
 
 }  // namespace vexel

@@ -16,9 +16,11 @@
 #include "engine/render/Outline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/combat/AutoDestroyScript.h"
+#include "game/data/DressDescObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
@@ -27,6 +29,8 @@
 #include "game/player/PlayerScript.h"
 #include "game/player/RagDollWakeUp.h"
 #include "game/player/RagdollHeadHelper.h"
+#include "game/player/testing/PlayerTesting.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 
 namespace vexel {
 namespace {
@@ -47,6 +51,8 @@ class Characters : public PlayerBattleView {
   CombatCharacter* localPlayer() const override { return nullptr; }
   GameMode gameMode() const override { return GameMode::shooter; }
   PlayerPtr FindBot(const std::string&) const override { return nullptr; }
+  float protection = 0;
+  float damegeDelay() const override { return protection; }
 };
 
 struct Offline : ::testing::Test {
@@ -60,6 +66,10 @@ struct Offline : ::testing::Test {
     rifle->Distance = rifle->fatalDistance = 100;
     rifle->weaponGroup = WeaponGroup::assault;
     catalogue.weaponParams.push_back(rifle);
+    auto pistol = std::make_shared<WeaponParamsObj>(*rifle);
+    pistol->id = 1;
+    pistol->weaponGroup = WeaponGroup::pistol;
+    catalogue.weaponParams.push_back(pistol);
     catalogue.PrepareCatalogue();
     victim = Make("victim", 2001, {10, 1, 10});
     shooter = Make("shooter", 3001, {10, 1, 2});
@@ -338,6 +348,108 @@ TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {
   EXPECT_TRUE(ragdoll->activeSelf());
   EXPECT_EQ(victim->_ragdollHeadHelper.get(), helmet);
   EXPECT_NE(helmet->transform().parent(), nullptr) << "no head hit: the gear stays on";
+}
+
+TEST_F(Offline, ArmourTakesItsShareAndItsSetPerkOnlyAgainstItsWeaponGroup) {
+  ArmorDescObj armour;
+  armour.armor = 30;
+  armour.setKind = SetKind::Set2;
+  armour.setPerk = SetPerk::pistol;  // 1, the pistol group's number
+  armour.perkAmmount = 50;
+  auto& dress = world.Spawn("dress", &victim->transform()).AddComponent<DressScript>();
+  struct Case {
+    SetKind dressed;
+    int16_t damage;
+    int32_t weapon;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {SetKind::None, 100, 1, 70},   // no set dressed: the armour share only
+      {SetKind::Set2, 100, 1, 35},   // the set's perk against a pistol
+      {SetKind::Set2, 33, 1, 11},    // 33 -> 23.1 -> 23 -> 11.5 -> 11, truncated twice
+      {SetKind::Set2, 100, 0, 70},   // a rifle is not the perk's group
+      {SetKind::Set1, 100, 1, 70},   // another set dressed
+      {SetKind::Set2, 100, -3, 70},  // a grenade has no group
+      {SetKind::Set2, 100, 99, 70},  // a weapon the catalogue does not know
+      {SetKind::Set2, -100, 1, -35},
+  };
+  for (const Case& c : cases) {
+    dress.setKind = c.dressed;
+    EXPECT_EQ(victim->CalcArmorDamage(c.damage, armour, c.weapon), c.expected)
+        << "set " << static_cast<int>(c.dressed) << ", damage " << c.damage << ", weapon " << c.weapon;
+  }
+  armour.armor = -1000;  // a broken catalogue entry stays inside 16 bits
+  dress.setKind = SetKind::None;
+  EXPECT_EQ(victim->CalcArmorDamage(30000, armour, 1), 32767);
+}
+
+TEST_F(Offline, ARemoteBodyGlowsWhileProtectedAndTakesItsOwnRimBack) {
+  auto& holder = world.Spawn("effects").AddComponent<AssetsScript3>();
+  holder.RespMat = std::make_shared<engine::Material>();
+  holder.RespMat->SetVector("_RimColor", {0.3f, 0.85f, 1, 1});
+  holder.RespMat->SetFloat("_RimAmount", 0.8f);
+  holder.RespMat->SetFloat("_RimContrast", 2);
+  victim->type = 1;
+  auto& skin = world.Spawn("skin", &victim->transform());
+  auto& body = skin.AddComponent<engine::SkinnedMeshRenderer>();
+  auto& low = world.Spawn("low", &skin.transform()).AddComponent<engine::SkinnedMeshRenderer>();
+  auto own = std::make_shared<engine::Material>();
+  own->SetFloat("_RimAmount", 0.1f);
+  own->SetFloat("_RimContrast", 1);
+  body.set_sharedMaterial(own);
+  low.set_sharedMaterial(own);
+  battle.protection = 3;
+  victim->_spawnTime = DizuvoNetwork::time();
+  victim->UpdateSpawnMaterial();
+  for (engine::Renderer* r : {static_cast<engine::Renderer*>(&body), static_cast<engine::Renderer*>(&low)}) {
+    EXPECT_FLOAT_EQ(r->sharedMaterial()->GetFloat("_RimAmount"), 0.8f);
+    EXPECT_FLOAT_EQ(r->sharedMaterial()->GetFloat("_RimContrast"), 2);
+    EXPECT_EQ(r->sharedMaterial()->GetVector("_RimColor"), engine::Vector4(0.3f, 0.85f, 1, 1));
+  }
+  EXPECT_FLOAT_EQ(own->GetFloat("_RimAmount"), 0.1f) << "the shared template keeps its values";
+  EXPECT_EQ(victim->_initialPlayerMaterial, own);
+  victim->_spawnTime = DizuvoNetwork::time() - 10;  // protection is over
+  victim->UpdateSpawnMaterial();
+  EXPECT_EQ(victim->_currentPlayerMat, own);
+  EXPECT_FLOAT_EQ(body.sharedMaterial()->GetFloat("_RimAmount"), 0.1f);
+  EXPECT_FLOAT_EQ(low.sharedMaterial()->GetFloat("_RimContrast"), 1);
+  // A default look set on the character wins over the dressed one.
+  victim->defaultPlayerMat = std::make_shared<engine::Material>();
+  victim->defaultPlayerMat->SetFloat("_RimAmount", 0.5f);
+  victim->ChangePlayerMaterial();
+  EXPECT_FLOAT_EQ(body.sharedMaterial()->GetFloat("_RimAmount"), 0.5f);
+  // A body dressed without any material does not keep the glow once it ends.
+  victim->defaultPlayerMat = nullptr;
+  victim->_initialPlayerMaterial = nullptr;
+  victim->ChangePlayerMaterial(holder.RespMat);
+  victim->ChangePlayerMaterial();
+  EXPECT_FLOAT_EQ(body.sharedMaterial()->GetFloat("_RimAmount"), 0);
+  EXPECT_EQ(body.sharedMaterial()->GetVector("_RimColor"), engine::Vector4(0, 0, 0, 0));
+}
+
+// The team colours are read once per run: this is the only reader in this program.
+TEST_F(Offline, TeamChatLinesNameTheSpeakerInTheTeamsColourReadOnce) {
+  struct TeamMoves : player_testing::FakeMoves {
+    std::vector<engine::Color> colours{{1, 0.5f, 0, 1}, {0, 0.2f, 1, 0.1f}, {1, 1, 1, 1}};
+    engine::Color teamColor(int32_t t) const override { return colours[static_cast<size_t>(t)]; }
+    int32_t teamColorCount() const override { return static_cast<int32_t>(colours.size()); }
+  } moves;
+  moves.teams = true;
+  player_testing::FakeHud hud;
+  PlayerBattleMoves::current = &moves;
+  PlayerHud::current = &hud;
+  victim->facts.team = 1;
+  victim->_ChatMessage("hello", At(0));
+  ASSERT_EQ(hud.lines.size(), 1u);
+  EXPECT_EQ(hud.lines[0].substr(0, 8), "[0033FF]") << "alpha is dropped";
+  EXPECT_EQ(PlayerScript::teamColor(), (std::vector<std::string>{"FF8000", "0033FF", "FFFFFF"}));
+  moves.colours[1] = {0, 1, 0, 1};  // a later battle's colours do not rebuild the texts
+  EXPECT_EQ(PlayerScript::teamColor()[1], "0033FF");
+  victim->facts.team = 5;  // outside the colour table: white, no fault
+  victim->_ChatMessage("again", At(1));
+  EXPECT_EQ(hud.lines.back().substr(0, 8), "[FFFFFF]");
+  PlayerBattleMoves::current = nullptr;
+  PlayerHud::current = nullptr;
 }
 
 TEST(Fog, PresetsApplyOnceAndTheDefaultComesBack) {

@@ -33,6 +33,8 @@ class PlayerBattleMoves {
   virtual engine::Color teamColor(int32_t team) const {
     return team == 1 ? engine::Color(0, 0, 1, 1) : engine::Color(1, 0, 0, 1);
   }
+  // How many team colours the battle has.
+  virtual int32_t teamColorCount() const { return 2; }
   // The battle's name-plate material of that team (teamColorMat), made once as a
   // copy of `from` and set to the team's colour; null outside a battle.
   virtual std::shared_ptr<engine::Material> TeamPlateMaterial(int32_t /*team*/, const engine::Material& /*from*/) {

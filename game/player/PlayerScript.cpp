@@ -443,6 +443,7 @@ void PlayerScript::Update() {
     OwnerUpdate();
     UpdateMainCameraFov(dt);
   } else {
+    UpdateSpawnMaterial();
     RemoteMotion(dt);
   }
   if (isDriveTransport && type == 1 && !dead && transportToDriveScript != nullptr)

@@ -60,6 +60,7 @@ class IWorldPickup;
 class PlayerVehicle;
 class ItemPropsScript;
 class WeaponParamsObj;
+class ArmorDescObj;
 
 class PlayerScript : public Pawn,
                      public CombatCharacter,
@@ -221,7 +222,18 @@ class PlayerScript : public Pawn,
   // The local player's look from the profile, to everybody.
   void PlayerDressSkin();
   void _PlayerDressSkin(int32_t skin, const std::string& clothes, const PhotonMessageInfo& info);
-  std::shared_ptr<engine::Material> _initialPlayerMaterial;
+  std::shared_ptr<engine::Material> _initialPlayerMaterial, defaultPlayerMat, _currentPlayerMat, _overrideMaterial;
+  // Switches the body's look to `mat` (none: the default, else the dressed one): its rim values.
+  void ChangePlayerMaterial(std::shared_ptr<engine::Material> mat = nullptr);
+  // Copies the rim colour, amount and contrast of `m` into the body and its levels of detail.
+  void ChangeMaterialProperties(const engine::Material& m);
+  // The battle's team colours as six hexadecimal digits each, built on the first read of the run.
+  static const std::vector<std::string>& teamColor();
+  // The damage a hit does through `armor` (its set perk when the dressed set matches the weapon).
+  int16_t CalcArmorDamage(int16_t damage, const ArmorDescObj& armor, int32_t weaponId);
+  // A remote body shows the spawn-protection look while its protection lasts.
+  void UpdateSpawnMaterial();
+  bool _bodyMaterialRemembered = false;
   // The held weapon shown in the current view, with the hands dressed in first person.
   void RedrawWeapon();
   void set_IsCrouch(bool value);

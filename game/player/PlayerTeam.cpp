@@ -9,6 +9,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/value/Value.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/GameUtils.h"
@@ -141,6 +142,55 @@ void PlayerScript::_PlayerDressSkin(int32_t skin, const std::string& clothes, co
       Vexel::ASS3->lowMaterial)
     m->shader = Vexel::ASS3->lowMaterial->shader;
   _initialPlayerMaterial = m;
+}
+
+void PlayerScript::ChangePlayerMaterial(std::shared_ptr<engine::Material> mat) {
+  if (!_bodyMaterialRemembered) {
+    _bodyMaterialRemembered = true;
+    const std::vector<engine::Renderer*> body = bodyRenderers();
+    if (!body.empty() && body.front()->sharedMaterial()) _initialPlayerMaterial = body.front()->sharedMaterial();
+  }
+  if (!mat) mat = defaultPlayerMat ? defaultPlayerMat : _initialPlayerMaterial;
+  if (mat == _currentPlayerMat) return;
+  _currentPlayerMat = mat;
+  // A body dressed without a material of its own loses the rim it was given.
+  ChangeMaterialProperties(mat ? *mat : engine::Material());
+}
+
+void PlayerScript::ChangeMaterialProperties(const engine::Material& m) {
+  const engine::Vector4 rimColor = m.GetVector("_RimColor");
+  const float rimAmount = m.GetFloat("_RimAmount"), rimContrast = m.GetFloat("_RimContrast");
+  for (engine::Renderer* r : bodyRenderers()) {
+    std::shared_ptr<engine::Material> own = r->material();
+    if (!own) continue;
+    own->SetVector("_RimColor", rimColor);
+    own->SetFloat("_RimAmount", rimAmount);
+    own->SetFloat("_RimContrast", rimContrast);
+  }
+}
+
+void PlayerScript::UpdateSpawnMaterial() {
+  const AssetsScript3* effects = Vexel::ASS3.get();
+  if (effects == nullptr || !effects->RespMat) return;
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const float protection = battle != nullptr ? battle->damegeDelay() : 0.0f;
+  if (SafeTimeDiff(_spawnTime + protection, DizuvoNetwork::time()) > 0) {
+    if (_currentPlayerMat != effects->RespMat) ChangePlayerMaterial(effects->RespMat);
+  } else if (_currentPlayerMat == effects->RespMat) {
+    ChangePlayerMaterial();
+  }
+}
+
+const std::vector<std::string>& PlayerScript::teamColor() {
+  static std::vector<std::string> texts;
+  static bool built = false;
+  PlayerBattleMoves* battle = PlayerBattleMoves::current;
+  if (!built && battle != nullptr) {
+    built = true;
+    for (int32_t t = 0; t < battle->teamColorCount(); ++t)
+      texts.push_back(game::GameUtils::HexColor(battle->teamColor(t)));
+  }
+  return texts;
 }
 
 void PlayerScript::RedrawWeapon() {

@@ -4,13 +4,13 @@
 // and placed item carries one.
 #include <cstdint>
 
-#include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "game/world/CubePhys.h"
+#include "game/world/ItemBase.h"
 
 namespace vexel {
 
-class MapItemProps : public engine::Behaviour {
+class MapItemProps : public ItemBase {
  public:
   int32_t id = 0;     // map item id of its cell: x + 65536 y + 256 z
   int32_t type = 0;   // item number in the map's template list

@@ -63,6 +63,7 @@
 #include "engine/ui/Tools.h"
 #include "engine/ui/UISystem.h"
 #include "game/actors/monsters/MonsterScript.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/IPlatform.h"
@@ -1051,6 +1052,55 @@ TEST_F(AssembledClient, EachBombKillPaysItsMoneyAndExperienceOnce) {
   EXPECT_GT(killExperience, 0) << "the shipped bonus table pays for a kill";
   const std::pair<int, int> each{killReward, killExperience};
   EXPECT_EQ(gains, (std::vector<std::pair<int, int>>{each, each}));
+}
+
+// In a team match a teammate's name plate wears the team's colour, and a bot
+// fresh from its respawn shows the protection's rim until its protection ends.
+TEST_F(AssembledClient, TeammatesPlatesWearTheTeamColourAndAFreshBotGlowsWhileProtected) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "teams";
+  battle.minutes = 0.25;
+  battle.autopilot = false;
+  bool plate = false, glowing = false, plain = false;
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    PlayerScript* me = bcs.ps.get();
+    const AssetsScript3* effects = Vexel::ASS3.get();
+    if (me == nullptr || effects == nullptr || !effects->RespMat || bcs.process() != GameProcess::game) return;
+    bcs.damegeDelay = 3;  // the shipped game types protect no respawn
+    const float glow = effects->RespMat->GetFloat("_RimAmount");
+    for (const PlayerInfo* row : bcs.playersInfo) {
+      PlayerScript* c = row->ps.get();
+      if (c == nullptr || c == me || c->dead) continue;
+      engine::Transform* name = c->transform().Find("TextName");
+      if (c->facts.team == me->facts.team && c->facts.team >= 0 && name != nullptr && name->gameObject().activeSelf()) {
+        const auto* r = name->gameObject().GetComponentInChildren<engine::Renderer>();
+        ASSERT_NE(r, nullptr);
+        const auto& own = bcs.teamColorMat[static_cast<size_t>(c->facts.team)];
+        EXPECT_EQ(r->sharedMaterial(), own);
+        if (own) {
+          EXPECT_EQ(own->GetColor("_Color"), bcs.teamColor[static_cast<size_t>(c->facts.team)]);
+        }
+        plate = plate || (own && r->sharedMaterial() == own);
+      }
+      const std::vector<engine::Renderer*> body = c->bodyRenderers();
+      const double since = DizuvoNetwork::time() - c->_spawnTime;
+      if (body.empty() || !body.front()->sharedMaterial()) continue;
+      const float rim = body.front()->sharedMaterial()->GetFloat("_RimAmount");
+      if (since > 0.2 && since < bcs.damegeDelay - 0.2) {
+        EXPECT_FLOAT_EQ(rim, glow) << c->playerName() << " " << since << " s after its spawn";
+        glowing = true;
+      } else if (since > bcs.damegeDelay + 0.2) {
+        EXPECT_NE(rim, glow) << c->playerName() << " " << since << " s after its spawn";
+        plain = true;
+      }
+    }
+  };
+  ASSERT_TRUE(app::PlayOfflineBattle(world, battle).ok);
+  EXPECT_TRUE(plate) << "no teammate's plate was seen";
+  EXPECT_TRUE(glowing) << "no bot was seen under its protection";
+  EXPECT_TRUE(plain) << "no bot was seen past its protection";
 }
 
 // The run to the exit has calm monsters and no loss: the standing player never
