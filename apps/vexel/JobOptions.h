@@ -15,6 +15,7 @@
 namespace vexel::app {
 
 struct JobOptions {
+  JobOptions() { battle.tutorial = true; }  // the main job's new player plays the tutorial first
   int frames = 10;                  // of the first scene before the start-up
   std::string map = "terrain.map";  // loaded, lit and meshed at the end
   StartupOptions startup;

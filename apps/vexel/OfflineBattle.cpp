@@ -14,11 +14,13 @@
 #include "apps/vexel/ModeResult.h"
 #include "apps/vexel/ProgressLine.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "apps/vexel/TutorialPilot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
@@ -240,6 +242,26 @@ void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
   if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
   const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
   if (!leaving.Until(inMenu, 60, 60)) engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
+}
+
+void PlayTutorialRoom(engine::World& world, double framesPerSecond) {
+  const Room* room = DizuvoNetwork::room();
+  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return;
+  if (engine::Prefs::GetInt("tutorial", -2) <= 0) {
+    const float step = static_cast<float>(1.0 / framesPerSecond);
+    SteppedFrames playing(world, step);
+    const TutorialRun run = PlayTutorial([&playing](int count) { playing.Frames(count, 60); }, step);
+    const auto inMenu = [] {
+      return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2;
+    };
+    if (run.completed && playing.Until(inMenu, 60, 60)) {
+      engine::Log::Print("vexel: the tutorial played to its end, then the main menu\n");
+      return;
+    }
+    engine::Log::Print("vexel: the tutorial stopped short (%s)\n",
+                       run.failed.empty() ? "the menu" : run.failed.front().c_str());
+  }
+  LeaveTutorialRoom(world, framesPerSecond);
 }
 
 namespace {
@@ -733,7 +755,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (mode == nullptr) return result;
   result.gameType = mode->gameType;
   result.mode = mode->name;
-  LeaveTutorialRoom(world, options.framesPerSecond);
+  if (options.tutorial)
+    PlayTutorialRoom(world, options.framesPerSecond);
+  else
+    LeaveTutorialRoom(world, options.framesPerSecond);
   const bool online = !options.nameServer.empty();
   int64_t mapId = -1;
   if (!ChooseMap(options, *mode, online, result, mapId) || !ApplyMatchLimits(options, *mode, online)) return result;

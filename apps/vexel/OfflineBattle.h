@@ -23,6 +23,7 @@ namespace vexel::app {
 
 struct BattleOptions {
   bool play = true;
+  bool tutorial = false;         // a new player's tutorial is played to its end first; false: left at once
   std::string mode = "shooter";  // a name of BattleModes()
   std::string map;               // a built-in map's scene name; empty: one drawn for the mode
   int missionId = 0;             // a mission: the profile's mission of this id; 0: the one on `map`
@@ -103,6 +104,9 @@ std::string BattleModeNames();  // "shooter, teams, …"
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
 // A new player's tutorial room left for the main menu; nothing elsewhere.
 void LeaveTutorialRoom(engine::World& world, double framesPerSecond);
+// A new player's tutorial battle played to its end, which leaves for the main
+// menu; a tutorial begun before, or one that stops short, is left.
+void PlayTutorialRoom(engine::World& world, double framesPerSecond);
 
 struct EveryBattleResult {
   bool ok = false;                    // each began, ended by its rules and had its report answered

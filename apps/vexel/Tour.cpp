@@ -14,6 +14,7 @@
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "apps/vexel/TutorialPilot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
@@ -986,61 +988,16 @@ void WalkOnline(engine::World& world, float step, TourResult& result) {
   WalkSpectatorRoom(world, step, result);
 }
 
-// A new player's first start is the tutorial's battle: its first steps as a player takes
-// them (the start picture, the look zone, the movement stick, then the walk towards the
-// targets that brings the fire button), before the matches leave it.
+// A new player's first start is the tutorial's battle, played to its end as a player
+// plays it (the autopilot's fingers on the UI camera), which leaves for the main menu.
 void WalkTutorial(engine::World& world, float step, TourResult& result) {
-  const auto ready = [] {
-    const TutorialController* c = TutorialController::instance.get();
-    return c && c->tutorialUI && Vexel::BCS && Vexel::BCS->hasBegun() && Vexel::BCS->ps;
-  };
-  if (!SteppedFrames(world, step).Until(ready, 60, 60)) {
-    engine::Log::Print("vexel: tour: the first start's tutorial battle NOT begun\n");
-    result.failed.push_back("the tutorial's battle");
-    return;
-  }
-  const FrameRunner frames = MatchFrames(world, step);
-  TutorialController& c = *TutorialController::instance;
-  UITutorial& ui = *c.tutorialUI;
-  constexpr int kFinger = 4;
-  auto& input = engine::Input::System();
-  // The overlay's dark screen lets touches through to the controls beneath it.
-  const auto touch = [&](engine::SceneObject* control) {
-    const std::optional<engine::Vector2> at = control ? ScreenPointOf(*control) : std::nullopt;
-    if (!at) return false;
-    input.BeginTouch(kFinger, *at);
-    frames(3);
-    input.EndTouch(kFinger);
-    frames(5);
-    return true;
-  };
-  bool pressed = touch(ui.startImage.get());
-  Report(result, "startImage", "the tutorial's look step", pressed, ui._str == "ui_tutorial1");
-  TouchController* controls = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
-  TouchZone* look = controls ? controls->GetZone(0) : nullptr;
-  pressed = look && touch(&look->gameObject());
-  Report(result, "the look zone", "the tutorial's move step", pressed, ui._nnevent >= 1);
-  TouchStick* stick = controls ? controls->GetStick(0) : nullptr;
-  pressed = stick && touch(&stick->gameObject());
-  Report(result, "the movement stick", "the tutorial's HUD", pressed,
-         ui._nnevent >= 2 && c.minMap && c.minMap->activeSelf());
-  // The targets stand in the middle of the square, ahead of one spawn row and behind the other.
-  const std::optional<engine::Vector2> centre = stick ? ScreenPointOf(stick->gameObject()) : std::nullopt;
-  bool walked = false;
-  if (centre && Vexel::BCS && Vexel::BCS->ps) {
-    const bool ahead = Vexel::BCS->ps->transform().position().z < 32;
-    input.BeginTouch(kFinger, *centre);
-    frames(2);
-    input.MoveTouch(kFinger, *centre + engine::Vector2(0, ahead ? 60.0f : -60.0f));
-    for (int i = 0; i < static_cast<int>(20 / step) && !walked; ++i) {
-      frames(1);
-      walked = engine::Prefs::GetInt("tutorial", -2) == 1;
-    }
-    input.EndTouch(kFinger);
-    frames(3);
-  }
-  Report(result, "the walk to the targets", "the tutorial's fire button", centre.has_value(),
-         walked && c.fire && c.fire->activeSelf());
+  const TutorialRun run = PlayTutorial(MatchFrames(world, step), step);
+  for (const std::string& missed : run.failed) result.failed.push_back("the tutorial's " + missed);
+  if (!run.completed) return;
+  const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
+  const bool menu = SteppedFrames(world, step).Until(inMenu, 60, 60);
+  engine::Log::Print("vexel: tour: the main menu %s after the tutorial\n", menu ? "opened" : "NOT opened");
+  if (!menu) result.failed.push_back("the main menu after the tutorial");
 }
 
 // The mission mode's match holds the tower; the profile's missions of the other kinds with a

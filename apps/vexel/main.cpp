@@ -46,7 +46,9 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
       LeaveTutorialRoom(world, battle.framesPerSecond);
       lines = ExchangeChatLines(world, {shared, options.chatLine});
     }
-    BattleResult result = PlayOfflineBattle(world, battle);
+    BattleOptions client = battle;
+    client.tutorial = false;  // the clients of one room meet there without the tutorial's delay
+    BattleResult result = PlayOfflineBattle(world, client);
     result.friendLine = lines.friendLine;
     result.squadLine = lines.squadLine;
     return ExitCode(WriteBattleResult(options.onlineResult, result) && result.ok);

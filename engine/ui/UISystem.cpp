@@ -199,6 +199,18 @@ void UISystem::ProcessMouse(EventCamera& settings) {
   }
 }
 
+bool UISystem::HandOverPress(int pointerId, SceneObject* from, SceneObject* to) {
+  MouseOrTouch* rec = nullptr;
+  if (pointerId < 0 && pointerId >= -3)
+    rec = &mouse_[-1 - pointerId];
+  else if (auto it = touches_.find(pointerId); it != touches_.end())
+    rec = &it->second;
+  if (rec == nullptr || from == nullptr || rec->pressed.get() != from) return false;
+  rec->pressed = to;
+  if (rec->dragged.get() == from) rec->dragged = to;
+  return true;
+}
+
 void UISystem::ProcessTouches(EventCamera& settings) {
   const std::vector<Touch> touches = engine::Input::touches();
   // Fingers that vanished without an end are dropped.

@@ -54,6 +54,9 @@ class UISystem final : public WorldSystem {
   void SetSelected(SceneObject* object);
   // Recomputes the roots and raises the resize event when the screen changed.
   void CheckScreen();
+  // A held pointer's press moves from `from` to `to`: its drags and its release
+  // go to `to` from now on. False when that pointer does not hold `from`.
+  bool HandOverPress(int pointerId, SceneObject* from, SceneObject* to);
 
   Ref<SceneObject> hovered;
   Ref<SceneObject> selected;

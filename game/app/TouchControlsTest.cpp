@@ -305,6 +305,25 @@ TEST_F(TouchControls, NonExclusiveZoneOverAStickPassesThePressToIt) {
   EXPECT_FALSE(stick.Pressed());
 }
 
+// The overlay that passed a press to the stick is hidden while the finger
+// still holds it: the stick keeps the finger, follows it and lets go when it lifts.
+TEST_F(TouchControls, StickKeepsAPassedPressWhenTheOverlayHides) {
+  TouchStick& stick = Stick(0, 0, true, 5);
+  TouchZone& overlay = Zone("overlay", 0, 0, 600, 400, 10);
+  overlay.nonExclusiveTouches = true;
+  Controller();
+  Down(0, 10, 10);
+  ASSERT_TRUE(stick.Pressed());
+  overlay.gameObject().SetActive(false);
+  world().Step();
+  EXPECT_TRUE(stick.Pressed()) << "the finger still holds the stick";
+  EXPECT_FALSE(overlay.Pressed());
+  for (float y : {30.0f, 50.0f, 70.0f}) Move(0, 10, y);
+  ExpectVec(stick.GetVec(), 0, 1);
+  Up(0);
+  EXPECT_FALSE(stick.Pressed());
+}
+
 TEST_F(TouchControls, SizeFitScalesTheRingToTheMinimumPhysicalSize) {
   TouchStick& stick = Stick(0, 0);
   Controller();

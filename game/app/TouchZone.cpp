@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Tools.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 
@@ -39,6 +40,26 @@ bool TouchZone::InternalStateChange(int touchId, bool down, bool up) {
   lastTouch.last = lastTouch.current;
   if (up) lastTouch.pressed = nullptr;
   return true;
+}
+
+namespace {
+
+bool HandOverPress(int pointerId, engine::SceneObject* from, engine::SceneObject* to) {
+  engine::ui::UISystem* ui = engine::ui::UISystem::Find();
+  return ui != nullptr && ui->HandOverPress(pointerId, from, to);
+}
+
+}  // namespace
+
+// Hidden while a finger holds it (an overlay that steps aside), the zone gives
+// the press it passed on to the control beneath, which keeps the finger.
+void TouchZone::OnDisable() {
+  engine::SceneObject* beneath = lastTouch.pressed.get();
+  TouchableControl* held = beneath ? beneath->GetComponent<TouchableControl>() : nullptr;
+  if (_isPressed && held && held != this && held->_isPressed && held->_currentTouchID == _currentTouchID &&
+      HandOverPress(_currentTouchID, &gameObject(), beneath))
+    lastTouch.pressed = lastTouch.current = nullptr;
+  TouchableControl::OnDisable();
 }
 
 template <class List>

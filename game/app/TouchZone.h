@@ -30,6 +30,7 @@ class TouchZone : public TouchableControl {
   engine::Vector2 GetUniDragDelta(TouchCoordSys system);
 
   bool InternalStateChange(int touchId, bool down, bool up) override;
+  void OnDisable() override;
 
  private:
   template <class List>

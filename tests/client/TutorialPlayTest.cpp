@@ -1,7 +1,7 @@
 // A new player's first start, played as a player would: the tutorial's battle
 // on its map, with the scenario's targets and zones, played by taps, holds and
-// drags on the UI camera through its steps up to its kill-streak weapon and the
-// far targets' last round.
+// drags on the UI camera through every step to its end, which leaves for the
+// main menu with the player's own loadout kept.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,6 +133,18 @@ class TutorialPlay : public testing::MenuClient {
     EXPECT_TRUE(c.kiilObjs[2]->activeSelf()) << "the far targets' round counts";
     for (const auto& far : c.targetsZoom) EXPECT_FALSE(far->dead) << "stood up again for the last round";
   }
+  // The kill-streak weapon brings the far targets down once more; the last one ends the tutorial.
+  void PlayTheLastRound(TutorialController& c, UITutorial& ui, const PlayerScript& me) {
+    ASSERT_TRUE(RunUntil([&] { return c.fire->activeSelf(); }, 2)) << "ShowAll brings the fire button back";
+    for (size_t i = 0; i < c.targetsZoom.size() && !c._completed; ++i)
+      ASSERT_TRUE(ShootDown(Held(c.fire), c.targetsZoom[i]))
+          << "far target " << i << " with weapon " << me.currentWeapon_;
+    ASSERT_TRUE(RunUntil([&] { return c._completed; }, 2)) << "onCompleted";
+    EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 99);
+    EXPECT_EQ(ui._str, "ui_tutorial9");
+    ASSERT_TRUE(ui.black);
+    EXPECT_TRUE(ui.black->gameObject().activeSelf()) << "the closing fade";
+  }
   // A finger laid off the ring's middle: the ring jumps under it while held, stays
   // in sight and springs back to its home once the finger lifts.
   void ExpectTheStickSpringsBackHome(TouchStick& stick) {
@@ -167,8 +179,11 @@ class TutorialPlay : public testing::MenuClient {
   }
 };
 
-TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
+TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialToItsEnd) {
   ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(Vexel::GPS);
+  const auto ownSets = Vexel::GPS->FastInventarABC;
+  const int ownSet = Vexel::GPS->SelectedInventorySetIndex;
   const bool began = RunUntil(
       [] {
         const TutorialController* c = TutorialController::instance.get();
@@ -197,26 +212,30 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   ASSERT_TRUE(RunUntil([&] { return ui._nnevent == 1; }, 5)) << "the look zone's touch";
   EXPECT_EQ(ui._str, "ui_tutorial2");
 
-  ASSERT_NE(touch->GetStick(0), nullptr);
-  ASSERT_TRUE(PressOn(touch->GetStick(0)->gameObject()));
-  ASSERT_TRUE(RunUntil([&] { return ui._nnevent == 2; }, 5)) << "the movement stick's touch";
-  ASSERT_TRUE(c.minMap);
-  EXPECT_TRUE(c.minMap->activeSelf()) << "the minimap, ammunition, buttons and health come back";
-  EXPECT_FALSE(c.fire && c.fire->activeSelf()) << "the fire button waits for the walk to the targets";
-  ExpectTheStickSpringsBackHome(*touch->GetStick(0));
-
-  // The player walks from the spawn row towards the targets in the middle of the square,
-  // into the zone that brings the fire button.
+  // One press on the stick, as a finger takes it: its touch brings the HUD back and hides the dark
+  // screen it came through, and the same finger, still down, moves on and walks to the targets.
+  TouchStick* walkStick = touch->GetStick(0);
+  ASSERT_NE(walkStick, nullptr);
   const PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
   ASSERT_NE(me, nullptr);
   const bool facingThem = me->transform().position().z < 32;
-  const std::optional<engine::Vector2> stick = engine::ui::testing::ScreenPointOf(touch->GetStick(0)->gameObject());
+  const std::optional<engine::Vector2> stick = engine::ui::testing::ScreenPointOf(walkStick->gameObject());
   ASSERT_TRUE(stick);
   auto& input = engine::Input::System();
   input.SetMousePosition(*stick);
   input.PressMouseButton(0);
+  ASSERT_TRUE(RunUntil([&] { return ui._nnevent == 2; }, 5)) << "the movement stick's touch";
+  ASSERT_TRUE(c.minMap);
+  EXPECT_TRUE(c.minMap->activeSelf()) << "the minimap, ammunition, buttons and health come back";
+  EXPECT_FALSE(ui.black->gameObject().activeSelf());
+  EXPECT_FALSE(c.fire && c.fire->activeSelf()) << "the fire button waits for the walk to the targets";
   Wait(0.1);
-  input.SetMousePosition(*stick + engine::Vector2(0, facingThem ? 60.0f : -60.0f));
+  EXPECT_TRUE(walkStick->Pressed()) << "the stick keeps the finger the dark screen passed on";
+  for (int k = 1; k <= 6; ++k) {
+    input.SetMousePosition(*stick + engine::Vector2(0, (facingThem ? 10.0f : -10.0f) * static_cast<float>(k)));
+    Wait(0.03);
+  }
+  EXPECT_GT(std::fabs(walkStick->GetVec().y), 0.5f) << "the knob follows the finger";
   const bool reached = RunUntil([] { return engine::Prefs::GetInt("tutorial", -2) == 1; }, 20);
   input.ReleaseMouseButton(0);
   Wait(0.1);
@@ -225,6 +244,7 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   EXPECT_EQ(ui._str, "ui_tutorial3");
   EXPECT_TRUE(c.kiilObjs[0]->activeSelf()) << "the first round counts";
   EXPECT_EQ(me->currentWeapon_, c.weaponNumStart) << "the tutorial's start weapon";
+  ExpectTheStickSpringsBackHome(*walkStick);
 
   // The near target, shot with the fire button, brings the shop's button.
   const engine::Ref<TutorialPawn> near = c.targets[0];
@@ -282,6 +302,17 @@ TEST_F(TutorialPlay, TheFirstStartPlaysTheTutorialsTouchStepsOnItsMap) {
   EXPECT_TRUE(battleHud->killStreakReady->activeSelf());
 
   PlayTheKillStreakStep(c, *battleHud, *me);
+  PlayTheLastRound(c, ui, *me);
+
+  // The closing fade ends the match as a win and the battle leaves for the main menu.
+  ASSERT_TRUE(InMenu()) << "the main menu after the tutorial";
+  EXPECT_EQ(engine::Prefs::GetInt("tutorial", -2), 99) << "the next start opens the main menu";
+  ASSERT_TRUE(Vexel::GPS);
+  EXPECT_EQ(Vexel::GPS->SelectedInventorySetIndex, ownSet);
+  for (size_t set = 0; set < ownSets.size(); ++set)
+    for (size_t slot = 0; slot < ownSets[set].size(); ++slot)
+      EXPECT_EQ(Vexel::GPS->FastInventarABC[set][slot], ownSets[set][slot])
+          << "the player's own loadout, set " << set << " slot " << slot;
 }
 
 }  // namespace
