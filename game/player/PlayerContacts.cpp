@@ -12,6 +12,7 @@
 #include "game/app/AssetBundle4.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/world/BlockScript.h"
 #include "game/world/WorldHolderScript.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -229,7 +230,9 @@ void PlayerScript::OnControllerColliderHit(const engine::ControllerColliderHit& 
   const WorldHolderScript* world = Vexel::WHS.get();
   if (hit.normal.y > PlayerConfig::playerConfig().minJumpNormalY || (world != nullptr && world->gravityMul != 1))
     _isOnFlat = true;
-  _footStepMaterial = hit.normal.y > 0.5f && hit.collider != nullptr ? hit.collider->sharedMaterial() : nullptr;
+  _footStepMaterial = hit.normal.y > 0.5f && hit.collider != nullptr
+                          ? BlockScript::FloorUnder(*hit.collider, hit.point, hit.normal)
+                          : nullptr;
 }
 
 void PlayerScript::DamageOther(Pawn& actor) {
