@@ -121,8 +121,8 @@ bool BlockScript::HasColliders() const {
   return true;  // no mesh object yet: the template decides, so prepare them
 }
 
-std::shared_ptr<engine::PhysicMaterial> BlockScript::FloorUnder(const engine::Collider& collider,
-                                                               const Vector3& point, const Vector3& normal) {
+std::shared_ptr<engine::PhysicMaterial> BlockScript::FloorUnder(const engine::Collider& collider, const Vector3& point,
+                                                                const Vector3& normal) {
   const BlockScript* column = collider.gameObject().GetComponentInParent<BlockScript>();
   const WorldCubes* world = column ? column->WCS.get() : nullptr;
   const CubeGenAssets* assets = column ? column->Assets() : nullptr;
@@ -132,6 +132,8 @@ std::shared_ptr<engine::PhysicMaterial> BlockScript::FloorUnder(const engine::Co
   const Vector3 into = at.InverseTransformDirection(normal).normalized() * 0.05f;
   // The block is on whichever side of the face is solid or glass.
   for (const Vector3& p : {local - into, local + into}) {
+    // A point far outside (or not a number) is in no block.
+    if (!(std::abs(p.x) < 1e6f && std::abs(p.y) < 1e6f && std::abs(p.z) < 1e6f)) continue;
     const int x = static_cast<int>(std::floor(p.x + 0.5f)), y = static_cast<int>(std::floor(p.y + 0.5f)),
               z = static_cast<int>(std::floor(p.z + 0.5f));
     if (!world->IsInWorld(x, y, z)) continue;

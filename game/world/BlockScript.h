@@ -95,7 +95,8 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   // elsewhere the collider's own material. The columns keep one collider each
   // whatever their blocks, so the floors change no physics query.
   static std::shared_ptr<engine::PhysicMaterial> FloorUnder(const engine::Collider& collider,
-                                                            const engine::Vector3& point, const engine::Vector3& normal);
+                                                            const engine::Vector3& point,
+                                                            const engine::Vector3& normal);
   // The vertex colours of one built mesh, lit on the same thread.
   struct BuiltLight {
     std::vector<engine::Color32> colours;  // for the built buffers; empty when not lit

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
-#include "engine/base/Log.h"
 #include "game/world/BlockScript.h"
 #include "game/world/MapFormat.h"
 #include "game/world/MeshTesting.h"
@@ -104,6 +106,11 @@ TEST_F(ChunkComponent, AContactOnABlockStandsOnItsFloorMaterial) {
   EXPECT_FLOAT_EQ(GroundBelow(2.2f, 9), 2.5f);
   EXPECT_EQ(floorOf({{2.2f, 6, 9}, {0, -1, 0}, ""}), "Metal");
   EXPECT_EQ(floorOf({{0.5f, 2.2f, 9}, {1, 0, 0}, ""}), "Metal") << "its side";
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(BlockScript::FloorUnder(*ColliderOf(block->meshFiltersSolid[0]), Vector3(nan, 1.5f, 4), Vector3(0, 1, 0)),
+            nullptr)
+      << "a point not a number is in no block";
 
   auto& crate = engine::SceneObject::Create("crate");
   auto& box = crate.AddComponent<engine::BoxCollider>();
