@@ -7,6 +7,7 @@
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/player/PlayerLinks.h"
+#include "game/world/BlockScript.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -193,9 +194,9 @@ void MyCharacterController::AfterCharacterUpdate(float dt) {
   }
 }
 
-void MyCharacterController::OnGroundHit(engine::Collider& c, const Vector3& normal, const Vector3&,
+void MyCharacterController::OnGroundHit(engine::Collider& c, const Vector3& normal, const Vector3& point,
                                         engine::HitStabilityReport&) {
-  if (normal.y > 0.5f) GroundHitMaterial = c.sharedMaterial();
+  if (normal.y > 0.5f) GroundHitMaterial = BlockScript::FloorUnder(c, point, normal);
 }
 
 void MyCharacterController::ProcessHitStabilityReport(engine::Collider&, const Vector3& normal, const Vector3&,

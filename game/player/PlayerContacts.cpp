@@ -6,24 +6,25 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
-#include "engine/math/Random.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
-#include "game/app/AssetBundle4.h"
-#include "game/app/PlayerConfig.h"
-#include "game/app/Vexel.h"
-#include "game/world/WorldHolderScript.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/ui/Text.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/world/BlockScript.h"
 #include "game/world/IWorldPickup.h"
+#include "game/world/WorldHolderScript.h"
 
 namespace vexel {
 
@@ -231,7 +232,9 @@ void PlayerScript::OnControllerColliderHit(const engine::ControllerColliderHit& 
   const WorldHolderScript* world = Vexel::WHS.get();
   if (hit.normal.y > PlayerConfig::playerConfig().minJumpNormalY || (world != nullptr && world->gravityMul != 1))
     _isOnFlat = true;
-  _footStepMaterial = hit.normal.y > 0.5f && hit.collider != nullptr ? hit.collider->sharedMaterial() : nullptr;
+  _footStepMaterial = hit.normal.y > 0.5f && hit.collider != nullptr
+                          ? BlockScript::FloorUnder(*hit.collider, hit.point, hit.normal)
+                          : nullptr;
 }
 
 void PlayerScript::DamageOther(Pawn& actor) {

@@ -7,21 +7,22 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
-#include "engine/render/VirtualCamera.h"
-#include "engine/base/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/combat/EffectRandom.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/MyCharacterController.h"
@@ -220,7 +221,12 @@ void PlayerScript::PlayStepSound() {
     if (entry >= 0) clips = &sounds->footStepMaterials[static_cast<size_t>(entry)].footStep;
   }
   if (clips->empty()) return;
-  source->PlayOneShot((*clips)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips->size())))]);
+  // Which step clip sounds is no part of play: a generator of its own keeps
+  // the match's shared sequence where it was.
+  static EffectRandom random(151);
+  const int count = static_cast<int>(clips->size());
+  const int pick = random.Draw([count] { return engine::Random::Range(0, count); });
+  source->PlayOneShot((*clips)[static_cast<size_t>(pick)]);
 }
 
 void PlayerScript::setPhy(int kind) { PhyDelegate = kind != 0 ? &PlayerScript::DropPhyUpdate : &PlayerScript::BunnnyPhyUpdate; }

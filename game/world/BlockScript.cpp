@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -118,6 +119,31 @@ bool BlockScript::HasColliders() const {
     if (f) return carries(f);
   if (meshFilterTrans) return carries(meshFilterTrans);
   return true;  // no mesh object yet: the template decides, so prepare them
+}
+
+std::shared_ptr<engine::PhysicMaterial> BlockScript::FloorUnder(const engine::Collider& collider, const Vector3& point,
+                                                                const Vector3& normal) {
+  const BlockScript* column = collider.gameObject().GetComponentInParent<BlockScript>();
+  const WorldCubes* world = column ? column->WCS.get() : nullptr;
+  const CubeGenAssets* assets = column ? column->Assets() : nullptr;
+  if (!world || !assets || assets->floorMaterials.empty()) return collider.sharedMaterial();
+  const engine::Transform& at = collider.transform();
+  const Vector3 local = at.InverseTransformPoint(point) + column->startCube;
+  const Vector3 into = at.InverseTransformDirection(normal).normalized() * 0.05f;
+  // The block is on whichever side of the face is solid or glass.
+  for (const Vector3& p : {local - into, local + into}) {
+    // A point far outside (or not a number) is in no block.
+    if (!(std::abs(p.x) < 1e6f && std::abs(p.y) < 1e6f && std::abs(p.z) < 1e6f)) continue;
+    const int x = static_cast<int>(std::floor(p.x + 0.5f)), y = static_cast<int>(std::floor(p.y + 0.5f)),
+              z = static_cast<int>(std::floor(p.z + 0.5f));
+    if (!world->IsInWorld(x, y, z)) continue;
+    const int type = world->cubeTypes.get(x, y, z);
+    const CubeDrawTypes draw = world->DrawType(type);
+    if (draw != CubeDrawTypes::solid && draw != CubeDrawTypes::transparent) continue;
+    const auto& floors = assets->floorMaterials;
+    return type >= 0 && static_cast<size_t>(type) < floors.size() ? floors[static_cast<size_t>(type)] : nullptr;
+  }
+  return collider.sharedMaterial();
 }
 
 // Any thread: the written part of a pass as collision triangles, prepared.

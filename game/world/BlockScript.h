@@ -17,8 +17,10 @@
 #include "game/world/GeometryGenerator.h"
 
 namespace engine {
+class Collider;
 struct CollisionMesh;
 class Material;
+class PhysicMaterial;
 class Mesh;
 class MeshFilter;
 }  // namespace engine
@@ -88,6 +90,13 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
+  // The floor a contact at `point` (normal `normal`, world space) on `collider`
+  // stands on: on a column's collider the floor material of the block there,
+  // elsewhere the collider's own material. The columns keep one collider each
+  // whatever their blocks, so the floors change no physics query.
+  static std::shared_ptr<engine::PhysicMaterial> FloorUnder(const engine::Collider& collider,
+                                                            const engine::Vector3& point,
+                                                            const engine::Vector3& normal);
   // The vertex colours of one built mesh, lit on the same thread.
   struct BuiltLight {
     std::vector<engine::Color32> colours;  // for the built buffers; empty when not lit

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
-#include "engine/base/Log.h"
 #include "game/world/BlockScript.h"
 #include "game/world/MapFormat.h"
 #include "game/world/MeshTesting.h"
@@ -62,6 +67,56 @@ TEST_F(ChunkComponent, StoneColumnGetsOneSolidMeshWithItsCollider) {
   ASSERT_TRUE(engine::Physics::Raycast(Vector3(5, 6, 7), Vector3(0, -1, 0), hit, 10));
   EXPECT_FLOAT_EQ(hit.point.y, 1.5f);
   EXPECT_EQ(hit.collider, collider);
+}
+
+// A column of stone with strips of planks, metal, grass and a glass block on
+// top: a contact on each, from above or from the side, stands on that block's
+// floor material (none for stone and glass); the column keeps its one
+// collider; a block changed later is its floor after the rebuild; a collider
+// of no column keeps its own material.
+TEST_F(ChunkComponent, AContactOnABlockStandsOnItsFloorMaterial) {
+  constexpr int kPlanks = 5, kMetal = 9, kGrass = 3;
+  Make(16, 8, 16);
+  w->Fill(0, 0, 0, 15, 1, 15, kStone);
+  w->Fill(2, 1, 0, 3, 1, 15, kPlanks);
+  w->Fill(6, 1, 0, 7, 1, 15, kMetal);
+  w->Fill(10, 1, 0, 11, 1, 15, kGrass);
+  w->Set(13, 2, 4, kGlass);
+  w->cubes->RedrawWorld();
+  struct Case {
+    Vector3 from, dir;
+    const char* floor;  // "" the default
+  };
+  const Case cases[] = {{{0, 6, 4}, {0, -1, 0}, ""},       {{2.2f, 6, 4}, {0, -1, 0}, "Wood"},
+                        {{7, 6, 4}, {0, -1, 0}, "Metal"},  {{10.8f, 6, 4}, {0, -1, 0}, "Grass"},
+                        {{13, 6, 4}, {0, -1, 0}, ""},      {{14, 6, 4}, {0, -1, 0}, ""},
+                        {{2.2f, 6, 9}, {0, -1, 0}, "Wood"}};
+  auto floorOf = [](const Case& c) -> std::string {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(c.from, c.dir, hit, 10)) return "no hit";
+    const auto material = BlockScript::FloorUnder(*hit.collider, hit.point, hit.normal);
+    return material ? material->name() : "";
+  };
+  for (const Case& c : cases) EXPECT_EQ(floorOf(c), c.floor) << c.from.x << " " << c.from.z;
+  BlockScript* block = w->Column(0, 0);
+  engine::MeshFilter& filter = *block->meshFiltersSolid[0];
+  EXPECT_EQ(filter.gameObject().GetComponentsInChildren<engine::MeshCollider>().size(), 1u);
+  w->Set(2, 2, 9, kMetal);
+  block->RefreshMeshes();
+  EXPECT_FLOAT_EQ(GroundBelow(2.2f, 9), 2.5f);
+  EXPECT_EQ(floorOf({{2.2f, 6, 9}, {0, -1, 0}, ""}), "Metal");
+  EXPECT_EQ(floorOf({{0.5f, 2.2f, 9}, {1, 0, 0}, ""}), "Metal") << "its side";
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(BlockScript::FloorUnder(*ColliderOf(block->meshFiltersSolid[0]), Vector3(nan, 1.5f, 4), Vector3(0, 1, 0)),
+            nullptr)
+      << "a point not a number is in no block";
+
+  auto& crate = engine::SceneObject::Create("crate");
+  auto& box = crate.AddComponent<engine::BoxCollider>();
+  auto own = std::make_shared<engine::PhysicMaterial>("Crate");
+  box.set_sharedMaterial(own);
+  EXPECT_EQ(BlockScript::FloorUnder(box, Vector3(2.2f, 1.5f, 4), Vector3(0, 1, 0)), own);
 }
 
 TEST_F(ChunkComponent, ABlockChangeRebuildsMeshAndCollider) {

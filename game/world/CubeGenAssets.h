@@ -9,6 +9,7 @@
 
 namespace engine {
 class Material;
+class PhysicMaterial;
 }
 
 namespace vexel {
@@ -32,6 +33,10 @@ class CubeGenAssets {
   std::shared_ptr<engine::Material> waterAnimMat;
   std::shared_ptr<engine::Material> lavaMat;
   std::vector<BlockType> blockTypes;
+  // The floor a block type is, by block type, named as the sound holder's
+  // footstep entries are: the physic material a contact on its faces stands on
+  // (BlockScript::FloorUnder). None (or beyond the table) is the default floor.
+  std::vector<std::shared_ptr<engine::PhysicMaterial>> floorMaterials;
   std::shared_ptr<engine::Template> blockPrefab;  // carries a chunk column component
   std::vector<std::shared_ptr<engine::Template>> gameItemsGO;  // by item number
 };

@@ -10,10 +10,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/world/ActionAreaScript.h"
 #include "game/world/BlockScript.h"
@@ -38,6 +39,30 @@ BlockType DefaultRow(int row) {
   if (row >= 75 && row <= 95) return {0, kFirstFreeTileOfAtlas2 + row - 75, 2};
   if (row == 256) return {0, kFirstFreeTileOfAtlas2 + 95 - 75 + 1, 2};
   return {0, row % 64, row == kLava ? kLavaAtlas : row / 64};
+}
+
+// The floors the footstep sounds know, as the sound pack names its materials;
+// the block types' looks (apps/looks) decide which each is: planks and logs
+// are wood, the metal family metal, grass and leaves grass, the rest the
+// default floor.
+std::vector<std::shared_ptr<engine::PhysicMaterial>> FloorMaterials(int rows) {
+  const auto wood = std::make_shared<engine::PhysicMaterial>("Wood"),
+             metal = std::make_shared<engine::PhysicMaterial>("Metal"),
+             grass = std::make_shared<engine::PhysicMaterial>("Grass");
+  std::vector<std::shared_ptr<engine::PhysicMaterial>> floors(static_cast<size_t>(rows));
+  for (int row = 1; row < rows && row < 256; ++row) {
+    if (row == 128 || row == 129 || (row >= 64 && row <= 74)) continue;  // water, lava, glass
+    const int family = row % 9;                                          // the looks' families past the first six rows
+    std::shared_ptr<engine::PhysicMaterial> floor;
+    if (row == 5 || (row > 6 && (family == 1 || family == 8)))
+      floor = wood;
+    else if (row > 6 && family == 0)
+      floor = metal;
+    else if (row == 3 || (row > 6 && family == 7))
+      floor = grass;
+    floors[static_cast<size_t>(row)] = floor;
+  }
+  return floors;
 }
 
 std::shared_ptr<engine::Template> MeshObjTemplate(const char* name, bool collider) {
@@ -251,6 +276,7 @@ std::shared_ptr<CubeGenAssets> MakeDefaultBlockAssets() {
   auto assets = std::make_shared<CubeGenAssets>();
   for (int row = 0; row < CubeGenAssets::kMinBlockTypes; ++row)
     assets->blockTypes.push_back(DefaultRow(row));
+  assets->floorMaterials = FloorMaterials(CubeGenAssets::kMinBlockTypes);
   assets->cubesMat = {TexturedMaterial("Cubes/Solid", "cubes0"), TexturedMaterial("Cubes/Transparent", "cubes1"),
                       TexturedMaterial("Cubes/Solid", "cubes2")};
   assets->waterAnimMat = TexturedMaterial("Cubes/WaterAnim", "water");

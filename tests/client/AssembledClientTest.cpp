@@ -955,6 +955,64 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   EXPECT_EQ(frags, deaths - result.suicides);
 }
 
+// The own character walked by the W key on the arena's grass and on the
+// rooms' plank floors (a knives match's map): the walk raises steps, each floor's steps are the sound
+// holder's clips of its material, and they are heard in the recording.
+TEST_F(AssembledClient, StepsOnGrassAndOnPlanksPlayTheirFloorsClips) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  ASSERT_TRUE(Vexel::MM);
+  Vexel::MM->musicVolume = 0;
+  engine::Prefs::SetFloat("musicVol", 0);
+  struct Floor {
+    const char* mode;
+    const char* map;
+    const char* clips;  // the names the floor's step clips begin with
+    std::set<std::string> heard;
+    std::vector<float> at;  // recording times of the steps
+  };
+  std::vector<Floor> floors = {{"shooter", "arena", "StepGrass", {}, {}}, {"knives", "rooms", "StepWood", {}, {}}};
+  for (Floor& floor : floors) {
+    app::BattleOptions battle;
+    battle.mode = floor.mode;
+    battle.map = floor.map;
+    battle.minutes = 0.1;
+    battle.autopilot = false;
+    const std::filesystem::path sound = dir / (std::string(floor.map) + "-steps.wav");
+    ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+    bool walking = false;
+    std::set<uint64_t> seen;
+    battle.eachFrame = [&](BattleControllerScript& bcs) {
+      PlayerScript* me = bcs.ps.get();
+      if (me == nullptr || me->dead || bcs.process() != GameProcess::game) return;
+      if (!walking) engine::Input::System().PressKey(engine::KeyCode::W);
+      walking = true;
+      auto* source = me->gameObject().GetComponent<engine::AudioSource>();
+      if (source == nullptr) return;
+      for (const engine::AudioSource::OneShot& shot : source->oneShots())
+        if (shot.clip && shot.clip->name().starts_with("Step") && seen.insert(shot.id).second) {
+          floor.heard.insert(shot.clip->name());
+          floor.at.push_back(static_cast<float>(engine::AudioOutput::active()->recordedSeconds()));
+        }
+    };
+    const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+    engine::Input::System().ReleaseKey(engine::KeyCode::W);
+    engine::AudioOutput::Close();
+    ASSERT_TRUE(result.ok) << floor.map;
+    ASSERT_TRUE(walking) << floor.map;
+    EXPECT_GE(floor.at.size(), 2u) << floor.map << ": steps while walking";
+    for (const std::string& clip : floor.heard) EXPECT_TRUE(clip.starts_with(floor.clips)) << floor.map << ": " << clip;
+    std::ifstream in(sound, std::ios::binary);
+    const std::optional<engine::PcmData> recorded =
+        engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+    ASSERT_TRUE(recorded);
+    if (!floor.at.empty()) {
+      EXPECT_GT(testing::LoudestBetween(*recorded, floor.at.front() - 0.05, floor.at.front() + 0.2), 0.01f)
+          << floor.map << ": the first step is heard";
+    }
+  }
+}
+
 // Killed by the bomb's blast, the player sees the match through the output
 // camera from the mode's camera place nearest the bomb.
 TEST_F(AssembledClient, TheBombsVictimSeesTheMatchFromTheModesCameraPlace) {
