@@ -1471,6 +1471,21 @@ void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames, c
   step(2);
 }
 
+// The HUD's fire button held down until `done`, for at most `seconds` of game
+// time; whether `done` came.
+bool HoldFireButtonUntil(UIHUD& hud, const std::function<void(int)>& frames, const std::function<bool()>& done,
+                         double seconds) {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud.fire->gameObject().layer());
+  if (camera == nullptr) return false;
+  const engine::Vector3 at = camera->WorldToScreenPoint(hud.fire->transform().position());
+  const double until = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+  engine::Input::System().BeginTouch(6, {at.x, at.y});
+  while (!done() && engine::Time::realtimeSinceStartupAsDouble() < until) frames(1);
+  engine::Input::System().EndTouch(6);
+  frames(2);
+  return done();
+}
+
 // The HUD's battle-task counter in a survival match: the back end's
 // kill-monsters task shows the kills it still needs once the game phase runs,
 // and a monster shot down by the HUD's fire button takes one off it.
@@ -1478,7 +1493,7 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-taskcounter-" + std::to_string(::getpid()));
   app::BattleOptions battle;
   battle.mode = "survival";
-  battle.minutes = 0.5;
+  battle.minutes = 1.5;  // longer than the shooting's bound
   battle.autopilot = false;
   // A heavy pistol, which fells a monster in a few hits.
   static constexpr int kMagnum = 11;
@@ -1530,13 +1545,21 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
     }
     ASSERT_TRUE(spot.has_value()) << "open floor near the player";
 
-    // The nearest living monster, kept at the spot and shot at until one falls.
+    // The nearest living monster, kept at the spot and shot at until one falls, for at most
+    // a minute of game time: each round the look is turned onto its head through the look
+    // zone and the fire button held until a round leaves the weapon. The wave's monsters are
+    // frozen as a freeze hit does: the test is of the counter, and a monster that walks and
+    // strikes made the aim miss and the player fall first.
     const int kills = me->facts.kills;
     const auto away = [&](const MonsterScript* m) {
       return engine::Vector3::Distance(m->transform().position(), me->transform().position());
     };
+    const auto fired = [&] { return std::accumulate(me->ShotsAtLifetime.begin(), me->ShotsAtLifetime.end(), 0); };
+    const auto now = [] { return engine::Time::realtimeSinceStartupAsDouble(); };
+    const double bound = now() + 60;
     std::string last = "no monster came";
-    for (int round = 0; round < 100 && me->facts.kills == kills && !me->dead; ++round) {
+    int rounds = 0;
+    while (me->facts.kills == kills && !me->dead && now() < bound) {
       MonsterScript* monster = nullptr;
       for (MonsterScript* m : world.FindObjectsOfType<MonsterScript>())
         if (m->gameObject().activeInHierarchy() && !m->isDead() && m->transform().position().y > -1000 &&
@@ -1546,6 +1569,9 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
         frames(10);
         continue;
       }
+      for (MonsterScript* m : world.FindObjectsOfType<MonsterScript>())
+        if (!m->isDead() && !m->freezed)
+          m->gameObject().SendMessage("Freeze", engine::Value::Custom(FreezeStruct{0, MonsterScript::kMaxFreezeTime}));
       if (away(monster) > 8 || away(monster) < 3) {
         if (auto* agent = monster->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(*spot);
         monster->transform().set_position(*spot);
@@ -1555,24 +1581,32 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
       const engine::Vector3 aimed =
           head != nullptr ? head->position() : monster->transform().position() + engine::Vector3::up * 1.6f;
       if (!AimByLookZone(*me, aimed, 3.0f, frames)) continue;
-      HoldFireButton(*hud, 2, frames);
+      const int before = fired();
+      const bool shot = HoldFireButtonUntil(
+          *hud, frames, [&] { return fired() > before || me->dead; }, 3.0);
       frames(10);
+      ++rounds;
       // What stood between the button and a shot, for a run where none came.
       engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
       const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
       const engine::SceneObject* under = engine::ui::EventCamera::Raycast({at.x, at.y});
       const WeaponScript* held = me->weaponGOScript.get();
-      last = "round " + std::to_string(round) + ": a monster of kind " + std::to_string(monster->monsterNum) +
-             " with health " + std::to_string(monster->health) + ", the player's health " + std::to_string(me->health) +
-             ", under the fire button " + (under ? under->name() : std::string("nothing")) + ", the weapon " +
+      last = "round " + std::to_string(rounds) + (shot ? " fired" : " fired nothing") + " at a monster of kind " +
+             std::to_string(monster->monsterNum) + " with health " + std::to_string(monster->health) +
+             ", the player's health " + std::to_string(me->health) + ", under the fire button " +
+             (under ? under->name() : std::string("nothing")) + ", the weapon " +
              (held == nullptr ? std::string("none")
                               : std::string(held->_startPassed ? "ready" : "not ready") + " with " +
                                     std::to_string(held->clips) + " rounds") +
              (engine::ui::EventCamera::ignoreAllEvents() ? ", UI events ignored" : "");
     }
-    ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster; " << last;
-    frames(2);
-    EXPECT_EQ(label.text(), std::to_string(*frags - (me->facts.kills - kills))) << "the counter took the kill off";
+    ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster" << (me->dead ? ", the player died" : "")
+                                      << "; " << last;
+    // The counter follows the kill within a few seconds of game time.
+    const std::string left = std::to_string(*frags - (me->facts.kills - kills));
+    const double shown = now() + 5;
+    while (label.text() != left && now() < shown) frames(1);
+    EXPECT_EQ(label.text(), left) << "the counter took the kill off";
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle, prepare);
