@@ -303,17 +303,13 @@ void WeaponScript::FollowEye(const engine::Transform* eye) {
 }
 
 engine::Vector3 WeaponScript::ShotOrigin() {
-  engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
-  engine::Transform* holder = _firstPersonHolder.get();
-  if (holder == nullptr || !point->IsChildOf(*holder)) return point->position();
-  return transform().TransformPoint(holder->InverseTransformPoint(point->position()));
+  const engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
+  return point->position();
 }
 
 engine::Vector3 WeaponScript::ShotForward() {
-  engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
-  engine::Transform* holder = _firstPersonHolder.get();
-  if (holder == nullptr || !point->IsChildOf(*holder)) return point->forward();
-  return transform().TransformDirection(holder->InverseTransformDirection(point->forward()));
+  const engine::Transform* point = shotPointTr ? shotPointTr.get() : &transform();
+  return point->forward();
 }
 
 bool WeaponScript::CatchSteps() {

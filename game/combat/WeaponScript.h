@@ -105,12 +105,12 @@ class WeaponScript : public WeaponBase {
   engine::Ref<engine::SceneObject> firstPersonGO, thirdPersonGO;
   engine::Ref<engine::Transform> shotPointTr, shellThrowPointTr, flashlightTr, _weaponTransform;
   // The first-person model hangs from a holder under the weapon object, which the owner keeps at its eye so the
-  // weapon camera sees the model; the weapon object, and with it every gameplay origin, stays in the body's frame.
+  // weapon camera sees the model; the weapon object, and with it throws and the bomb, stays in the body's frame.
   engine::Transform& FirstPersonHolder();
   // Puts the holder at `eye`'s pose; with none, back at the weapon object's origin.
   void FollowEye(const engine::Transform* eye);
-  // The shot point (the weapon object without one) and its forward as they stand with the holder at the weapon
-  // object's origin: shots leave from the body's frame wherever the model is drawn.
+  // The shot point (the weapon object without one) and its forward where they stand: with the model at the eye,
+  // the muzzle in front of it, so a low obstacle before the feet does not stop the shot.
   engine::Vector3 ShotOrigin();
   engine::Vector3 ShotForward();
   engine::Ref<engine::ParticleSystem> muzzleFlash;

@@ -1460,8 +1460,8 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
 
 // The held weapon's first-person model is drawn by the weapon camera in front
 // of the eye: the match's frame differs where it stands, below and right of the
-// centre, from the same frame drawn with the model hidden. The shots still
-// leave from the weapon object's frame, not from where the model is drawn.
+// centre, from the same frame drawn with the model hidden; the shots leave from
+// its muzzle.
 TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfTheCentre) {
   PlayOwnCharacter("fpweapon", 0.3, {}, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
     std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
@@ -1501,17 +1501,65 @@ TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfThe
       ADD_FAILURE() << "the picture taken is " << taken;
     }
 
-    // The model hangs at the eye, far above the weapon object at the feet; the
-    // shots leave from where the shot point stands with the model in the weapon object's frame.
+    // The model hangs at the eye, far above the weapon object at the feet, and
+    // the shots leave from its muzzle there.
     engine::Transform& weapon = held->transform();
     EXPECT_GT(held->firstPersonGO->transform().position().y - weapon.position().y, 1.0f) << "the model is at the eye";
-    const engine::Vector3 atEye = held->ShotOrigin();
-    held->FollowEye(nullptr);
-    const engine::Vector3 inBody = held->shotPointTr->position();
-    held->FollowEye(me._cameraParentCached.get());
-    EXPECT_LT(engine::Vector3::Distance(atEye, inBody), 1e-4f);
-    EXPECT_LT(std::abs(atEye.y - weapon.position().y), 1.0f) << "shots leave from the body's frame";
+    ASSERT_TRUE(held->shotPointTr);
+    const engine::Vector3 muzzle = held->ShotOrigin();
+    EXPECT_LT(engine::Vector3::Distance(muzzle, held->shotPointTr->position()), 1e-4f);
+    EXPECT_GT(muzzle.y - weapon.position().y, 1.0f) << "shots leave from the muzzle at the eye";
   });
+}
+
+// Drags on the HUD's look zone, as a player turns, until the eye looks at the
+// point within `degrees`, the turn a pixel gives measured as the drags go.
+bool AimByLookZone(PlayerScript& me, engine::Vector3 point, float degrees, const std::function<void(int)>& frames,
+                   bool quick = false) {
+  TouchController* touch = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
+  TouchZone* look = touch ? touch->GetZone(0) : nullptr;
+  engine::ui::EventCamera* camera = look ? engine::ui::Tools::FindCameraForLayer(look->gameObject().layer()) : nullptr;
+  if (camera == nullptr) return false;
+  const engine::Vector3 at = camera->WorldToScreenPoint(look->transform().position());
+  const engine::Vector2 from(at.x, at.y);
+  const auto off = [&] {
+    const engine::Vector3 eye = me.AimAtPoint(me.transform().position(), {me.rotationYmouseX, me.rotationXmouseY}, 0);
+    const engine::Vector3 d = point - eye;
+    const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+    const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
+    return engine::Vector2(engine::Mathf::DeltaAngle(me.rotationYmouseX, yaw), pitch - me.rotationXmouseY);
+  };
+  auto& input = engine::Input::System();
+  engine::Vector2 perPixel(0.1f, 0.1f);
+  for (int i = 0; i < 30 && !me.dead; ++i) {
+    const engine::Vector2 now = off();
+    if (std::fabs(now.x) < degrees && std::fabs(now.y) < degrees) return true;
+    const engine::Vector2 before(me.rotationYmouseX, me.rotationXmouseY);
+    // A drag of a few pixels at least: the zone takes no smaller move for a turn.
+    const auto pixels = [](float turn, float per) {
+      if (std::fabs(turn) < 0.3f) return 0.0f;
+      const float p = std::clamp(turn / per, -150.0f, 150.0f);
+      return std::fabs(p) < 6.0f ? std::copysign(6.0f, p) : p;
+    };
+    const engine::Vector2 px(pixels(now.x, perPixel.x), pixels(now.y, perPixel.y));
+    // A quick drag, for a target that walks, gives up some precision.
+    const int steps = quick ? 2 : 4, wait = quick ? 1 : 2;
+    input.BeginTouch(8, from);
+    frames(wait);
+    for (int k = 1; k <= steps; ++k) {
+      input.MoveTouch(8, from + px * (static_cast<float>(k) / static_cast<float>(steps)));
+      frames(wait);
+    }
+    input.EndTouch(8);
+    frames(quick ? 1 : 3);
+    const engine::Vector2 turned(engine::Mathf::DeltaAngle(before.x, me.rotationYmouseX),
+                                 me.rotationXmouseY - before.y);
+    if (std::fabs(px.x) > 5 && std::fabs(turned.x) > 0.1f) perPixel.x = turned.x / px.x;
+    if (std::fabs(px.y) > 5 && std::fabs(turned.y) > 0.1f) perPixel.y = turned.y / px.y;
+  }
+  const engine::Vector2 left = off();
+  std::printf("test: the aim stays %.1f, %.1f degrees off\n", left.x, left.y);
+  return false;
 }
 
 // The HUD's fire button held down for n frames; `each` runs after every frame.
@@ -1531,6 +1579,21 @@ void HoldFireButton(UIHUD& hud, int n, const std::function<void(int)>& frames, c
   step(2);
 }
 
+// The HUD's fire button held down until `done`, for at most `seconds` of game
+// time; whether `done` came.
+bool HoldFireButtonUntil(UIHUD& hud, const std::function<void(int)>& frames, const std::function<bool()>& done,
+                         double seconds) {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud.fire->gameObject().layer());
+  if (camera == nullptr) return false;
+  const engine::Vector3 at = camera->WorldToScreenPoint(hud.fire->transform().position());
+  const double until = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+  engine::Input::System().BeginTouch(6, {at.x, at.y});
+  while (!done() && engine::Time::realtimeSinceStartupAsDouble() < until) frames(1);
+  engine::Input::System().EndTouch(6);
+  frames(2);
+  return done();
+}
+
 // The HUD's battle-task counter in a survival match: the back end's
 // kill-monsters task shows the kills it still needs once the game phase runs,
 // and a monster shot down by the HUD's fire button takes one off it.
@@ -1538,7 +1601,7 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-taskcounter-" + std::to_string(::getpid()));
   app::BattleOptions battle;
   battle.mode = "survival";
-  battle.minutes = 0.5;
+  battle.minutes = 1.5;  // longer than the shooting's bound
   battle.autopilot = false;
   // A heavy pistol, which fells a monster in a few hits.
   static constexpr int kMagnum = 11;
@@ -1590,13 +1653,21 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
     }
     ASSERT_TRUE(spot.has_value()) << "open floor near the player";
 
-    // The nearest living monster, kept at the spot and shot at until one falls.
+    // The nearest living monster, kept at the spot and shot at until one falls, for at most
+    // a minute of game time: each round the look is turned onto its head through the look
+    // zone and the fire button held until a round leaves the weapon. The wave's monsters are
+    // frozen as a freeze hit does: the test is of the counter, and a monster that walks and
+    // strikes made the aim miss and the player fall first.
     const int kills = me->facts.kills;
     const auto away = [&](const MonsterScript* m) {
       return engine::Vector3::Distance(m->transform().position(), me->transform().position());
     };
+    const auto fired = [&] { return std::accumulate(me->ShotsAtLifetime.begin(), me->ShotsAtLifetime.end(), 0); };
+    const auto now = [] { return engine::Time::realtimeSinceStartupAsDouble(); };
+    const double bound = now() + 60;
     std::string last = "no monster came";
-    for (int round = 0; round < 100 && me->facts.kills == kills && !me->dead; ++round) {
+    int rounds = 0;
+    while (me->facts.kills == kills && !me->dead && now() < bound) {
       MonsterScript* monster = nullptr;
       for (MonsterScript* m : world.FindObjectsOfType<MonsterScript>())
         if (m->gameObject().activeInHierarchy() && !m->isDead() && m->transform().position().y > -1000 &&
@@ -1606,39 +1677,169 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
         frames(10);
         continue;
       }
+      for (MonsterScript* m : world.FindObjectsOfType<MonsterScript>())
+        if (!m->isDead() && !m->freezed)
+          m->gameObject().SendMessage("Freeze", engine::Value::Custom(FreezeStruct{0, MonsterScript::kMaxFreezeTime}));
       if (away(monster) > 8 || away(monster) < 3) {
         if (auto* agent = monster->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(*spot);
         monster->transform().set_position(*spot);
       }
       // At the head, where a monster takes the most of a bullet.
       const engine::Transform* head = monster->GetBoneTransform(static_cast<int>(engine::HumanBodyBones::Head));
-      const engine::Vector3 d =
-          (head != nullptr ? head->position() : monster->transform().position() + engine::Vector3::up * 1.6f) - eye();
-      const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
-      me->rotationYmouseX = yaw;
-      me->transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
-      me->rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
-      HoldFireButton(*hud, 2, frames);
+      const engine::Vector3 aimed =
+          head != nullptr ? head->position() : monster->transform().position() + engine::Vector3::up * 1.6f;
+      if (!AimByLookZone(*me, aimed, 3.0f, frames)) continue;
+      const int before = fired();
+      const bool shot = HoldFireButtonUntil(
+          *hud, frames, [&] { return fired() > before || me->dead; }, 3.0);
       frames(10);
+      ++rounds;
       // What stood between the button and a shot, for a run where none came.
       engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
       const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
       const engine::SceneObject* under = engine::ui::EventCamera::Raycast({at.x, at.y});
       const WeaponScript* held = me->weaponGOScript.get();
-      last = "round " + std::to_string(round) + ": a monster of kind " + std::to_string(monster->monsterNum) +
-             " with health " + std::to_string(monster->health) + ", the player's health " + std::to_string(me->health) +
-             ", under the fire button " + (under ? under->name() : std::string("nothing")) + ", the weapon " +
+      last = "round " + std::to_string(rounds) + (shot ? " fired" : " fired nothing") + " at a monster of kind " +
+             std::to_string(monster->monsterNum) + " with health " + std::to_string(monster->health) +
+             ", the player's health " + std::to_string(me->health) + ", under the fire button " +
+             (under ? under->name() : std::string("nothing")) + ", the weapon " +
              (held == nullptr ? std::string("none")
                               : std::string(held->_startPassed ? "ready" : "not ready") + " with " +
                                     std::to_string(held->clips) + " rounds") +
              (engine::ui::EventCamera::ignoreAllEvents() ? ", UI events ignored" : "");
     }
-    ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster; " << last;
-    frames(2);
-    EXPECT_EQ(label.text(), std::to_string(*frags - (me->facts.kills - kills))) << "the counter took the kill off";
+    ASSERT_GT(me->facts.kills, kills) << "the fire button killed no monster" << (me->dead ? ", the player died" : "")
+                                      << "; " << last;
+    // The counter follows the kill within a few seconds of game time.
+    const std::string left = std::to_string(*frags - (me->facts.kills - kills));
+    const double shown = now() + 5;
+    while (label.text() != left && now() < shown) frames(1);
+    EXPECT_EQ(label.text(), left) << "the counter took the kill off";
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle, prepare);
+  EXPECT_TRUE(seen);
+}
+
+// A key pressed and let go in a match, with the frames it takes to act.
+void TapKey(engine::KeyCode key, const std::function<void(int)>& frames) {
+  engine::Input::System().PressKey(key);
+  frames(1);
+  engine::Input::System().ReleaseKey(key);
+  frames(2);
+}
+
+// A survival match's health pack: once the mode lays one on a loot point, the
+// hurt player turns to it through the look zone, walks onto it with the HUD's
+// movement stick and takes it with the pick-up key; its health rises and the
+// point is empty.
+TEST(AssembledClientCharacter, AHurtPlayerWalksOntoASurvivalHealthPackAndItsHealthRises) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-healthpack-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "survival";
+  battle.minutes = 2;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    TouchController* touch = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
+    ASSERT_TRUE(hud != nullptr && hud->useActivity && touch != nullptr && touch->GetStick(0) != nullptr);
+    const auto pack = [] {
+      for (RespLootPoint* p : RespLootPoint::loots())
+        if (p != nullptr && p->lootGO() != nullptr && p->fi().Type == InventarType::items &&
+            p->fi().Num == RespLootPoint::kHealthPack)
+          return p;
+      return static_cast<RespLootPoint*>(nullptr);
+    };
+    // The mode lays its health packs half a minute into a wave, by which time its monsters
+    // may have felled the player: the test lays one as the master's mode does.
+    frames(60);
+    if (pack() == nullptr)
+      for (RespLootPoint* p : RespLootPoint::loots())
+        if (p != nullptr && pack() == nullptr) p->DropFI(FastInventar(InventarType::items, RespLootPoint::kHealthPack));
+    frames(2);
+    RespLootPoint* point = pack();
+    ASSERT_NE(point, nullptr) << "no loot point holds a health pack";
+    ASSERT_FALSE(me->dead);
+    const engine::Ref<RespLootPoint> held(point);
+    const engine::Vector3 at = point->transform().position();
+
+    // A clear spot a few steps away, from where the way to the pack is open.
+    std::optional<engine::Vector3> spot;
+    for (int i = 0; i < 8 && !spot; ++i) {
+      const engine::Vector3 way =
+          engine::Quaternion::Euler(0, 45.0f * static_cast<float>(i), 0) * engine::Vector3::forward;
+      engine::NavMeshHit near;
+      if (!engine::NavMesh::SamplePosition(at + way * 4, near, 1, engine::NavMesh::AllAreas)) continue;
+      const engine::Vector3 knee = near.position + engine::Vector3::up * 0.5f;
+      engine::Vector3 to = at - near.position;
+      to.y = 0;
+      engine::RaycastHit wall;
+      if (!engine::Physics::Raycast(knee, to.normalized(), wall, to.magnitude(), 1 << hit::kBlockLayer))
+        spot = near.position;
+    }
+    ASSERT_TRUE(spot.has_value()) << "open floor near the pack";
+    auto* motor = me->gameObject().GetComponentInChildren<engine::KinematicCharacterMotor>();
+    ASSERT_NE(motor, nullptr);
+    motor->SetPosition(*spot + engine::Vector3::up * 0.1f);
+    frames(20);
+
+    // Hurt as a monster's strike hurts.
+    DamageMessage strike;
+    strike.team = 99;
+    strike.weaponType = -2;
+    strike.damage = 40;
+    strike.damagePos = me->transform().position() + engine::Vector3::up * 1.3f;
+    me->gameObject().SendMessage("ApplyDamage", engine::Value::Custom(strike),
+                                 engine::SendMessageOptions::DontRequireReceiver);
+    frames(5);
+    const int hurt = me->health;
+    ASSERT_LT(hurt, me->maxHealth()) << "the player is hurt";
+
+    const engine::Transform* camera = me->transform().Find("CameraPivot/MainCamera");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(AimByLookZone(*me, engine::Vector3(at.x, camera->position().y, at.z), 3.0f, frames));
+    const auto touches = [&] {
+      return me->activity() == PlayerScript::PlayerActivity::Pickup &&
+             me->touchPickupItem() == static_cast<IWorldPickup*>(held.get());
+    };
+    engine::ui::EventCamera* ui = engine::ui::Tools::FindCameraForLayer(touch->GetStick(0)->gameObject().layer());
+    ASSERT_NE(ui, nullptr);
+    const engine::Vector3 stick = ui->WorldToScreenPoint(touch->GetStick(0)->transform().position());
+    auto& input = engine::Input::System();
+    // The stick pushed forward until the pack is touched or left behind.
+    const auto away = [&] {
+      engine::Vector3 d = me->transform().position() - at;
+      d.y = 0;
+      return d.magnitude();
+    };
+    float nearest = away();
+    input.BeginTouch(9, {stick.x, stick.y});
+    frames(2);
+    input.MoveTouch(9, {stick.x, stick.y + 60.0f});
+    for (int i = 0; i < 300 && !touches() && away() < nearest + 1.0f; ++i) {
+      frames(1);
+      nearest = std::min(nearest, away());
+    }
+    input.EndTouch(9);
+    frames(5);
+    frames(5);
+    ASSERT_TRUE(touches()) << "the walk reached the pack; it came within " << nearest;
+    EXPECT_LT(engine::Vector3::Distance(me->transform().position(), *spot), 6.0f);
+    TapKey(engine::KeyCode::E, frames);
+    frames(10);
+    EXPECT_GT(me->health, hurt) << "the pack healed";
+    EXPECT_EQ(me->health, std::min(hurt + 100, me->maxHealth()));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->lootGO(), nullptr) << "the pack is gone from the point";
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
   EXPECT_TRUE(seen);
 }
 
@@ -1736,53 +1937,6 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
   });
 }
 
-// Drags on the HUD's look zone, as a player turns, until the eye looks at the
-// point within `degrees`, the turn a pixel gives measured as the drags go.
-bool AimByLookZone(PlayerScript& me, engine::Vector3 point, float degrees, const std::function<void(int)>& frames) {
-  TouchController* touch = Plex2UI::instance ? Plex2UI::instance->tc.get() : nullptr;
-  TouchZone* look = touch ? touch->GetZone(0) : nullptr;
-  engine::ui::EventCamera* camera = look ? engine::ui::Tools::FindCameraForLayer(look->gameObject().layer()) : nullptr;
-  if (camera == nullptr) return false;
-  const engine::Vector3 at = camera->WorldToScreenPoint(look->transform().position());
-  const engine::Vector2 from(at.x, at.y);
-  const auto off = [&] {
-    const engine::Vector3 eye = me.AimAtPoint(me.transform().position(), {me.rotationYmouseX, me.rotationXmouseY}, 0);
-    const engine::Vector3 d = point - eye;
-    const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
-    const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
-    return engine::Vector2(engine::Mathf::DeltaAngle(me.rotationYmouseX, yaw), pitch - me.rotationXmouseY);
-  };
-  auto& input = engine::Input::System();
-  engine::Vector2 perPixel(0.1f, 0.1f);
-  for (int i = 0; i < 30; ++i) {
-    const engine::Vector2 now = off();
-    if (std::fabs(now.x) < degrees && std::fabs(now.y) < degrees) return true;
-    const engine::Vector2 before(me.rotationYmouseX, me.rotationXmouseY);
-    // A drag of a few pixels at least: the zone takes no smaller move for a turn.
-    const auto pixels = [](float turn, float per) {
-      if (std::fabs(turn) < 0.3f) return 0.0f;
-      const float p = std::clamp(turn / per, -150.0f, 150.0f);
-      return std::fabs(p) < 6.0f ? std::copysign(6.0f, p) : p;
-    };
-    const engine::Vector2 px(pixels(now.x, perPixel.x), pixels(now.y, perPixel.y));
-    input.BeginTouch(8, from);
-    frames(2);
-    for (int k = 1; k <= 4; ++k) {
-      input.MoveTouch(8, from + px * (static_cast<float>(k) / 4.0f));
-      frames(2);
-    }
-    input.EndTouch(8);
-    frames(3);
-    const engine::Vector2 turned(engine::Mathf::DeltaAngle(before.x, me.rotationYmouseX),
-                                 me.rotationXmouseY - before.y);
-    if (std::fabs(px.x) > 5 && std::fabs(turned.x) > 0.1f) perPixel.x = turned.x / px.x;
-    if (std::fabs(px.y) > 5 && std::fabs(turned.y) > 0.1f) perPixel.y = turned.y / px.y;
-  }
-  const engine::Vector2 left = off();
-  std::printf("test: the aim stays %.1f, %.1f degrees off\n", left.x, left.y);
-  return false;
-}
-
 // The range's practice dummies shot with the HUD's fire button: each hit shows
 // its points over the dummy and takes them off its health; a dummy brought down
 // lies dead (on the ground, taking no more), without its head when a head hit
@@ -1833,8 +1987,7 @@ TEST(AssembledClientCharacter, TheRangesDummiesFallToTheFireButtonAndStandAgainT
       ASSERT_TRUE(dummy.head);
       EXPECT_EQ(dummy.health, dummy.maxHealth);
       EXPECT_FALSE(dummy.isOnGround()) << "it stands";
-      // The player stands a step before the dummy, past the firing line's bench:
-      // a shot leaves from the weapon object at the feet, which the bench would stop.
+      // The player stands a step before the dummy, past the firing line's bench.
       auto* motor = me->gameObject().GetComponentInChildren<engine::KinematicCharacterMotor>();
       ASSERT_NE(motor, nullptr);
       engine::Vector3 stand = dummy.transform().position() + dummy.transform().forward() * 1.8f;
@@ -1886,6 +2039,53 @@ TEST(AssembledClientCharacter, TheRangesDummiesFallToTheFireButtonAndStandAgainT
       EXPECT_EQ(dummy.health, dummy.maxHealth);
       EXPECT_TRUE(dummy.head->activeSelf());
     }
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  EXPECT_TRUE(seen);
+}
+
+// A shot over the range's bench: the player behind the knee-high bench of the
+// firing line, five steps before a dummy, aims at its chest through the look
+// zone and fires with the HUD's button; the shot leaves from the muzzle at the
+// eye, passes over the bench and hurts the dummy.
+TEST(AssembledClientCharacter, AShotOverTheRangesKneeHighBenchHurtsTheDummyBehindIt) {
+  bool seen = false;
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-overbench-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "shootingRange";
+  battle.minutes = 1;
+  battle.autopilot = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    frames(60);
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire);
+    std::vector<KillDummy*> dummies = world.FindObjectsOfType<KillDummy>();
+    ASSERT_FALSE(dummies.empty());
+    KillDummy& dummy = *dummies.front();
+    auto* motor = me->gameObject().GetComponentInChildren<engine::KinematicCharacterMotor>();
+    ASSERT_NE(motor, nullptr);
+    // Straight back toward the spawn row, behind the firing line.
+    const float back = me->transform().position().z < dummy.transform().position().z ? -1.0f : 1.0f;
+    engine::Vector3 stand = dummy.transform().position() + engine::Vector3(0, 0, back * 5.0f);
+    stand.y = me->transform().position().y;
+    motor->SetPosition(stand);
+    frames(10);
+    const engine::Vector3 chest = dummy.transform().position() + engine::Vector3::up * 1.2f;
+    const int full = dummy.health;
+    for (int shot = 0; shot < 20 && dummy.health == full; ++shot) {
+      ASSERT_TRUE(AimByLookZone(*me, chest, 3.0f, frames));
+      HoldFireButton(*hud, 2, frames);
+      frames(15);
+    }
+    EXPECT_LT(dummy.health, full) << "a shot passed over the bench, "
+                                  << std::accumulate(me->ShotsAtLifetime.begin(), me->ShotsAtLifetime.end(), 0)
+                                  << " fired";
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle);
@@ -2077,14 +2277,6 @@ TEST(AssembledClientCharacter, ATapOnAScoreRowOpensThePlayersPopup) {
   PlayOwnCharacter("scorerow", 0.3, {}, play);
 }
 
-// A key pressed and let go in a match, with the frames it takes to act.
-void TapKey(engine::KeyCode key, const std::function<void(int)>& frames) {
-  engine::Input::System().PressKey(key);
-  frames(1);
-  engine::Input::System().ReleaseKey(key);
-  frames(2);
-}
-
 int LyingWeapons(engine::World& world) { return static_cast<int>(world.FindObjectsOfType<WeaponWorld>().size()); }
 
 // The HUD's kill-streak button (the phone's Z key) takes the kill-streak weapon
@@ -2142,7 +2334,8 @@ TEST(AssembledClientCharacter, TheKillStreakButtonTakesTheKillStreakWeaponOnceAL
 // brought a few steps ahead, while `act` ran; `act` gets an aim that turns the look
 // onto the bot's chest, or with `short_` onto the floor that far before its feet.
 int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& frames,
-                          const std::function<void(const std::function<void()>&)>& act, float short_ = 0) {
+                          const std::function<void(const std::function<void()>&)>& act, float short_ = 0,
+                          bool atOnce = false) {
   PlayerScript* bot = nullptr;
   for (int wait = 0; wait < 300 && bot == nullptr; ++wait) {
     for (const PlayerInfo* row : Vexel::BCS->playersInfo)
@@ -2161,30 +2354,50 @@ int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& fram
   };
   const int before = hurt();
   const int deaths = bot->facts.deadTimes;
-  // Brought within a few steps, where its nav-mesh agent can stand.
-  engine::NavMeshHit near;
-  const engine::Vector3 ahead = me.transform().position() + me.transform().forward() * 6;
-  if (engine::NavMesh::SamplePosition(ahead, near, 6, engine::NavMesh::AllAreas)) {
-    if (auto* agent = bot->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(near.position);
-    bot->transform().set_position(near.position);
-  }
-  const auto aim = [&] {
+  // A few steps ahead, where a nav-mesh agent can stand.
+  const auto ahead = [&]() -> std::optional<engine::Vector3> {
+    engine::NavMeshHit near;
+    const engine::Vector3 at = me.transform().position() + me.transform().forward() * 6;
+    if (!engine::NavMesh::SamplePosition(at, near, 6, engine::NavMesh::AllAreas)) return std::nullopt;
+    return near.position;
+  };
+  const auto bring = [&](const engine::Vector3& to) {
     if (!target) return;
-    const engine::Transform* eye = me.transform().Find("CameraPivot/MainCamera");
-    const engine::Vector3 from = eye != nullptr ? eye->position() : me.transform().position();
-    engine::Vector3 at = target->transform().position() + engine::Vector3::up * 1.2f;
-    if (short_ > 0) {
-      engine::Vector3 back = me.transform().position() - target->transform().position();
-      back.y = 0;
-      engine::RaycastHit floor;
-      const engine::Vector3 above = target->transform().position() + back.normalized() * short_ + engine::Vector3::up;
-      at = engine::Physics::Raycast(above, engine::Vector3::down, floor, 4, 1 << hit::kBlockLayer) ? floor.point : above;
+    if (auto* agent = target->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(to);
+    target->transform().set_position(to);
+  };
+  // The chest of a bot standing at `feet`, or the floor `short_` before it.
+  const auto aimed = [&](const engine::Vector3& feet) {
+    const engine::Vector3 chest = feet + engine::Vector3::up * 1.2f;
+    if (short_ <= 0) return chest;
+    engine::Vector3 back = me.transform().position() - feet;
+    back.y = 0;
+    engine::RaycastHit floor;
+    const engine::Vector3 above = feet + back.normalized() * short_ + engine::Vector3::up;
+    return engine::Physics::Raycast(above, engine::Vector3::down, floor, 4, 1 << hit::kBlockLayer) ? floor.point
+                                                                                                   : above;
+  };
+  const auto aim = [&] {
+    for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    if (!target || me.dead) return;
+    // The turn takes frames, in which a bot shoots back and walks: the look is turned onto the
+    // spot first, the bot brought there, and the look set right after it at once.
+    const std::optional<engine::Vector3> to = ahead();
+    if (!to) return;
+    if (atOnce) {
+      // Turned in one step: through the look zone the launcher's sight does not come down onto the floor.
+      bring(*to);
+      const engine::Transform* eye = me.transform().Find("CameraPivot/MainCamera");
+      const engine::Vector3 d = aimed(*to) - (eye != nullptr ? eye->position() : me.transform().position());
+      const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+      me.rotationYmouseX = yaw;
+      me.transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
+      me.rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
+      return;
     }
-    const engine::Vector3 d = at - from;
-    const float yaw = engine::Mathf::Atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
-    me.rotationYmouseX = yaw;
-    me.transform().set_rotation(engine::Quaternion::Euler(0, yaw, 0));
-    me.rotationXmouseY = engine::Mathf::Atan2(d.y, engine::Vector2(d.x, d.z).magnitude()) * engine::Mathf::Rad2Deg;
+    AimByLookZone(me, aimed(*to), 2.0f, frames);
+    bring(*to);
+    if (target && !me.dead) AimByLookZone(me, aimed(target->transform().position()), 3.0f, frames, true);
   };
   act(aim);
   return target && target->facts.deadTimes > deaths ? std::max(hurt() - before, 1) : hurt() - before;
@@ -2200,58 +2413,90 @@ TEST(AssembledClientCharacter, AShotgunsPelletsAndALaunchersRocketHurtABot) {
     Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
     Vexel::GPS->fastInventar()[0] = {InventarType::weapons, kShotgun};
   };
-  PlayOwnCharacter("pellets", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
-    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
-    ASSERT_TRUE(hud != nullptr && hud->fire && hud->hitDrawer);
-    ASSERT_EQ(me.currentWeapon_, kShotgun);
-    bool pellets = false;
-    bool marked = false;
-    // Pellet tracers: separate streaks from the muzzle, drawn while the pellets fly.
-    std::set<const ShardrunBulletTrace*> streaks;
-    const auto mark = [&] {
-      marked = marked || !hud->hitDrawer->activePoints().empty();
-      for (const ShardrunBulletTrace* t : world.FindObjectsOfType<ShardrunBulletTrace>())
-        if (t->gameObject().activeInHierarchy() && t->_dist >= 2) streaks.insert(t);
-    };
-    const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
-      for (int i = 0; i < 6; ++i) {
-        aim();
-        HoldFireButton(*hud, 2, frames, mark);
-        pellets = pellets || !world.FindObjectsOfType<ShotgunBulletScript>().empty();
-        frames(25);
-      }
-    });
-    EXPECT_TRUE(pellets) << "the shotgun fired pellets";
-    EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
-    EXPECT_TRUE(marked) << "the hit drawer marked where they struck";
-    EXPECT_GT(streaks.size(), 1u) << "the pellets drew their tracers";
-    // A bullet's sparks on the blocks go back to the pool once they are spent.
-    ASSERT_TRUE(WorldHitAssets::current != nullptr && WorldHitAssets::current->sparksGroundBullet());
-    const engine::Template& sparks = *WorldHitAssets::current->sparksGroundBullet();
-    ASSERT_NE(game::CachedObject::Instantiate(sparks, me.transform().position(), engine::Quaternion::identity), nullptr);
-    bool pooled = false;
-    for (int i = 0; i < 150 && !pooled; ++i) {
-      frames(1);
-      pooled = game::CachedObject::PooledCount(sparks) > 0;
-    }
-    EXPECT_TRUE(pooled) << "spent sparks were pooled";
+  PlayOwnCharacter(
+      "pellets", 1.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& me) {
+        auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+        ASSERT_TRUE(hud != nullptr && hud->fire && hud->hitDrawer);
+        ASSERT_EQ(me.currentWeapon_, kShotgun);
+        bool pellets = false;
+        bool marked = false;
+        // Pellet tracers: separate streaks from the muzzle, drawn while the pellets fly.
+        std::set<const ShardrunBulletTrace*> streaks;
+        const auto mark = [&] {
+          marked = marked || !hud->hitDrawer->activePoints().empty();
+          for (const ShardrunBulletTrace* t : world.FindObjectsOfType<ShardrunBulletTrace>())
+            if (t->gameObject().activeInHierarchy() && t->_dist >= 2) streaks.insert(t);
+        };
+        const int pelletHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
+          for (int i = 0; i < 6; ++i) {
+            aim();
+            HoldFireButton(*hud, 2, frames, mark);
+            pellets = pellets || !world.FindObjectsOfType<ShotgunBulletScript>().empty();
+            frames(25);
+          }
+        });
+        EXPECT_TRUE(pellets) << "the shotgun fired pellets";
+        EXPECT_GT(pelletHurt, 0) << "they hurt the bot";
+        EXPECT_TRUE(marked) << "the hit drawer marked where they struck";
+        EXPECT_GT(streaks.size(), 1u) << "the pellets drew their tracers";
+        // A bullet's sparks on the blocks go back to the pool once they are spent.
+        ASSERT_TRUE(WorldHitAssets::current != nullptr && WorldHitAssets::current->sparksGroundBullet());
+        const engine::Template& sparks = *WorldHitAssets::current->sparksGroundBullet();
+        ASSERT_NE(game::CachedObject::Instantiate(sparks, me.transform().position(), engine::Quaternion::identity),
+                  nullptr);
+        bool pooled = false;
+        for (int i = 0; i < 150 && !pooled; ++i) {
+          frames(1);
+          pooled = game::CachedObject::PooledCount(sparks) > 0;
+        }
+        EXPECT_TRUE(pooled) << "spent sparks were pooled";
 
-    // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
-    for (int i = 0; i < 600 && me.dead; ++i) frames(1);
-    ASSERT_FALSE(me.dead);
-    Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
-    TapKey(engine::KeyCode::Z, frames);
-    ASSERT_EQ(me.currentWeapon_, me.fastInventar()[5].Num);
-    bool rocket = false;
-    const int rocketHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
-      aim();
-      HoldFireButton(*hud, 2, frames);
-      rocket = !world.FindObjectsOfType<RocketScript>().empty();
-      frames(40);
-    });
-    EXPECT_TRUE(rocket) << "the launcher fired a rocket";
-    EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot";
-  });
+        // The kill-streak launcher, by the Z key once the kills are there (in the next life if the bot won).
+        for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+        ASSERT_FALSE(me.dead);
+        Vexel::BCS->bonusCounters.Add(BonusVariableType::kills, PlayerConfig::playerConfig().killStreak.at(0));
+        TapKey(engine::KeyCode::Z, frames);
+        ASSERT_EQ(me.currentWeapon_, me.fastInventar()[5].Num);
+        bool rocket = false;
+        engine::Vector3 from, to;
+        // At the floor before the bot, where the blast reaches it; again in the next life when the bot won.
+        const int rocketHurt = DamageToTheNearestBot(
+            me, frames,
+            [&](const std::function<void()>& aim) {
+              for (int k = 0; k < 4 && !rocket; ++k) {
+                for (int i = 0; i < 1500 && me.dead; ++i) frames(1);
+                if (me.currentWeapon_ != me.fastInventar()[5].Num) {
+                  Vexel::BCS->bonusCounters.Add(BonusVariableType::kills,
+                                                PlayerConfig::playerConfig().killStreak.at(0));
+                  TapKey(engine::KeyCode::Z, frames);
+                }
+                aim();
+                // Seen in flight, from the press on: a near blast ends it within a few frames.
+                const auto track = [&] {
+                  const std::vector<RocketScript*> flying = world.FindObjectsOfType<RocketScript>();
+                  if (flying.empty()) return;
+                  if (!rocket) from = flying.front()->transform().position();
+                  rocket = true;
+                  to = flying.front()->transform().position();
+                };
+                HoldFireButton(*hud, 2, frames, track);
+                for (int i = 0; i < 40; ++i) {
+                  track();
+                  frames(1);
+                }
+              }
+            },
+            1.0f, true);
+        EXPECT_TRUE(rocket) << "the launcher fired a rocket";
+        EXPECT_GT(rocketHurt, 0) << "its blast hurt the bot; the rocket flew from " << from.x << "," << from.y << ","
+                                 << from.z << " to " << to.x << "," << to.y << "," << to.z << ", the player at "
+                                 << me.transform().position().x << "," << me.transform().position().y << ","
+                                 << me.transform().position().z << (me.dead ? " dead" : "") << ", deaths "
+                                 << me.facts.deadTimes << ", the last by "
+                                 << (me.deathInfo.LastKiller.get() == &me ? std::string("itself")
+                                     : me.deathInfo.LastKiller            ? me.deathInfo.LastKiller->gameObject().name()
+                                                                          : std::string("nothing"));
+      });
 }
 
 // The grenade launcher and the guided launcher, each taken from the kill-streak
@@ -2321,6 +2566,7 @@ TEST(AssembledClientCharacter, TheGrenadeLaunchersGrenadeAndTheGuidedLaunchersRo
           if (!rocket && !world.FindObjectsOfType<NetRocketScript>().empty())
             rocket = engine::Ref<NetRocketScript>(world.FindObjectsOfType<NetRocketScript>().front());
         };
+        // At the floor before the bot, where the rocket's blast reaches it.
         const int rocketHurt = DamageToTheNearestBot(me, frames, [&](const std::function<void()>& aim) {
           aim();
           frames(2);
