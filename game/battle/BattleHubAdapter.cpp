@@ -9,6 +9,7 @@
 #include "game/battle/BattleTransports.h"
 #include "game/combat/NetObjectBounds.h"
 #include "game/player/PlayerLinks.h"
+#include "game/world/ActionAreaScript.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -85,8 +86,16 @@ class BattleHubAdapter : public BattleHubHost {
   void OrderToCreateTransport(int32_t spawnerId) override {
     if (BattleTransports::current != nullptr) BattleTransports::current->OrderToCreateTransport(spawnerId);
   }
-  void ChangeItemState(int32_t, int32_t) override {}
-  void SetAAParameters(const std::array<int32_t, 15>&) override {}
+  // Map changes apply on this client only, to the area or item of that id; an unknown id changes nothing.
+  void ChangeItemState(int32_t id, int32_t state) override {
+    engine::SceneObject* item = Vexel::WHS ? Vexel::WHS->FindItem(id) : nullptr;
+    if (item != nullptr)
+      item->SendMessage("ChangeItemState", engine::Value(state), engine::SendMessageOptions::RequireReceiver);
+  }
+  void SetAAParameters(const std::array<int32_t, 15>& values) override {
+    engine::SceneObject* area = Vexel::WHS ? Vexel::WHS->FindAA(values[14]) : nullptr;
+    if (auto* script = area ? area->GetComponent<ActionAreaScript>() : nullptr) script->UpdateParameters(values);
+  }
 
  private:
   BattleControllerScript& bcs_;

@@ -16,6 +16,10 @@ bool PlayerMapCharacter::dead() const { return character().dead; }
 int32_t PlayerMapCharacter::viewType() const { return character().viewType; }
 bool PlayerMapCharacter::isMine() const { return character().viewType == 0; }
 int32_t PlayerMapCharacter::onlineId() const { return character().onlineId; }
+// The character's answer, so key-locked triggers open for it.
+bool PlayerMapCharacter::HaveKeys(bool red, bool green, bool blue, bool gold) {
+  return character().HaveKeys(red, green, blue, gold);
+}
 int32_t PlayerMapCharacter::currentWeapon() const { return character().heldWeaponId(); }
 engine::Vector3& PlayerMapCharacter::moveDir() { return character().moveDir; }
 

@@ -18,7 +18,7 @@ class PlayerMapCharacter : public MapCharacter {
 
   void TeleportTo(const engine::Vector3& position, const engine::Vector3& euler) override;
   void JumperPush(const engine::Vector3& direction, float force) override;
-  bool HaveKeys(bool, bool, bool, bool) override { return false; }
+  bool HaveKeys(bool red, bool green, bool blue, bool gold) override;
   void ApplyDamage(const DamageMessage& damage) override;
   void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon, bool isWeaponLocal,
                     bool switchToNewWeapon) override;

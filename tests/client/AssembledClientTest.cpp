@@ -2137,6 +2137,97 @@ TEST(AssembledClientCharacter, ABotsMeleeSwingHurtsAtTheChanceOfTheBotSettings) 
   }
 }
 
+// The wired room of the older map format: its floor trigger carries the wire
+// to the closed door of the doorway, and the player, walked onto the trigger
+// with the movement stick, opens the door; off the trigger it stays as it is.
+TEST(AssembledClientWorld, WalkingOntoTheWiredRoomsTriggerOpensItsDoor) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-wired-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "knives";
+  battle.map = "wired";
+  battle.minutes = 0.5;
+  battle.bots = 1;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    const std::vector<WireScript*> wires = world.FindObjectsOfType<WireScript>();
+    ASSERT_EQ(wires.size(), 1u);
+    ActionAreaScript* door = wires[0]->targetObj ? wires[0]->targetObj->GetComponent<ActionAreaScript>() : nullptr;
+    ASSERT_NE(door, nullptr) << "the wire's target is the doorway's area";
+    const std::vector<TriggerScript*> triggers = world.FindObjectsOfType<TriggerScript>();
+    ASSERT_EQ(triggers.size(), 1u);
+    ASSERT_EQ(triggers[0]->wires.size(), 1u);
+    EXPECT_EQ(triggers[0]->wires[0].get(), wires[0]);
+    for (int i = 0; i < 50; ++i) world.Frame(0.02f);
+    EXPECT_EQ(door->status, 0) << "closed while nobody stands on the trigger";
+
+    TouchController* touch = TouchController::instance.get();
+    TouchStick* walk = touch ? touch->GetStick(0) : nullptr;
+    ASSERT_NE(walk, nullptr);
+    const auto* ring = walk->GetComponent<engine::ui::BoxCollider>();
+    engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(walk->gameObject().layer());
+    ASSERT_TRUE(ring && camera);
+    const engine::Vector3 centre = camera->WorldToScreenPoint(ring->transform().position());
+    const engine::Vector2 stick(centre.x, centre.y);
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    const engine::Vector3 onTrigger(static_cast<float>(triggers[0]->x), 0, static_cast<float>(triggers[0]->z));
+    auto& input = engine::Input::System();
+    input.BeginTouch(5, stick);
+    world.Frame(0.02f);
+    bool opened = false;
+    for (int i = 0; i < 400 && !opened; ++i) {
+      // The stick pushed towards the trigger as the character faces.
+      const engine::Vector3 p = me->transform().position();
+      const float yaw = me->rotationYmouseX * engine::Mathf::Deg2Rad;
+      const float dx = onTrigger.x - p.x, dz = onTrigger.z - p.z;
+      engine::Vector2 way(dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw));
+      input.MoveTouch(5, way.magnitude() > 0.3f ? stick + way.normalized() * 120.0f : stick);
+      world.Frame(0.02f);
+      opened = door->status == 1;
+    }
+    input.EndTouch(5);
+    world.Frame(0.02f);
+    EXPECT_TRUE(opened) << "the door, with the player at " << me->transform().position().x << ", "
+                        << me->transform().position().z;
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
+  EXPECT_TRUE(seen);
+}
+
+// The rooms' swing door, used by the player, opens away from the player on
+// this client through the battle's hub, and a second use closes it.
+TEST(AssembledClientWorld, AUsedDoorOfTheRoomsOpensAndClosesThroughTheBattle) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-doors-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.mode = "knives";
+  battle.map = "rooms";
+  battle.minutes = 0.3;
+  battle.bots = 1;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    MapCharacter* me = BattleWorldView::current ? BattleWorldView::current->localPlayer() : nullptr;
+    ASSERT_NE(me, nullptr);
+    const std::vector<DoorScript*> doors = world.FindObjectsOfType<DoorScript>();
+    ASSERT_FALSE(doors.empty());
+    DoorScript& door = *doors.front();
+    const MapItemProps* props = door.GetComponent<MapItemProps>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->state, 0);
+    door.Activate(*me);
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_NE(props->state, 0) << "opened";
+    door.Activate(*me);
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_EQ(props->state, 0) << "closed again";
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle, [] { Vexel::GPS->botConfig().meleeDamageChance = 0; });
+  EXPECT_TRUE(seen);
+}
+
 // A bot that kills the local player is outlined through walls while the player
 // lies dead, and a tap on the screen's free part, the respawn, takes the outline off.
 TEST(AssembledClientCharacter, TheKillerIsOutlinedWhileThePlayerIsDeadAndNotAfterTheRespawn) {
@@ -2973,7 +3064,7 @@ struct MatchWatch {
   int botTeamKills = 0;  // deaths of a character at the hand of a bot of its own side
   int ladder = 0;        // the gun game's highest step of the local player
   std::map<const PlayerScript*, int> deaths;
-  float nearestExit = 1e9f;  // the local player's closest approach to a map exit
+  float nearestExit = 1e9f;  // the local player's closest approach to a map exit's volume
 
   void Frame(BattleControllerScript& bcs) {
     const bool sides = bcs.gameTypeController_ != nullptr && bcs.gameTypeController_->isTeamController();
@@ -2995,8 +3086,8 @@ struct MatchWatch {
       ladder = std::max(ladder, gungame->_level);
     if (bcs.gameType == GameType::bunnyhop && bcs.ps)
       for (const TriggerScript* t : engine::World::Get().FindObjectsOfType<TriggerScript>())
-        if (t->type == TriggerType::exit)
-          nearestExit = std::min(nearestExit, engine::Vector3::Distance(bcs.ps->transform().position(), t->transform().position()));
+        if (const auto* box = t->type == TriggerType::exit ? t->GetComponent<engine::BoxCollider>() : nullptr)
+          nearestExit = std::min(nearestExit, std::sqrt(box->bounds().SqrDistance(bcs.ps->transform().position())));
   }
 };
 
@@ -3103,7 +3194,10 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
         })) << printed;
         break;
       case exit:
-        EXPECT_LT(watch.nearestExit, 1.5f) << "the course was run to its exit";
+        // The character entering the exit's volume fires it, which wins the match there.
+        EXPECT_EQ(result.outcome, "win") << "the course was run to its exit\n" << printed;
+        EXPECT_EQ(result.modeScore, "the exit reached");
+        EXPECT_LT(watch.nearestExit, 0.5f) << "the run itself came within the character's radius of the exit";
         break;
       case none:
         break;
