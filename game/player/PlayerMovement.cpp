@@ -22,7 +22,6 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
-#include "game/combat/EffectRandom.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/MyCharacterController.h"
@@ -221,12 +220,7 @@ void PlayerScript::PlayStepSound() {
     if (entry >= 0) clips = &sounds->footStepMaterials[static_cast<size_t>(entry)].footStep;
   }
   if (clips->empty()) return;
-  // Which step clip sounds is no part of play: a generator of its own keeps
-  // the match's shared sequence where it was.
-  static EffectRandom random(151);
-  const int count = static_cast<int>(clips->size());
-  const int pick = random.Draw([count] { return engine::Random::Range(0, count); });
-  source->PlayOneShot((*clips)[static_cast<size_t>(pick)]);
+  source->PlayOneShot((*clips)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips->size())))]);
 }
 
 void PlayerScript::setPhy(int kind) { PhyDelegate = kind != 0 ? &PlayerScript::DropPhyUpdate : &PlayerScript::BunnnyPhyUpdate; }
