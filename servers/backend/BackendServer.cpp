@@ -1879,7 +1879,10 @@ std::optional<int64_t> BackendServer::Impl::PlayedSeconds(const Call& call, cons
   const json match = call.profile.value("match", json());
   if (!match.is_object() || match.value("room", std::string()) != room || match.value("gt", int64_t{-1}) != gameType)
     return std::nullopt;
-  const int64_t since = std::max(match.value("started", int64_t{0}) - kMatchGraceSeconds, call.Get("lastReport"));
+  // A report always comes before the next match's start, so a last report after this start only
+  // means the clock went back (a stepped clock of an earlier run, say): it then takes nothing.
+  const int64_t started = match.value("started", int64_t{0});
+  const int64_t since = std::max(started - kMatchGraceSeconds, std::min(call.Get("lastReport"), started));
   return std::clamp<int64_t>(Now() - since, 0, kFullMatchSeconds);
 }
 

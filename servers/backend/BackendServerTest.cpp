@@ -836,12 +836,15 @@ TEST(BackendServer, HostileRequestsAreRefused) {
       {"the same match reported again in another body", "15", extra, "1"},
       {"a start report", "14", start, ""},
       {"its result at once after the last", "15", Report("4", 1000, 0, 4, kWin, 0), "1"},
-      {"a tenth of a match later, more than a tenth of its experience", "15", Report("5", 5001, 0, 4, kWin, 0), "1", 30},
+      {"a tenth of a match later, more than a tenth of its experience", "15", Report("5", 5001, 0, 4, kWin, 0), "1",
+       30},
       {"a tenth of a match's experience", "15", Report("6", 4900, 0, 4, kWin, 0), kTaken},
       {"a start report", "14", start, "", 60},
       {"the match left at once, nothing gained", "15", Report("7", 0, 0, 4, kExit, 0), kTaken},
       {"a start report", "14", start, ""},
       {"its result at once, which the empty report took no time from", "15", Report("8", 4900, 0, 4, kWin, 0), kTaken},
+      {"a start report once the clock went back", "14", start, "", -600},
+      {"a tenth of a match's experience a tenth of a match later", "15", Report("9", 4900, 0, 4, kWin, 0), kTaken, 30},
   };
   for (const Case& c : cases) {
     now += c.wait;
@@ -864,8 +867,8 @@ TEST(BackendServer, HostileRequestsAreRefused) {
   now += 3600;
   EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "1"}, {"gold", "5"}, {"n", "again"}})), "5");
   const json r = Login(backend).params["r"];
-  EXPECT_EQ(r[10], "10800");
-  EXPECT_EQ(r[5], std::to_string(1000 + 100 + 3 * 20 + 13 * 5));  // the match, three won matches' prize cards, 13 videos
+  EXPECT_EQ(r[10], "15700");
+  EXPECT_EQ(r[5], std::to_string(1000 + 100 + 4 * 20 + 13 * 5));  // the match, four won matches' prize cards, 13 videos
 }
 
 }  // namespace
