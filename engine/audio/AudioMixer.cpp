@@ -77,6 +77,44 @@ void AudioMixer::Mix(float* out, size_t frames) {
   for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * volume, -1.0f, 1.0f);
 }
 
+namespace {
+
+struct Ramp {
+  float l, r, dl, dr;
+};
+
+// `frames` frames of a clip from `pos`, each of whose next samples lies inside the clip: no wrap and no check. The
+// place steps in 32.32 fixed point, and the gains only when they move, so no frame waits on a float sum before it.
+template <bool kStereo, bool kRamp>
+double MixRun(const int16_t* s, double pos, double step, size_t frames, float* out, Ramp& gain) {
+  constexpr double kOne = 4294967296.0;
+  constexpr float kFraction = 1.0f / 4294967296.0f;
+  uint64_t at = static_cast<uint64_t>(pos * kOne);
+  const uint64_t by = static_cast<uint64_t>(step * kOne);
+  float gl = gain.l, gr = gain.r;
+  for (size_t i = 0; i < frames; ++i, at += by) {
+    const size_t k = static_cast<size_t>(at >> 32);
+    const float frac = static_cast<float>(static_cast<uint32_t>(at)) * kFraction;
+    if constexpr (kStereo) {
+      out[2 * i] += (s[2 * k] + (s[2 * k + 2] - s[2 * k]) * frac) * gl;
+      out[2 * i + 1] += (s[2 * k + 1] + (s[2 * k + 3] - s[2 * k + 1]) * frac) * gr;
+    } else {
+      const float m = s[k] + (s[k + 1] - s[k]) * frac;
+      out[2 * i] += m * gl;
+      out[2 * i + 1] += m * gr;
+    }
+    if constexpr (kRamp) {
+      gl += gain.dl;
+      gr += gain.dr;
+    }
+  }
+  gain.l = gl;
+  gain.r = gr;
+  return static_cast<double>(at) / kOne;
+}
+
+}  // namespace
+
 void AudioMixer::MixOne(const MixVoice& v, Playing& p, float* out, size_t frames, bool heard) const {
   if (v.stream) return MixStream(v, p, out, frames, heard);
   const PcmData& pcm = *v.pcm;
@@ -97,12 +135,26 @@ void AudioMixer::MixOne(const MixVoice& v, Playing& p, float* out, size_t frames
   const int16_t* s = pcm.samples.data();
   const bool stereo = pcm.channels == 2;
   // The gains move to the new ones over the block, so a change makes no click.
-  float gl = p.left * kScale, gr = p.right * kScale;
-  const float dl = (v.left * kScale - gl) / static_cast<float>(frames);
-  const float dr = (v.right * kScale - gr) / static_cast<float>(frames);
+  Ramp gain{p.left * kScale, p.right * kScale, 0, 0};
+  gain.dl = (v.left * kScale - gain.l) / static_cast<float>(frames);
+  gain.dr = (v.right * kScale - gain.r) / static_cast<float>(frames);
+  const bool ramp = gain.dl != 0 || gain.dr != 0;
   double pos = p.position;
   const double end = static_cast<double>(length);
-  for (size_t i = 0; i < frames; ++i, gl += dl, gr += dr) {
+  for (size_t i = 0; i < frames;) {
+    // The frames whose next sample lies inside the clip, a frame short of its end for rounding, mix without a check.
+    const double room = (end - 2 - pos) / step;
+    if (room >= 1) {
+      const size_t run = std::min(frames - i, static_cast<size_t>(room));
+      float* to = out + 2 * i;
+      if (stereo)
+        pos = ramp ? MixRun<true, true>(s, pos, step, run, to, gain) : MixRun<true, false>(s, pos, step, run, to, gain);
+      else
+        pos =
+            ramp ? MixRun<false, true>(s, pos, step, run, to, gain) : MixRun<false, false>(s, pos, step, run, to, gain);
+      i += run;
+      continue;
+    }
     const size_t at = static_cast<size_t>(pos);
     const float frac = static_cast<float>(pos - static_cast<double>(at));
     // The frame after the last is the first again when looping, so the wrap has no gap.
@@ -114,8 +166,11 @@ void AudioMixer::MixOne(const MixVoice& v, Playing& p, float* out, size_t frames
     } else {
       l = r = s[at] + (s[after] - s[at]) * frac;
     }
-    out[2 * i] += l * gl;
-    out[2 * i + 1] += r * gr;
+    out[2 * i] += l * gain.l;
+    out[2 * i + 1] += r * gain.r;
+    gain.l += gain.dl;
+    gain.r += gain.dr;
+    ++i;
     pos += step;
     if (pos >= end) {
       if (!v.loop) {

@@ -105,6 +105,33 @@ TEST(AudioMixer, ResamplesByRateAndPitch) {
   }
 }
 
+// Between its samples a resampled clip reads the straight line through them, in each channel, across blocks.
+TEST(AudioMixer, AResampledClipReadsBetweenItsSamples) {
+  for (const bool stereo : {false, true}) {
+    auto pcm = std::make_shared<PcmData>();
+    pcm->sampleRate = kRate * 3 / 4;  // three frames of the clip to four of the mix
+    pcm->channels = stereo ? 2 : 1;
+    for (int i = 0; i < 100; ++i) {
+      pcm->samples.push_back(static_cast<int16_t>(i + 1));
+      if (stereo) pcm->samples.push_back(static_cast<int16_t>(-2 * (i + 1)));
+    }
+    AudioMixer mixer(kRate);
+    MixFrame frame;
+    frame.voices = {Voice(1, pcm)};
+    mixer.Submit(frame);
+    std::vector<float> heard;
+    for (int block = 0; block < 3; ++block) {
+      const std::vector<float> out = Mix(mixer, 45);
+      heard.insert(heard.end(), out.begin(), out.end());
+    }
+    for (size_t i = 0; i * 3 < 98 * 4; ++i) {
+      const float place = 1 + 0.75f * static_cast<float>(i);
+      ASSERT_NEAR(heard[2 * i] * 32768, place, 1e-3f) << (stereo ? "stereo" : "mono") << " frame " << i;
+      ASSERT_NEAR(heard[2 * i + 1] * 32768, stereo ? -2 * place : place, 2e-3f) << "frame " << i;
+    }
+  }
+}
+
 TEST(AudioMixer, APausedListenerIsSilentAndHoldsEveryVoice) {
   AudioMixer mixer(kRate);
   MixFrame frame;
