@@ -66,24 +66,21 @@ int main(int argc, char** argv) {
     if (!WriteMesh(packs / "Assets6" / (vexel::looks::WeaponModelPath(w.weapon) + ".mesh"),
                    vexel::looks::BoxesMesh(vexel::looks::WeaponBoxes(w.weaponGroup))))
       return 1;
-  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedMonsters())
-    if (!WriteMesh(packs / "Assets3" / (vexel::looks::MonsterModelPath(m.name) + ".mesh"),
-                   vexel::looks::BoxesMesh(m.boxes)))
-      return 1;
-  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedItems())
-    if (!WriteMesh(packs / "Assets3" / (vexel::looks::ItemModelPath(m.name) + ".mesh"),
-                   vexel::looks::BoxesMesh(m.boxes)))
-      return 1;
+  // The template models: each list, the pack it ships in, and its meshes' paths there.
+  using Models = const std::vector<vexel::looks::TemplateModel>&;
+  const struct {
+    Models models;
+    const char* pack;
+    std::string (*path)(const std::string&);
+  } kTemplateModels[] = {{vexel::looks::ShippedMonsters(), "Assets3", vexel::looks::MonsterModelPath},
+                         {vexel::looks::ShippedItems(), "Assets3", vexel::looks::ItemModelPath},
+                         {vexel::looks::ShippedClothes(), "Assets5", vexel::looks::ClothesModelPath},
+                         {vexel::looks::ShippedRangeModels(), "Assets3", vexel::looks::RangeModelPath}};
+  for (const auto& list : kTemplateModels)
+    for (const vexel::looks::TemplateModel& m : list.models)
+      if (!WriteMesh(packs / list.pack / (list.path(m.name) + ".mesh"), vexel::looks::BoxesMesh(m.boxes))) return 1;
   for (const vexel::looks::VehiclePart& m : vexel::looks::ShippedVehicleParts())
     if (!WriteMesh(packs / "Assets3" / (vexel::looks::VehicleModelPath(m.name) + ".mesh"),
-                   vexel::looks::BoxesMesh(m.boxes)))
-      return 1;
-  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedClothes())
-    if (!WriteMesh(packs / "Assets5" / (vexel::looks::ClothesModelPath(m.name) + ".mesh"),
-                   vexel::looks::BoxesMesh(m.boxes)))
-      return 1;
-  for (const vexel::looks::TemplateModel& m : vexel::looks::ShippedRangeModels())
-    if (!WriteMesh(packs / "Assets3" / (vexel::looks::RangeModelPath(m.name) + ".mesh"),
                    vexel::looks::BoxesMesh(m.boxes)))
       return 1;
   const std::string body = vexel::looks::BoxesMesh(vexel::looks::CharacterBoxes(), vexel::looks::CharacterBones());
