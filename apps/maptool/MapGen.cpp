@@ -145,12 +145,12 @@ void OpenLayout(GeneratedMap& m, int scale) {
     for (int z : {12, 28, 52}) at(K::waypoint, x, z);
 }
 
-// The bunny-hop exit by the low-x wall, and the battle-royale zone over the
-// whole square with five places it may close on, at `scale` times 64 x 64 cells.
-void ExitAndZone(GeneratedMap& m, int scale) {
+// The battle-royale zone over the whole square with five places it may close
+// on, at `scale` times 64 x 64 cells. No exit: no game type played here has a
+// goal at one, and an exit reached in those types reports its lost message.
+void RoyaleZone(GeneratedMap& m, int scale) {
   Scene s{m};
   auto at = [&](K kind, int x, int z, uint16_t id = 0) { s.At(kind, x * scale, z * scale, id); };
-  at(K::exitTrigger, 3, 32, 2);
   // The disc reaches the corners: half the diagonal, and room for the cell
   // the middle's cover moves it to.
   at(K::zone, 32, 32, static_cast<uint16_t>(48 * scale));
@@ -183,7 +183,7 @@ GeneratedMap FlatArena() {
   }
   Box(g, 28, 4, 31, 35, 6, 32, kGlass);
   OpenLayout(m, 1);
-  ExitAndZone(m, 1);
+  RoyaleZone(m, 1);
   Scene{m}.Camera(32, 18, 2, 35, 0);
   return m;
 }
@@ -210,7 +210,7 @@ GeneratedMap Terrain(int sizeX, int sizeY, int sizeZ) {
         g.set(x, h + 1, z, (pick >> 3) % 2 ? kStone : kPlanks, 1 + static_cast<int>((pick >> 4) % 91));
     }
   OpenLayout(m, std::max(1, std::min(sizeX, sizeZ) / 64));
-  ExitAndZone(m, std::max(1, std::min(sizeX, sizeZ) / 64));
+  RoyaleZone(m, std::max(1, std::min(sizeX, sizeZ) / 64));
   Scene{m}.Camera(static_cast<float>(sizeX) / 2, static_cast<float>(sizeY) - 4, 2, 35, 0);
   return m;
 }

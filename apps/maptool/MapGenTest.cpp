@@ -295,7 +295,6 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
     if (map.name.starts_with("sr_mission")) {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::monsterSpawn, MapSceneKind::waypoint})
         EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
-      EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "sr_mission2" ? 1 : 0);
       EXPECT_EQ(count[MapSceneKind::missionActivator], map.name == "sr_mission2" ? 1 : 0);
       EXPECT_EQ(count[MapSceneKind::zone], 0);
     } else if (map.name == "duel") {
@@ -311,11 +310,12 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
                                 MapSceneKind::cameraPlace})
         EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
     }
-    // The open maps have room for vehicles, a bunny-hop exit and a
-    // battle-royale zone whose disc covers the whole map at first.
+    // Only the maps of the types won at an exit have one: the course and the run.
+    EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "course" || map.name == "sr_mission2" ? 1 : 0);
+    // The open maps have room for vehicles and a battle-royale zone whose
+    // disc covers the whole map at first.
     if (map.name == "arena" || map.name == "terrain") {
       EXPECT_EQ(count[MapSceneKind::vehicleSpawn], 2);
-      EXPECT_EQ(count[MapSceneKind::exitTrigger], 1);
       EXPECT_EQ(count[MapSceneKind::zoneCentre], 5);
       ASSERT_EQ(count[MapSceneKind::zone], 1);
       for (const MapSceneObject& o : map.scene.objects) {
@@ -326,7 +326,6 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       }
     } else if (!map.name.starts_with("sr_mission")) {
       EXPECT_EQ(count[MapSceneKind::zone], 0);
-      EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "course" ? 1 : 0);
     }
     // Only the range has targets, each on a scene view of its own beside the loot's.
     EXPECT_EQ(count[MapSceneKind::target], map.name == "sr_polygon" ? 15 : 0);

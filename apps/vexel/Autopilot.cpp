@@ -767,8 +767,10 @@ void Autopilot::Fight() {
 }
 
 // Every other grenade comes from the HUD's item bar, the rest by the G key, which
-// also throws when the bar shows no grenade within reach; false while the finger is busy.
+// also throws when the bar shows no grenade within reach; false while the finger or the hands are busy.
 bool Autopilot::Throw() {
+  // No hand is free for a grenade while a reload runs.
+  if (Me()->rechargingWeapon()) return false;
   UIHUD* hud = TheHud();
   auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
   if (bar != nullptr && 2 * counts_.itemUses <= counts_.grenades)

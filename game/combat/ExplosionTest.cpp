@@ -143,6 +143,22 @@ TEST(Rockets, OneContactOnlyAndRadiusZeroHitsOnlyTheTouchedCollider) {
   }
 }
 
+TEST(Rockets, AFastRocketStopsAtAThinWallBetweenTwoFramesPlaces) {
+  // At 200 units a second a frame moves the rocket 2 to 4 units, from one side of the wall to the other.
+  CombatWorld w;
+  HitPawn& shooter = w.Pawn("shooter", {2, 0, 2}, 1001);
+  HitPawn& wall = w.Pawn("wall", {25, 0, 16}, 2001, true, {0.2f, 2, 4});
+  HitPawn& behind = w.Pawn("behind", {30, 0, 16}, 3001, true, {1, 2, 4});
+  w.Build();
+  RocketScript& rocket = Rocket(w, shooter, 0);
+  rocket.flySpeed = 200;
+  engine::Ref<engine::SceneObject> object(&rocket.gameObject());
+  w.client.world.StepSeconds(0.3);
+  ASSERT_EQ(wall.hits.size(), 1u);
+  EXPECT_TRUE(behind.hits.empty());
+  EXPECT_FALSE(object);
+}
+
 TEST(Rockets, ASecondContactDoesNothingAndARemoteRocketPushesButSendsNothing) {
   CombatWorld w;
   HitPawn& shooter = w.Pawn("shooter", {2, 0, 2}, 1001);

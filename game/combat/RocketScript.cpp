@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/app/GameUtils.h"
@@ -44,10 +45,35 @@ void RocketScript::Ignite() {
   if (engine::Rigidbody* rb = body()) rb->set_detectCollisions(true);
 }
 
+// A rocket covers a block's depth in a frame or two, so a contact found only
+// where it stands lets it pass through walls and floors: the path to its next
+// place is swept first, and what it would cross ends it there.
+bool RocketScript::SweepHits(const engine::Vector3& step) {
+  engine::Rigidbody* rb = body();
+  const float length = step.magnitude();
+  if (rb == nullptr || !rb->detectCollisions() || length <= 0) return false;
+  const auto* sphere = GetComponent<engine::SphereCollider>();
+  const float radius = sphere != nullptr ? sphere->radius() : 0.1f;
+  const int layer = gameObject().layer();
+  int mask = 0;
+  for (int other = 0; other < 32; ++other)
+    if (!engine::Physics::GetIgnoreLayerCollision(layer, other)) mask |= 1 << other;
+  engine::RaycastHit hit;
+  const engine::Vector3 from = rb->position(), direction = step / length;
+  if (!engine::Physics::SphereCast(from, radius, direction, hit, length, mask, engine::QueryTriggerInteraction::Ignore) ||
+      hit.collider == nullptr)
+    return false;
+  transform().set_position(from + direction * hit.distance);
+  Explode(*hit.collider);
+  return true;
+}
+
 void RocketScript::Update() {
   engine::Rigidbody* rb = body();
   if (rb == nullptr || dead) return;
   engine::Transform* view = rocketView ? &rocketView->transform() : nullptr;
+  const float dt = engine::Time::deltaTime();
+  if (SweepHits((rb->useGravity() ? rb->velocity() : flyDirection * flySpeed) * dt)) return;
   if (!rb->useGravity()) {
     rb->MovePosition(rb->position() + flyDirection * (flySpeed * engine::Time::deltaTime()));
     if (view != nullptr)

@@ -46,6 +46,8 @@ class RocketScript : public engine::Behaviour {
 
  private:
   engine::Rigidbody* body() const;
+  // True when the path `step` from here crosses a collider, which the rocket then explodes on.
+  bool SweepHits(const engine::Vector3& step);
 
   ENGINE_MESSAGES(RocketScript)
 };
