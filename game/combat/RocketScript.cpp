@@ -60,7 +60,8 @@ bool RocketScript::SweepHits(const engine::Vector3& step) {
     if (!engine::Physics::GetIgnoreLayerCollision(layer, other)) mask |= 1 << other;
   engine::RaycastHit hit;
   const engine::Vector3 from = rb->position(), direction = step / length;
-  if (!engine::Physics::SphereCast(from, radius, direction, hit, length, mask, engine::QueryTriggerInteraction::Ignore) ||
+  if (!engine::Physics::SphereCast(from, radius, direction, hit, length, mask,
+                                   engine::QueryTriggerInteraction::Ignore) ||
       hit.collider == nullptr)
     return false;
   transform().set_position(from + direction * hit.distance);
