@@ -382,6 +382,33 @@ const std::vector<TemplateModel>& ShippedRangeModels() {
 
 std::string RangeModelPath(const std::string& model) { return "Range/" + model + "Model"; }
 
+const std::vector<TemplateModel>& ShippedHands() {
+  static const Colour kSkin{224, 172, 140, 255}, kSleeve{84, 90, 74, 255}, kBlack{30, 30, 34, 255},
+      kLeather{46, 36, 30, 255};
+  // The right hand closes on the grip (its front at the origin, 0.12 tall) with the forearm back
+  // and down toward the camera; the left hand holds the body from below ahead of the grip.
+  const auto palms = [](float grow, const Colour& c) {
+    return std::vector<ModelBox>{Box(0, -0.07f, -0.015f, 0.075f + grow, 0.1f + grow, 0.08f + grow, c),
+                                 Box(-0.005f, -0.02f, 0.13f, 0.08f + grow, 0.05f + grow, 0.09f + grow, c)};
+  };
+  const auto fingers = [](float grow, const Colour& c) {
+    return std::vector<ModelBox>{Box(0, -0.06f, 0.035f, 0.07f + grow, 0.08f + grow, 0.022f + grow, c),
+                                 Box(-0.04f, 0, 0, 0.02f + grow, 0.02f + grow, 0.06f + grow, c),
+                                 Box(-0.005f, 0, 0.19f, 0.075f + grow, 0.03f + grow, 0.035f + grow, c)};
+  };
+  static const std::vector<TemplateModel> hands = {
+      {"Hands", "weapon/Hands",
+       Plus(palms(0, kSkin), {Box(0.03f, -0.15f, -0.2f, 0.085f, 0.085f, 0.3f, kSleeve),
+                              Box(-0.09f, -0.07f, -0.02f, 0.085f, 0.085f, 0.22f, kSleeve)})},
+      {"Fingers", "weapon/Fingers", fingers(0, kSkin)},
+      // Gloves that hide the fingers cover them; fingerless ones only the palms.
+      {"TacGlovesHands", "weapon/Gloves", Plus(palms(0.01f, kBlack), fingers(0.008f, kBlack))},
+      {"FingerlessGlovesHands", "weapon/Gloves", palms(0.01f, kLeather)}};
+  return hands;
+}
+
+std::string HandsModelPath(const std::string& name) { return "Players/Hands/" + name; }
+
 std::string VehicleModelPath(const std::string& mesh) { return "Vehicles/" + mesh + "Model"; }
 
 std::string WeaponModelPath(const std::string& weapon) { return "weapons/" + weapon + "/Model"; }

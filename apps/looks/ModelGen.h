@@ -72,6 +72,11 @@ std::string ClothesModelPath(const std::string& piece);  // under Assets5, witho
 // in code by the map scenes and the tutorial (Assets3/Range).
 const std::vector<TemplateModel>& ShippedRangeModels();
 std::string RangeModelPath(const std::string& model);  // under Assets3, without ".mesh"
+// The first-person hands (Assets5/Players/Hands) in the space of a weapon's first-person model (the
+// grip at the origin, +z ahead), drawn by its rig's renderer at `parent`: the skins' hands and
+// fingers, and each pair of gloves' hands.
+const std::vector<TemplateModel>& ShippedHands();
+std::string HandsModelPath(const std::string& name);  // under Assets5, without ".mesh"
 // The pack path of a weapon's model mesh (under Assets6), without ".mesh".
 std::string WeaponModelPath(const std::string& weapon);
 

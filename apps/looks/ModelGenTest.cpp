@@ -27,6 +27,10 @@ TEST(ModelGen, TheShippedModelsAreTheGeneratorsAndThePrefabsDrawThem) {
     const std::string reference = "\"sharedMesh\": \"" + WeaponModelPath(w.weapon) + "\"";
     for (const char* prefab : {"/First.prefab", "/Third.prefab"})
       EXPECT_NE(Shipped("weapons/" + w.weapon + prefab).find(reference), std::string::npos) << w.weapon << prefab;
+    // The first-person rig holds the hands at the model's grip.
+    EXPECT_NE(Shipped("weapons/" + w.weapon + "/First.prefab").find(R"("Hands": "weapon/Body/Hands")"),
+              std::string::npos)
+        << w.weapon;
   }
 }
 
@@ -77,6 +81,20 @@ TEST(ModelGen, EveryMonsterBattleItemPieceOfClothingAndRangeTargetHasItsShippedM
                   .find(R"({"type": "MeshFilter", "fields": {"sharedMesh": ")" + ClothesModelPath(m.name) + "\"}}"),
               std::string::npos)
         << m.name;
+  }
+  // The hands are the skins' (their skin meshes name them) and the gloves' (their first-person piece).
+  const std::string skinHands = Shipped("Players/Hands/SkinHands.skinres", "Assets5");
+  for (const TemplateModel& m : ShippedHands()) {
+    EXPECT_EQ(Shipped(HandsModelPath(m.name) + ".mesh", "Assets5"), BoxesMesh(m.boxes))
+        << m.name << ": run vexel-looks";
+    const std::string reference = "\"" + HandsModelPath(m.name) + "\"";
+    if (m.name == "Hands" || m.name == "Fingers") {
+      EXPECT_NE(skinHands.find(reference), std::string::npos) << m.name;
+    } else {
+      const std::string gloves = m.name.substr(0, m.name.size() - std::string("Hands").size());
+      EXPECT_NE(Shipped("clothes/pieces/" + gloves + ".prefab", "Assets5").find(reference), std::string::npos)
+          << m.name;
+    }
   }
   for (const TemplateModel& m : ShippedRangeModels())
     EXPECT_EQ(Shipped(RangeModelPath(m.name) + ".mesh", "Assets3"), BoxesMesh(m.boxes))

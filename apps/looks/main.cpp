@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   } kTemplateModels[] = {{vexel::looks::ShippedMonsters(), "Assets3", vexel::looks::MonsterModelPath},
                          {vexel::looks::ShippedItems(), "Assets3", vexel::looks::ItemModelPath},
                          {vexel::looks::ShippedClothes(), "Assets5", vexel::looks::ClothesModelPath},
-                         {vexel::looks::ShippedRangeModels(), "Assets3", vexel::looks::RangeModelPath}};
+                         {vexel::looks::ShippedRangeModels(), "Assets3", vexel::looks::RangeModelPath},
+                         {vexel::looks::ShippedHands(), "Assets5", vexel::looks::HandsModelPath}};
   for (const auto& list : kTemplateModels)
     for (const vexel::looks::TemplateModel& m : list.models)
       if (!WriteMesh(packs / list.pack / (list.path(m.name) + ".mesh"), vexel::looks::BoxesMesh(m.boxes))) return 1;

@@ -380,27 +380,39 @@ TEST_F(Look, HandsTakeTheTeamMaterialAndGlovesMayHideTheFingers) {
   auto piece = std::make_shared<engine::Template>("glovePiece", [](engine::SceneObject& o) {
     o.AddComponent<engine::SkinnedMeshRenderer>().sharedMesh = std::make_shared<engine::Mesh>("gloveMesh");
   });
+  // Gloves 0 bring a material per team, gloves 1 one for both.
   for (int id : {0, 1})
-    Vexel::RM->playerDress.Preset(id, std::make_shared<engine::Template>("dress", [piece](engine::SceneObject& o) {
-      auto& d = o.AddComponent<DressItemsScript>();
-      d.dressItemsPrefabs = {piece};
-      d.FBX_material = std::make_shared<engine::Material>("glove");
-    }));
+    Vexel::RM->playerDress.Preset(id, std::make_shared<engine::Template>("dress", [piece, id](engine::SceneObject& o) {
+                                    auto& d = o.AddComponent<DressItemsScript>();
+                                    d.dressItemsPrefabs = {piece};
+                                    if (id == 0)
+                                      d.FBX_material = {std::make_shared<engine::Material>("gloveRed"),
+                                                        std::make_shared<engine::Material>("gloveBlue")};
+                                    else
+                                      d.FBX_material = {std::make_shared<engine::Material>("glove")};
+                                  }));
 
   struct Case {
     std::string clothes;
     int team;
     const char* material;
     bool fingers;
+    const char* gloves;  // the gloves' material after the call
   };
-  for (const Case& c : {Case{"", 0, "red", true}, Case{"", 1, "blue", true}, Case{"-1;0;-1", 2, "blue", false},
-                        Case{"-1;1", 0, "red", true}, Case{"-1;x;-1", 1, "blue", true},
-                        Case{"-1;99999", 1, "blue", true}}) {
+  for (const Case& c : {Case{"", 0, "red", true, nullptr}, Case{"", 1, "blue", true, nullptr},
+                        Case{"-1;0;-1", 2, "blue", false, "gloveBlue"}, Case{"-1;0", 0, "red", false, "gloveRed"},
+                        Case{"-1;0", -1, "blue", false, "gloveBlue"}, Case{"-1;1", 0, "red", true, "glove"},
+                        Case{"-1;1", 1, "blue", true, "glove"}, Case{"-1;x;-1", 1, "blue", true, nullptr},
+                        Case{"-1;99999", 1, "blue", true, nullptr}}) {
     SCOPED_TRACE("clothes \"" + c.clothes + "\" team " + std::to_string(c.team));
     weapon->DressHands(c.clothes, 2, c.team);
     EXPECT_EQ(parts.Hands->sharedMaterial()->shader, c.material);
     EXPECT_EQ(parts.Hands->sharedMesh->name(), "hands");
     EXPECT_EQ(parts.Gloves[1]->enabled, c.fingers);
+    if (c.gloves != nullptr) {
+      ASSERT_NE(parts.Gloves[0]->sharedMaterial(), nullptr);
+      EXPECT_EQ(parts.Gloves[0]->sharedMaterial()->shader, c.gloves);
+    }
   }
   EXPECT_EQ(parts.Gloves[0]->sharedMesh->name(), "gloveMesh");
   weapon->SniperLeensHide(true);  // the scope view hides the rig

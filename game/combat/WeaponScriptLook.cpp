@@ -669,10 +669,12 @@ void WeaponScript::DressGloves(int glovesId, int team) {
   std::shared_ptr<engine::Template> t = Vexel::RM->playerDress[glovesId];
   auto* dress = t ? t->Prototype().GetComponent<DressItemsScript>() : nullptr;
   if (dress == nullptr || dress->dressItemsPrefabs.empty() || !dress->dressItemsPrefabs.front()) return;
-  // The clothes template carries one material for both teams.
-  (void)team;
+  const auto& materials = dress->FBX_material;
+  // Team 0 wears the first, every other team (and none) the second, as the hands do.
+  const size_t pick = materials.size() < 2 || team == 0 ? 0 : 1;
+  std::shared_ptr<engine::Material> material = pick < materials.size() ? materials[pick] : nullptr;
   auto* piece = dress->dressItemsPrefabs.front()->Prototype().GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
-  if (piece != nullptr) game::GameUtils::ChangeSkinnedMesh(*gloves, *piece, dress->FBX_material);
+  if (piece != nullptr) game::GameUtils::ChangeSkinnedMesh(*gloves, *piece, std::move(material));
   InventoryScript* is = Vexel::IS.get();
   const DressDescObj* rec = is != nullptr ? is->Dress(glovesId) : nullptr;
   if (rec != nullptr && rec->SkinDescObj != nullptr && rec->SkinDescObj->ShaderColorMode != SpecialColorMode::none)

@@ -1,10 +1,8 @@
 #include "game/player/PlayerLinks.h"
-#include "game/world/WeaponModelParts.h"
-
-#include "game/net/CompactValues.h"
 
 #include <charconv>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/physics/CharacterController.h"
@@ -25,9 +23,11 @@
 #include "game/player/RagdollHeadHelper.h"
 #include "game/player/ShakeSource.h"
 #include "game/player/SmoothFollow.h"
+#include "game/player/Spectator.h"
+#include "game/ui/arsenal/dressing/CharSkinMeshRes.h"
 #include "game/ui/arsenal/dressing/DressItemsScript.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
-#include "game/player/Spectator.h"
+#include "game/world/WeaponModelParts.h"
 
 namespace vexel {
 
@@ -137,6 +137,8 @@ void InstallPlayerLinks() {
   // The character's and the ragdoll's clothes, and the clothes templates.
   PackPrefab::RegisterType<DressScript>("DressScript");
   PackPrefab::RegisterType<DressItemsScript>("DressItemsScript");
+  // Each skin's first-person hands.
+  engine::AssetPack::RegisterLoader(".skinres", typeid(CharSkinMeshRes), CharSkinMeshRes::Load);
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);

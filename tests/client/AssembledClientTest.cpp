@@ -108,6 +108,7 @@
 #include "game/combat/WeaponWorld.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/DataTesting.h"
+#include "game/data/DressDescObj.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GunGameConfigObj.h"
@@ -1510,6 +1511,58 @@ TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfThe
     EXPECT_LT(engine::Vector3::Distance(muzzle, held->shotPointTr->position()), 1e-4f);
     EXPECT_GT(muzzle.y - weapon.position().y, 1.0f) << "shots leave from the muzzle at the eye";
   });
+}
+
+// The first-person rig wears the skin's hands in the team's material, and they
+// are drawn: hiding them changes the frame; gloves put on bring their own.
+TEST(AssembledClientCharacter, TheHeldWeaponsHandsAreTheSkinsOrTheGlovesAndAreDrawn) {
+  PlayOwnCharacter("fphands", 0.3, {}, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
+    std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
+    ASSERT_NE(gfx, nullptr) << "no off-screen drawing";
+    frames(2);
+    WeaponScript* held = me.weaponGOScript.get();
+    ASSERT_TRUE(held != nullptr && held->weaponCameraFollow);
+    engine::SkinnedMeshRenderer* hands = held->weaponCameraFollow->Hands.get();
+    ASSERT_TRUE(hands != nullptr && hands->sharedMesh && hands->sharedMaterial());
+    EXPECT_EQ(hands->sharedMesh->name(), "Hands");
+    EXPECT_EQ(hands->sharedMaterial()->name(), me.facts.team == 0 ? "HandsRed" : "HandsBlue");
+    int width = 0, height = 0;
+    const auto picture = [&] {
+      std::vector<uint8_t> rgb;
+      gfx->DrawFrame();
+      EXPECT_TRUE(gfx->device().ReadScreen(width, height, rgb));
+      return rgb;
+    };
+    const std::vector<uint8_t> shown = picture();
+    hands->enabled = false;
+    const std::vector<uint8_t> bare = picture();
+    hands->enabled = true;
+    ASSERT_EQ(shown.size(), bare.size());
+    int apart = 0;
+    for (size_t i = 0; i + 2 < shown.size(); i += 3)
+      if (std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]) >
+          24)
+        ++apart;
+    EXPECT_GT(apart, width * height / 400) << "the hands cover part of the frame";
+  });
+  // Gloves that hide the fingers put their own hands on the rig, in the team's material.
+  const auto gloves = [] {
+    std::vector<int>& worn = Vexel::GPS->playerCharConfig[0].clothes;
+    worn.assign(GameParamsScript::kClothesSlots, -1);
+    constexpr int kTacGloves = 2;  // in the catalogue's dress list
+    worn[static_cast<size_t>(InventoryDressDesc::SlotOf(DressGroup::hand))] = kTacGloves;
+  };
+  PlayOwnCharacter(
+      "fpgloves", 0.3, gloves, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
+        frames(2);
+        WeaponScript* held = me.weaponGOScript.get();
+        ASSERT_TRUE(held != nullptr && held->weaponCameraFollow && held->weaponCameraFollow->Gloves.size() == 2);
+        engine::SkinnedMeshRenderer* worn = held->weaponCameraFollow->Gloves[0].get();
+        ASSERT_TRUE(worn != nullptr && worn->sharedMesh && worn->sharedMaterial());
+        EXPECT_EQ(worn->sharedMesh->name(), "TacGlovesHands");
+        EXPECT_EQ(worn->sharedMaterial()->name(), me.facts.team == 0 ? "GlovesRed" : "GlovesBlue");
+        EXPECT_FALSE(held->weaponCameraFollow->Gloves[1]->enabled) << "the gloves hide the fingers";
+      });
 }
 
 // Drags on the HUD's look zone, as a player turns, until the eye looks at the

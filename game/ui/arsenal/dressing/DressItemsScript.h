@@ -16,7 +16,8 @@ class DressItemsScript : public engine::Behaviour {
   std::vector<std::shared_ptr<engine::Template>> dressItemsPrefabs;
   std::vector<int> transformToBind;  // per piece, its attachment place
   std::vector<engine::Ref<engine::SceneObject>> dressItems;
-  std::shared_ptr<engine::Material> FBX_material;
+  // The first piece's material by team: element team for teams 0 and 1, 1 for no team, 0 when alone.
+  std::vector<std::shared_ptr<engine::Material>> FBX_material;
   std::shared_ptr<engine::Template> shopGoPrefab;
 
   template <class F>
