@@ -390,7 +390,8 @@ TEST_F(Offline, ARemoteBodyGlowsWhileProtectedAndTakesItsOwnRimBack) {
   holder.RespMat->SetFloat("_RimAmount", 0.8f);
   holder.RespMat->SetFloat("_RimContrast", 2);
   victim->type = 1;
-  auto& skin = world.Spawn("skin", &victim->transform());
+  auto& model = world.Spawn("pl_Model", &victim->transform());
+  auto& skin = world.Spawn("skin", &model.transform());
   auto& body = skin.AddComponent<engine::SkinnedMeshRenderer>();
   auto& low = world.Spawn("low", &skin.transform()).AddComponent<engine::SkinnedMeshRenderer>();
   auto own = std::make_shared<engine::Material>();

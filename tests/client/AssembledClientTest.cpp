@@ -1514,7 +1514,8 @@ TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfThe
 }
 
 // The first-person rig wears the skin's hands in the team's material, and they
-// are drawn: hiding them changes the frame; gloves put on bring their own.
+// are drawn: hiding them changes the frame; gloves put on bring their own. The
+// body wears the skin's material.
 TEST(AssembledClientCharacter, TheHeldWeaponsHandsAreTheSkinsOrTheGlovesAndAreDrawn) {
   PlayOwnCharacter("fphands", 0.3, {}, [](engine::World&, const std::function<void(int)>& frames, PlayerScript& me) {
     std::unique_ptr<engine::gfx::Gfx> gfx = engine::gfx::Gfx::OpenOffscreen();
@@ -1526,6 +1527,12 @@ TEST(AssembledClientCharacter, TheHeldWeaponsHandsAreTheSkinsOrTheGlovesAndAreDr
     ASSERT_TRUE(hands != nullptr && hands->sharedMesh && hands->sharedMaterial());
     EXPECT_EQ(hands->sharedMesh->name(), "Hands");
     EXPECT_EQ(hands->sharedMaterial()->name(), me.facts.team == 0 ? "HandsRed" : "HandsBlue");
+    // The body under the model's "pl_Model" wears the skin's material (the first skin's, Ranger).
+    engine::Transform* body = me.transform().Find("pl_Model/skin");
+    ASSERT_TRUE(body != nullptr);
+    const auto* skin = body->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin != nullptr && skin->sharedMaterial());
+    EXPECT_TRUE(skin->sharedMaterial()->name().starts_with("Ranger")) << skin->sharedMaterial()->name();
     int width = 0, height = 0;
     const auto picture = [&] {
       std::vector<uint8_t> rgb;

@@ -38,7 +38,7 @@ TEST(CharacterPicture, TheBodyStandsOnItsSkeletonAndItsLegsSwingWhenItRuns) {
   ASSERT_TRUE(player);
   engine::SceneObject* body = engine::Instantiate(*player);
   ASSERT_NE(body, nullptr);
-  engine::Transform* skin = body->transform().Find("skin");
+  engine::Transform* skin = body->transform().Find("pl_Model/skin");
   ASSERT_NE(skin, nullptr);
   auto* renderer = skin->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
   ASSERT_TRUE(renderer && renderer->sharedMesh);
