@@ -473,13 +473,6 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     return Close(at, a, b, escape);
   }
 
-  // Splits' answer for the one range [at, at + count).
-  Split SplitOf(int at, int count) const {
-    Split s, none;
-    Splits(at, at + count, s, 0, 0, none);
-    return s;
-  }
-
   // The node of a subtree of `count` nodes over leaves a and b at `node`;
   // its merged box.
   Box Close(int node, Box a, Box b, int count) {
@@ -519,9 +512,22 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
   }
 
+  // Splits' answer for three items, its loops written out.
+  static Split TripleSplit(const Item* items) {
+    const F4 zero = {0, 0, 0, 0};
+    const F4 a = Load(items[0]), b = Load(items[1]), c = Load(items[2]);
+    const F4 m = (((zero + a) + b) + c) * (btScalar(1.) / btScalar(3.));
+    const F4 da = a - m, db = b - m, dc = c - m;
+    const F4 da2 = da * da, db2 = db * db, dc2 = dc * dc;
+    Split s;
+    for (int k = 0; k < 3; ++k) s.mean[k] = m[k];
+    s.axis = AxisOf(((zero + da2) + db2) + dc2, 3);
+    return s;
+  }
+
   // The same over three items: split after the first whatever the mean says.
   Box Triple(int at) {
-    const Split s = SplitOf(at, 3);
+    const Split s = TripleSplit(scratch_->items.data() + at);
     const float v = s.mean[s.axis];
     s.axis == 0 ? Partition<0>(at, at + 3, v) : s.axis == 1 ? Partition<1>(at, at + 3, v) : Partition<2>(at, at + 3, v);
     const int node = m_curNodeIndex++;
