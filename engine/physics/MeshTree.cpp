@@ -601,19 +601,35 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
     out.boxes.resize(n);
   else
     out.boxes.clear();
-  // The bounds as Vector3::Min and Max take them vertex after vertex, each
-  // box as std::min and std::max of its three: ties kept as each keeps them.
-  F4 lo = load(triangles[0]), hi = lo;
+  // Each box as std::min and std::max of its three. The bounds in three
+  // chains, one per corner, so that no chain waits on the others: equal
+  // floats have the same bits, but for zeros.
+  const F4 first = load(triangles[0]);
+  F4 loA = first, loB = first, loC = first, hiA = first, hiB = first, hiC = first;
   for (size_t t = 0; t < n; ++t) {
     const F4 a = load(triangles[3 * t]), b = load(triangles[3 * t + 1]), c = load(triangles[3 * t + 2]);
-    for (const F4& v : {a, b, c}) {
-      lo = Min(lo, v);
-      hi = Max(hi, v);
-    }
+    loA = Min(loA, a);
+    loB = Min(loB, b);
+    loC = Min(loC, c);
+    hiA = Max(hiA, a);
+    hiB = Max(hiB, b);
+    hiC = Max(hiC, c);
     if constexpr (kBoxes) {
       const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
       std::memcpy(out.boxes[t].min, &mn, sizeof mn);
       std::memcpy(out.boxes[t].max, &mx, sizeof mx);
+    }
+  }
+  F4 lo = Min(Min(loA, loB), loC), hi = Max(Max(hiA, hiB), hiC);
+  const F4 zero = {0, 0, 0, 0};
+  const I4 zeros = (lo == zero) | (hi == zero);
+  if (zeros[0] | zeros[1] | zeros[2]) {
+    // A bound of zero keeps the sign of the last zero in vertex order, as
+    // Vector3::Min and Max taken vertex after vertex keep it.
+    lo = hi = first;
+    for (int i : triangles) {
+      lo = Min(lo, load(i));
+      hi = Max(hi, load(i));
     }
   }
   out.lo = {lo[0], lo[1], lo[2]};

@@ -128,6 +128,15 @@ TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
          }
          return m;
        }},
+      // Bounds of zero reached as +0 and -0 (least x, greatest y): the last
+      // zero in vertex order gives the sign, here a first corner's.
+      {"signed zeros at the bounds",
+       [] {
+         Mesh m;
+         m.Add({0.0f, -0.0f, 5}, {1, -1, 5}, {-0.0f, 0.0f, 6});
+         m.Add({0.0f, -0.0f, 5}, {1, -1, 5}, {1, -1, 6});
+         return m;
+       }},
       {"a column's faces",
        [] {
          return Terrain(16, 16, {48, 0, 64});
