@@ -135,6 +135,8 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     btQuantizedBvhNode* const leaves = scratch.leaves.data();
     Box* const leafBoxes = scratch.boxes.data();
     Item* const items = scratch.items.data();
+    // The root's sum of centres, in item order, taken beside the other work of each leaf.
+    F4 rootSum = {0, 0, 0, 0}, lastCentre = rootSum;
     for (int t = 0; t < n; ++t) {
       const MeshBoxes::Box& tb = boxesIn[t];
       btQuantizedBvhNode& leaf = leaves[t];
@@ -144,9 +146,11 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       if (t > 0 && std::memcmp(&tb, &boxesIn[t - 1], sizeof tb) == 0) {
         leaf = leaves[t - 1];
         box = leafBoxes[t - 1];
-        item = items[t - 1];
+        // From the register, not read back from the item just written.
+        lastCentre[3] = static_cast<float>(t);
+        std::memcpy(&item, &lastCentre, sizeof item);
         leaf.m_escapeIndexOrTriangleIndex = t;
-        item.leaf = static_cast<float>(t);
+        rootSum += lastCentre;
         continue;
       }
       F4 mn, mx;
@@ -163,6 +167,8 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       F4 centre = btScalar(0.5) * (uhi + ulo);
       centre[3] = static_cast<float>(t);
       std::memcpy(&item, &centre, sizeof item);
+      rootSum += centre;
+      lastCentre = centre;
       const U8 q = Pack6(qlo, qhi);
       static_assert(sizeof leaf == sizeof q && offsetof(btQuantizedBvhNode, m_escapeIndexOrTriangleIndex) == 12);
       std::memcpy(&leaf, &q, sizeof q);
@@ -176,9 +182,8 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     m_curNodeIndex = 0;
     m_SubtreeHeaders.clear();
     if (n > 1) {
-      Split root, none;
-      Splits(0, n, root, 0, 0, none);
-      Node(0, n, root);
+      Plan(n, rootSum);
+      Node(0);
     } else if (n == 1) {
       m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[0];
     }
@@ -232,6 +237,10 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
   // The splits of one or two ranges of at least two items (b empty: one),
   // their sums interleaved: each range's floats are still summed in order.
   void Splits(int aStart, int aEnd, Split& a, int bStart, int bEnd, Split& b) const {
+    Splits(aStart, aEnd, a, bStart, bEnd, b, nullptr);
+  }
+  // With `aSum` given, range a's sum of centres is not taken again (b must be empty).
+  void Splits(int aStart, int aEnd, Split& a, int bStart, int bEnd, Split& b, const F4* aSum) const {
     const Item* x = scratch_->items.data() + aStart;
     const Item* y = scratch_->items.data() + bStart;
     const int na = aEnd - aStart, nb = bEnd - bStart;
@@ -240,13 +249,17 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     auto at = [&](const Item* p, int i) { return Load(p[i]); };
     F4 sa = {0, 0, 0, 0}, sb = {0, 0, 0, 0};
     int j = 0;
-    #pragma GCC unroll 2
-    for (; j < both; ++j) {
-      sa += at(x, j);
-      sb += at(y, j);
+    if (aSum) {
+      sa = *aSum;
+    } else {
+#pragma GCC unroll 2
+      for (; j < both; ++j) {
+        sa += at(x, j);
+        sb += at(y, j);
+      }
+#pragma GCC unroll 2
+      for (int i = j; i < na; ++i) sa += at(x, i);
     }
-    #pragma GCC unroll 2
-    for (int i = j; i < na; ++i) sa += at(x, i);
     for (int i = j; i < nb; ++i) sb += at(y, i);
     const float ia = btScalar(1.) / static_cast<btScalar>(na);
     const float ib = nb > 0 ? btScalar(1.) / static_cast<btScalar>(nb) : 0;
@@ -326,10 +339,47 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
 #endif
   }
 
-  // The subtree over items [start, end) (at least two) at the next node; its merged box.
-  Box Node(int start, int end, const Split& s) {
+  // A range of at least four items that Node splits, planned before any node is written.
+  struct Range {
+    int start = 0, end = 0, split = 0;
+    int left = -1, right = -1;  // the children's ranges, -1 for three items or fewer
+    Split s{};
+  };
+
+  // Where each range of four or more items splits, level by level from the
+  // root: a range's split reads only its own items, so the ranges of one
+  // level are summed four at a time, and each sum still runs in item order.
+  void Plan(int n, F4 rootSum) {
+    // Fewer ranges than leaves: a tree over n leaves has n - 1 inner nodes.
+    if (scratch_->ranges.size() < static_cast<size_t>(n)) scratch_->ranges.resize(static_cast<size_t>(n));
+    Range* const ranges = scratch_->ranges.data();
+    ranges[0] = {0, n};
+    Split none;
+    Splits(0, n, ranges[0].s, 0, 0, none, &rootSum);
+    int count = 1;
+    auto add = [&](int start, int end) {
+      if (end - start <= 3) return -1;
+      Range& c = ranges[count];
+      c.start = start;
+      c.end = end;
+      return count++;
+    };
+    for (int level = 0; level < count;) {
+      const int levelEnd = count;
+      for (int r = level; r < levelEnd; ++r) {
+        Range& g = ranges[r];
+        g.split = SplitAt(g.start, g.end, g.s);
+        g.left = add(g.start, g.split);
+        g.right = add(g.split, g.end);
+      }
+      LevelSplits(static_cast<size_t>(levelEnd), static_cast<size_t>(count));
+      level = levelEnd;
+    }
+  }
+
+  // Bullet's partition of [start, end) by `s`, kept from unbalancing.
+  int SplitAt(int start, int end, const Split& s) {
     const int count = end - start;
-    const int at = m_curNodeIndex++;
     const float splitValue = s.mean[s.axis];
     int split = s.axis == 0   ? Partition<0>(start, end, splitValue)
                 : s.axis == 1 ? Partition<1>(start, end, splitValue)
@@ -337,35 +387,90 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     // A lopsided split would deepen the tree without bound.
     const int balanced = count / 3;
     if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
+    return split;
+  }
 
-    // Up to three leaves are built apart, the rest split here.
-    Split sa, sb;
-    const int nl = split - start, nr = end - split;
-    if (nl > 3 && nr > 3)
-      Splits(start, split, sa, split, end, sb);
-    else if (nl > 3)
-      Splits(start, split, sa, 0, 0, sb);
-    else if (nr > 3)
-      Splits(split, end, sb, 0, 0, sa);
-    auto child = [&](int from, int to, const Split& sc) {
+  // The splits of ranges [from, to), four at a time, then two, then one.
+  void LevelSplits(size_t from, size_t to) {
+    Range* const ranges = scratch_->ranges.data();
+    size_t r = from;
+    for (; r + 4 <= to; r += 4) Splits4(ranges + r);
+    for (; r + 2 <= to; r += 2)
+      Splits(ranges[r].start, ranges[r].end, ranges[r].s, ranges[r + 1].start, ranges[r + 1].end, ranges[r + 1].s);
+    if (r < to) {
+      Split none;
+      Splits(ranges[r].start, ranges[r].end, ranges[r].s, 0, 0, none);
+    }
+  }
+
+  // Per lane k of four, the sum over its items in order of term(k, item):
+  // the four sums interleaved while all run, then two by two.
+  template <class Term>
+  static std::array<F4, 4> Sum4(const std::array<const Item*, 4>& p, const std::array<int, 4>& len, Term&& term) {
+    std::array<F4, 4> sum{};
+    F4 a = {0, 0, 0, 0}, b = a, c = a, d = a;
+    const int common = std::min(std::min(len[0], len[1]), std::min(len[2], len[3]));
+    for (int j = 0; j < common; ++j) {
+      a += term(0, p[0][j]);
+      b += term(1, p[1][j]);
+      c += term(2, p[2][j]);
+      d += term(3, p[3][j]);
+    }
+    auto tails = [&](F4& x, F4& y, size_t kx, size_t ky) {
+      const int both = std::min(len[kx], len[ky]);
+      int j = common;
+      for (; j < both; ++j) {
+        x += term(kx, p[kx][j]);
+        y += term(ky, p[ky][j]);
+      }
+      for (int i = j; i < len[kx]; ++i) x += term(kx, p[kx][i]);
+      for (int i = j; i < len[ky]; ++i) y += term(ky, p[ky][i]);
+    };
+    tails(a, b, 0, 1);
+    tails(c, d, 2, 3);
+    sum = {a, b, c, d};
+    return sum;
+  }
+
+  // Splits of four ranges of at least two items each, the very floats Splits takes.
+  void Splits4(Range* g) const {
+    const Item* items = scratch_->items.data();
+    std::array<const Item*, 4> p;
+    std::array<int, 4> len;
+    for (size_t k = 0; k < 4; ++k) {
+      p[k] = items + g[k].start;
+      len[k] = g[k].end - g[k].start;
+    }
+    const std::array<F4, 4> s = Sum4(p, len, [](size_t, const Item& item) { return Load(item); });
+    std::array<F4, 4> m;
+    for (size_t k = 0; k < 4; ++k) m[k] = s[k] * (btScalar(1.) / static_cast<btScalar>(len[k]));
+    const std::array<F4, 4> v = Sum4(p, len, [&m](size_t k, const Item& item) {
+      const F4 d = Load(item) - m[k];
+      const F4 d2 = d * d;
+      return d2;
+    });
+    for (size_t k = 0; k < 4; ++k) {
+      for (int i = 0; i < 3; ++i) g[k].s.mean[i] = m[k][i];
+      g[k].s.axis = AxisOf(v[k], len[k]);
+    }
+  }
+
+  // The subtree of planned range r at the next node; its merged box.
+  Box Node(int r) {
+    const Range& g = scratch_->ranges[static_cast<size_t>(r)];
+    const int at = m_curNodeIndex++;
+    auto child = [&](int from, int to, int range) {
       const int n = to - from;
-      return n == 1 ? Leaf(from) : n == 2 ? Pair(from) : n == 3 ? Triple(from) : Node(from, to, sc);
+      return n == 1 ? Leaf(from) : n == 2 ? Pair(from) : n == 3 ? Triple(from) : Node(range);
     };
     const int left = m_curNodeIndex;
-    const Box a = child(start, split, sa);
+    const Box a = child(g.start, g.split, g.left);
     const int right = m_curNodeIndex;
-    const Box b = child(split, end, sb);
+    const Box b = child(g.split, g.end, g.right);
     const int escape = m_curNodeIndex - at;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
       updateSubtreeHeaders(left, right);
     return Close(at, a, b, escape);
-  }
-
-  // Splits' answer for the one range [at, at + count).
-  Split SplitOf(int at, int count) const {
-    Split s, none;
-    Splits(at, at + count, s, 0, 0, none);
-    return s;
   }
 
   // The node of a subtree of `count` nodes over leaves a and b at `node`;
@@ -385,18 +490,44 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
   // and Node make it; its merged box.
   Box Pair(int at) {
     Item* items = scratch_->items.data() + at;
-    const Split s = SplitOf(at, 2);
+    const int axis = PairAxis(items[0], items[1]);
+    const F4 zero = {0, 0, 0, 0};
+    const float v = (((zero + Load(items[0])) + Load(items[1])) * btScalar(0.5))[axis];
     // Partition's swaps over two: the second goes first only when it alone is above.
-    const float v = s.mean[s.axis];
-    if (!(items[0].centre[s.axis] > v) && items[1].centre[s.axis] > v) std::swap(items[0], items[1]);
+    if (!(items[0].centre[axis] > v) && items[1].centre[axis] > v) std::swap(items[0], items[1]);
     const int node = m_curNodeIndex++;
     const Box a = Leaf(at), b = Leaf(at + 1);
     return Close(node, a, b, 3);
   }
 
+  // Splits' axis for two items, its floats taken straight: the mean by a
+  // half, the sum of squares by one over 2 - 1, which changes nothing.
+  static int PairAxis(const Item& x, const Item& y) {
+    const F4 zero = {0, 0, 0, 0};
+    const F4 a = Load(x), b = Load(y);
+    const F4 m = ((zero + a) + b) * btScalar(0.5);
+    const F4 da = a - m, db = b - m;
+    const F4 da2 = da * da, db2 = db * db;
+    const F4 v = (zero + da2) + db2;
+    return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
+  }
+
+  // Splits' answer for three items, its loops written out.
+  static Split TripleSplit(const Item* items) {
+    const F4 zero = {0, 0, 0, 0};
+    const F4 a = Load(items[0]), b = Load(items[1]), c = Load(items[2]);
+    const F4 m = (((zero + a) + b) + c) * (btScalar(1.) / btScalar(3.));
+    const F4 da = a - m, db = b - m, dc = c - m;
+    const F4 da2 = da * da, db2 = db * db, dc2 = dc * dc;
+    Split s;
+    for (int k = 0; k < 3; ++k) s.mean[k] = m[k];
+    s.axis = AxisOf(((zero + da2) + db2) + dc2, 3);
+    return s;
+  }
+
   // The same over three items: split after the first whatever the mean says.
   Box Triple(int at) {
-    const Split s = SplitOf(at, 3);
+    const Split s = TripleSplit(scratch_->items.data() + at);
     const float v = s.mean[s.axis];
     s.axis == 0 ? Partition<0>(at, at + 3, v) : s.axis == 1 ? Partition<1>(at, at + 3, v) : Partition<2>(at, at + 3, v);
     const int node = m_curNodeIndex++;
@@ -416,6 +547,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     std::vector<btQuantizedBvhNode> leaves;
     std::vector<Box> boxes;  // by leaf
     std::vector<Item> items;
+    std::vector<Range> ranges;  // Plan's
   };
   Scratch* scratch_ = nullptr;  // while building
   Box empty_{};  // what a node's box starts from before its leaves are merged
@@ -469,19 +601,35 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
     out.boxes.resize(n);
   else
     out.boxes.clear();
-  // The bounds as Vector3::Min and Max take them vertex after vertex, each
-  // box as std::min and std::max of its three: ties kept as each keeps them.
-  F4 lo = load(triangles[0]), hi = lo;
+  // Each box as std::min and std::max of its three. The bounds in three
+  // chains, one per corner, so that no chain waits on the others: equal
+  // floats have the same bits, but for zeros.
+  const F4 first = load(triangles[0]);
+  F4 loA = first, loB = first, loC = first, hiA = first, hiB = first, hiC = first;
   for (size_t t = 0; t < n; ++t) {
     const F4 a = load(triangles[3 * t]), b = load(triangles[3 * t + 1]), c = load(triangles[3 * t + 2]);
-    for (const F4& v : {a, b, c}) {
-      lo = Min(lo, v);
-      hi = Max(hi, v);
-    }
+    loA = Min(loA, a);
+    loB = Min(loB, b);
+    loC = Min(loC, c);
+    hiA = Max(hiA, a);
+    hiB = Max(hiB, b);
+    hiC = Max(hiC, c);
     if constexpr (kBoxes) {
       const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
       std::memcpy(out.boxes[t].min, &mn, sizeof mn);
       std::memcpy(out.boxes[t].max, &mx, sizeof mx);
+    }
+  }
+  F4 lo = Min(Min(loA, loB), loC), hi = Max(Max(hiA, hiB), hiC);
+  const F4 zero = {0, 0, 0, 0};
+  const I4 zeros = (lo == zero) | (hi == zero);
+  if (zeros[0] | zeros[1] | zeros[2]) {
+    // A bound of zero keeps the sign of the last zero in vertex order, as
+    // Vector3::Min and Max taken vertex after vertex keep it.
+    lo = hi = first;
+    for (int i : triangles) {
+      lo = Min(lo, load(i));
+      hi = Max(hi, load(i));
     }
   }
   out.lo = {lo[0], lo[1], lo[2]};

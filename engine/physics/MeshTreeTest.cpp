@@ -85,17 +85,20 @@ std::string Bytes(btOptimizedBvh& tree) {
 
 TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
   const std::vector<std::pair<std::string, std::function<Mesh()>>> cases = {
-      {"one triangle", [] {
+      {"one triangle",
+       [] {
          Mesh m;
          m.Add({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
          return m;
        }},
-      {"one quad", [] {
+      {"one quad",
+       [] {
          Mesh m;
          m.Quad({3, 4, 5}, {1, 0, 0}, {0, 1, 0});
          return m;
        }},
-      {"random triangles", [] {
+      {"random triangles",
+       [] {
          Mesh m;
          for (int i = 0; i < 3000; ++i) {
            const Vector3 a(Unit() * 50, Unit() * 50, Unit() * 50);
@@ -104,17 +107,57 @@ TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
          return m;
        }},
       // Equal centres: the split by the mean puts every leaf on one side.
-      {"stacked copies", [] {
+      {"stacked copies",
+       [] {
          Mesh m;
          for (int i = 0; i < 700; ++i) m.Quad({2, 2, 2}, {1, 0, 0}, {0, 0, 1});
          return m;
        }},
-      {"a column's faces", [] { return Terrain(16, 16, {48, 0, 64}); }},
-      {"far from the origin", [] { return Terrain(16, 16, {239, 200, 239}); }},
-      {"a thin strip", [] { return Terrain(1, 200, {0, 0, 0}); }},
+      // Clusters of unlike sizes: the ranges of one level differ in length, so
+      // the splits summed side by side run out at different items.
+      {"clusters of unlike sizes",
+       [] {
+         Mesh m;
+         for (int c = 0; c < 40; ++c) {
+           const Vector3 at(Unit() * 100, Unit() * 20, Unit() * 100);
+           const int count = 1 + static_cast<int>(Unit() * 60);
+           for (int i = 0; i < count; ++i) {
+             const Vector3 a = at + Vector3(Unit(), Unit(), Unit()) * 2;
+             m.Add(a, a + Vector3(Unit(), 0, Unit()), a + Vector3(0, Unit(), Unit()));
+           }
+         }
+         return m;
+       }},
+      // Bounds of zero reached as +0 and -0 (least x, greatest y): the last
+      // zero in vertex order gives the sign, here a first corner's.
+      {"signed zeros at the bounds",
+       [] {
+         Mesh m;
+         m.Add({0.0f, -0.0f, 5}, {1, -1, 5}, {-0.0f, 0.0f, 6});
+         m.Add({0.0f, -0.0f, 5}, {1, -1, 5}, {1, -1, 6});
+         return m;
+       }},
+      {"a column's faces",
+       [] {
+         return Terrain(16, 16, {48, 0, 64});
+       }},
+      {"far from the origin",
+       [] {
+         return Terrain(16, 16, {239, 200, 239});
+       }},
+      {"a thin strip",
+       [] {
+         return Terrain(1, 200, {0, 0, 0});
+       }},
       // More than a thread keeps working room for: freed, then grown again below.
-      {"a large mesh", [] { return Terrain(190, 190, {0, 0, 0}); }},
-      {"many faces", [] { return Terrain(60, 60, {0, 0, 0}); }},
+      {"a large mesh",
+       [] {
+         return Terrain(190, 190, {0, 0, 0});
+       }},
+      {"many faces",
+       [] {
+         return Terrain(60, 60, {0, 0, 0});
+       }},
   };
   for (const auto& [name, make] : cases) {
     Mesh m = make();
