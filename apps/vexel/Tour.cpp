@@ -23,6 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/BoxCollider.h"
@@ -64,6 +65,7 @@
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/social/ratings/RatingTab.h"
+#include "game/ui/arsenal/market/MarketItemInteractionDialog.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/MainMenu.h"
@@ -73,6 +75,7 @@
 #include "game/ui/shop/market/FiltersMarketMenu.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
+#include "game/ui/shop/widgets/CaseButtonIcon.h"
 #include "game/ui/slots/FastInventarPanel.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
@@ -207,6 +210,20 @@ bool SellRowsShown() {
 }
 
 bool ListedSkinOwned() { return Vexel::GPS && Vexel::GPS->WeaponsSkinsCount[kListedSkin] > 0; }
+
+// The skin dialog's find-in-case button wears the icon of the case that drops the skin,
+// at a case's or a box's width (its own width before that is neither). The button
+// itself stays hidden for the listed skin: its first case opens with keys only.
+bool CaseIconShown() {
+  const auto* dialog =
+      Plex2UI::instance ? Plex2UI::Find<MarketItemInteractionDialog>(MarketItemInteractionDialog::kName) : nullptr;
+  engine::SceneObject* button =
+      dialog && dialog->gameObject().activeInHierarchy() ? dialog->_findInCaseButton.get() : nullptr;
+  const CaseButtonIcon* icon = button ? button->GetComponent<CaseButtonIcon>() : nullptr;
+  if (!icon || !icon->caseIco) return false;
+  const int width = icon->caseIco->width();
+  return width == engine::Mathf::RoundToInt(icon->caseWidth) || width == engine::Mathf::RoundToInt(icon->boxWidth);
+}
 
 // The craft screen offers the owned copies of the skin's rarity and collection.
 bool CraftCopiesShown() {
@@ -354,7 +371,7 @@ std::vector<std::vector<Step>> MarketWalks() {
        {"MARKET_VIEV_ZR/buy", "the bought skin", ListedSkinOwned}},
       {{"home_marketplace", "marketplace_menu"},
        {"tab_inventory", "InventoryPage"},
-       {"InventoryPage/skin0", "dialog_skinItem"},
+       {"InventoryPage/skin0", "dialog_skinItem", CaseIconShown},
        {"dialog_skinItem/craft", CraftMenu::kName, CraftCopiesShown}},
   };
 }

@@ -18,6 +18,7 @@
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/widgets/CaseButtonIcon.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -47,6 +48,9 @@ MarketItemInteractionDialog& MarketItemInteractionDialog::Build(engine::SceneObj
     return &market::PlaceButton(g, name, 0, 0, self, method, [self, f] { (self->*f)(); }).gameObject();
   };
   d._findInCaseButton = button("findInCase", "OnFindInCaseClick", &MarketItemInteractionDialog::OnFindInCaseClick);
+  // The button shows the icon of the case it leads to.
+  auto& caseIcon = d._findInCaseButton->AddComponent<CaseButtonIcon>();
+  caseIcon.caseIco = &market::Place<engine::ui::TextureWidget>(*d._findInCaseButton, "caseIco", -70, 0, 50, 50, 7);
   d._craftButton = button("craft", "OnCraftClick", &MarketItemInteractionDialog::OnCraftClick);
   d._sellButton = button("sellSkin", "OnSellClick", &MarketItemInteractionDialog::OnSellClick);
   d._cancelSellingButton = button("cancelSelling", "OnCancelSellingClick", &MarketItemInteractionDialog::OnCancelSellingClick);
@@ -90,6 +94,9 @@ void MarketItemInteractionDialog::Show(MarketItem& cell, int flags) {
   market::SetActive(_sellButton.get(), (b & SELL) != 0);
   market::SetActive(_cancelSellingButton.get(), (b & REVERT) != 0);
   market::SetActive(_findInCaseButton.get(), findInCase);
+  // The icon follows every skin shown; the button shows it only where the case sells.
+  if (CaseButtonIcon* icon = _findInCaseButton ? _findInCaseButton->GetComponent<CaseButtonIcon>() : nullptr)
+    icon->DetectCaseIco(FastInventar(InventarType::weaponSkin, id));
   const GameParamsScript* gps = Vexel::GPS.get();
   bool worn = false;
   bool wearable = true;

@@ -1,32 +1,38 @@
 // Cases opened through the case screen's buttons, the case and box dialogs,
 // the prize cards and the box menu, against the local back end.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/http/Http.h"
 #include "engine/http/LocalServer.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/TryConvert.h"
 #include "game/backend/BackendLinks.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/CaseBox.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/WeaponSkins.h"
+#include "game/platform/XADS.h"
 #include "game/ui/arsenal/cells/CellTesting.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -34,21 +40,14 @@
 #include "game/ui/shop/cases/CaseMenu.h"
 #include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/cases/CasesInstall.h"
-#include "game/ui/shop/cases/OpenBoxesDialog.h"
-#include "game/platform/XADS.h"
-#include "game/ui/frame/MenuTesting.h"
-#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/shop/cases/FreeKit.h"
 #include "game/ui/shop/cases/MainVideoDialog.h"
-#include "game/ui/shop/cases/VideoGoldDialog.h"
-#include "game/ui/shop/cases/CaseButtonIcon.h"
-#include "game/data/CaseBox.h"
-#include "game/data/ItemDescObj.h"
-#include "game/data/PackBox.h"
-#include "game/ui/shop/widgets/ShopLinks.h"
-#include "game/app/ResourceManager.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
+#include "game/ui/shop/cases/OpenBoxesDialog.h"
+#include "game/ui/shop/cases/VideoGoldDialog.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
+#include "game/ui/shop/widgets/CaseButtonIcon.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
 

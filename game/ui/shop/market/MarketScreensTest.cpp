@@ -5,13 +5,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/math/Mathf.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/data/CaseBox.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/market/ItemSellDialog.h"
 #include "game/ui/arsenal/market/MarketItemInteractionDialog.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MessageBox.h"
-#include "game/data/WSkinDescObj.h"
-#include "game/data/WeaponParamsObj.h"
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
@@ -19,7 +25,7 @@
 #include "game/ui/shop/market/MarketTesting.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
 #include "game/ui/shop/market/UIPopupInventory.h"
-#include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/shop/widgets/CaseButtonIcon.h"
 
 namespace vexel {
 namespace {
@@ -250,6 +256,31 @@ TEST_F(Screens, SkinDialogOffersWhatTheSkinAllows) {
       EXPECT_EQ(dialog->_skinInUseLabel->text(), c.labelText);
     }
   }
+}
+
+// The find-in-case button wears the icon of the case that drops the skin, at a
+// case's or a box's width, even while the button is hidden (the shipped
+// collection's first case opens with keys only); a skin that no case holds
+// leaves the icon as it was.
+TEST_F(Screens, SkinDialogsCaseButtonWearsTheCaseThatDropsTheSkin) {
+  auto* dialog = Plex2UI::FindAndOpenDialog<MarketItemInteractionDialog>(MarketItemInteractionDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  auto* icon = dialog->_findInCaseButton->GetComponent<CaseButtonIcon>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->caseIco);
+  const int before = icon->caseIco->width();
+  dialog->Show(Cell(kP9Gold), MarketItemInteractionDialog::INVENTORY);
+  EXPECT_FALSE(dialog->_findInCaseButton->activeSelf());
+  EXPECT_EQ(icon->caseIco->width(), before) << "no case, no icon";
+
+  const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, kUrban));
+  ASSERT_GE(found.Num, 0);
+  const bool box = dynamic_cast<const BoxDescObj*>(w.is->Item(found.Num)) != nullptr;
+  const int width = engine::Mathf::RoundToInt(box ? icon->boxWidth : icon->caseWidth);
+  ASSERT_NE(before, width);
+  dialog->Show(Cell(kUrban), MarketItemInteractionDialog::INVENTORY);
+  EXPECT_EQ(icon->caseIco->width(), width);
+  EXPECT_EQ(icon->caseIco->mainTexture(), Vexel::RM->gameItemsTex[found.Num]);
 }
 
 TEST_F(Screens, InventoryPopupOffersCraftBelowLegendaryAndNoCharmAndASecondClickCloses) {

@@ -1,4 +1,4 @@
-#include "game/ui/shop/cases/CaseButtonIcon.h"
+#include "game/ui/shop/widgets/CaseButtonIcon.h"
 
 #include "engine/math/Mathf.h"
 #include "game/app/ResourceManager.h"
