@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "apps/vexel/Formatted.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/MatchShots.h"
 #include "apps/vexel/ModeResult.h"
@@ -121,23 +122,36 @@ const char* OutcomeName(EndGameType type) {
   }
 }
 
-void PrintBackendTotals(const std::string& db, int playerId) {
+BackendTotals ReadBackendTotals(const std::string& db, int playerId) {
+  BackendTotals totals;
   servers::backend::ProfileStore store;
-  if (db.empty() || !store.Open(db)) return;
+  if (db.empty() || !store.Open(db)) return totals;
+  totals.read = true;
   const auto player = store.FindById(playerId);
   if (!player) {
-    engine::Log::Print("vexel: the back end has no player %d\n", playerId);
-    return;
+    totals.fault = "the back end has no player " + std::to_string(playerId);
+    return totals;
   }
   const auto profile = nlohmann::json::parse(player->profile, nullptr, false);
   if (!profile.is_object()) {
-    engine::Log::Print("vexel: the back end's profile of player %d does not read\n", playerId);
-    return;
+    totals.fault = "the back end's profile of player " + std::to_string(playerId) + " does not read";
+    return totals;
   }
-  const auto number = [&profile](const char* key) { return profile.value(key, int64_t{0}); };
-  engine::Log::Print("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n",
-                     static_cast<long long>(number("exp")), static_cast<long long>(number("money")),
-                     static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
+  const auto number = [&profile](const char* key) { return static_cast<long long>(profile.value(key, int64_t{0})); };
+  totals.exp = number("exp");
+  totals.money = number("money");
+  totals.battles = number("battles");
+  totals.wins = number("wins");
+  return totals;
+}
+
+void PrintBackendTotals(const BackendTotals& t) {
+  if (!t.read) return;
+  if (!t.fault.empty())
+    engine::Log::Print("vexel: %s\n", t.fault.c_str());
+  else
+    engine::Log::Print("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n", t.exp,
+                       t.money, t.battles, t.wins);
 }
 
 // The table in ranking order. The rows' score column only where the mode
@@ -207,20 +221,20 @@ namespace {
 // last ones have landed here.
 constexpr double kSettleSeconds = 4;
 
-// Checks what the match needs before it starts; null (printed) when it cannot be played.
-const BattleMode* CheckBattle(const BattleOptions& options) {
+// Checks what the match needs before it starts; null (its failure noted) when it cannot be played.
+const BattleMode* CheckBattle(const BattleOptions& options, BattleResult& result) {
   const BattleMode* mode = FindBattleMode(options.mode);
   if (mode == nullptr) {
-    engine::Log::Print("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(),
-                       BattleModeNames().c_str());
+    result.failures.push_back(
+        Formatted("no battle mode \"%s\"; the modes are %s", options.mode.c_str(), BattleModeNames().c_str()));
     return nullptr;
   }
   if (!online::OnlineManager::Instance || !Vexel::OH) {
-    engine::Log::Print("vexel: no online manager or app root in the scene\n");
+    result.failures.push_back("no online manager or app root in the scene");
     return nullptr;
   }
   if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
-    engine::Log::Print("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
+    result.failures.push_back(Formatted("%g frames per second is outside 1 ... 1000", options.framesPerSecond));
     return nullptr;
   }
   return mode;
@@ -232,36 +246,44 @@ const BattleMode* CheckBattle(const BattleOptions& options) {
 // main menu once its battle has begun, as a player does: a room entered while
 // the tutorial's level loads would be loaded on that load, without its own
 // map, and the menu brings back the pack that entering a battle releases.
-void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
+std::string LeaveTutorial(engine::World& world, double framesPerSecond) {
   const Room* room = DizuvoNetwork::room();
-  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return;
+  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return {};
   SteppedFrames leaving(world, static_cast<float>(1.0 / framesPerSecond));
   // Not before the battle has begun and the back end has its start.
   leaving.Until([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60, 60);
   leaving.Frames(10, 10);
   if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
   const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
-  if (!leaving.Until(inMenu, 60, 60)) engine::Log::Print("vexel: the tutorial's room was not left for the main menu\n");
+  return leaving.Until(inMenu, 60, 60) ? std::string() : "the tutorial's room was not left for the main menu";
 }
 
-void PlayTutorialRoom(engine::World& world, double framesPerSecond) {
+void LeaveTutorialRoom(engine::World& world, double framesPerSecond) {
+  if (const std::string line = LeaveTutorial(world, framesPerSecond); !line.empty())
+    engine::Log::Print("vexel: %s\n", line.c_str());
+}
+
+std::vector<std::string> PlayTutorialRoom(engine::World& world, double framesPerSecond) {
+  std::vector<std::string> lines;
   const Room* room = DizuvoNetwork::room();
-  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return;
+  if (room == nullptr || !room->Name().ends_with("sr_tutorial")) return lines;
   if (engine::Prefs::GetInt("tutorial", -2) <= 0) {
     const float step = static_cast<float>(1.0 / framesPerSecond);
     SteppedFrames playing(world, step);
     const TutorialRun run = PlayTutorial([&playing](int count) { playing.Frames(count, 60); }, step);
+    lines = TutorialLines(run);
     const auto inMenu = [] {
       return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2;
     };
     if (run.completed && playing.Until(inMenu, 60, 60)) {
-      engine::Log::Print("vexel: the tutorial played to its end, then the main menu\n");
-      return;
+      lines.push_back("the tutorial played to its end, then the main menu");
+      return lines;
     }
-    engine::Log::Print("vexel: the tutorial stopped short (%s)\n",
-                       run.failed.empty() ? "the menu" : run.failed.front().c_str());
+    lines.push_back("the tutorial stopped short (" +
+                    (run.failed.empty() ? std::string("the menu") : run.failed.front()) + ")");
   }
-  LeaveTutorialRoom(world, framesPerSecond);
+  if (std::string line = LeaveTutorial(world, framesPerSecond); !line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 namespace {
@@ -272,7 +294,7 @@ bool ChooseMission(const BattleOptions& options, BattleResult& result, int64_t& 
   if (options.missionId > 0) {
     const data::MissionDesc m = data::MissionBox::FindMissionById(options.missionId);
     if (m.id != options.missionId || m.mapId.empty()) {
-      engine::Log::Print("vexel: the profile has no mission %d\n", options.missionId);
+      result.failures.push_back("the profile has no mission " + std::to_string(options.missionId));
       return false;
     }
     mapId = -m.id;
@@ -291,8 +313,8 @@ bool ChooseMission(const BattleOptions& options, BattleResult& result, int64_t& 
   if (mapId >= 0) {
     std::string names;
     for (const data::MissionDesc& m : data::MissionBox::missions) names += (names.empty() ? "" : ", ") + m.mapId;
-    engine::Log::Print("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
-                       names.empty() ? "none" : names.c_str());
+    result.failures.push_back(Formatted("no mission on the map \"%s\"; the missions' maps are %s", wanted.c_str(),
+                                        names.empty() ? "none" : names.c_str()));
     return false;
   }
   result.map = wanted;
@@ -320,8 +342,8 @@ bool ChooseMap(const BattleOptions& options, const BattleMode& mode, bool online
   if (mapId < 0 && !online) {
     std::string names;
     for (const BuiltInMap& map : root->findMaps(mode.gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
-    engine::Log::Print("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode.name,
-                       names.empty() ? "none" : names.c_str());
+    result.failures.push_back(Formatted("no built-in map \"%s\" for %s; its maps are %s", options.map.c_str(),
+                                        mode.name, names.empty() ? "none" : names.c_str()));
     return false;
   }
   result.map = online                     ? "the matchmaking's map"
@@ -332,13 +354,13 @@ bool ChooseMap(const BattleOptions& options, const BattleMode& mode, bool online
 
 // The match's length, bots and lobby in the game's parameters; false (printed)
 // when one is out of its range.
-bool ApplyMatchLimits(const BattleOptions& options, const BattleMode& mode, bool online) {
+bool ApplyMatchLimits(const BattleOptions& options, const BattleMode& mode, bool online, BattleResult& result) {
   const auto rowsOfMode = [&mode](GameParamsScript& gps, const std::function<void(GameTypeConfig&)>& change) {
     for (GameTypeConfig& row : gps.gameTypeConfig)
       if (static_cast<int>(row.gametype) == mode.gameType) change(row);
   };
   if (options.minutes < 0 || options.minutes > 60) {
-    engine::Log::Print("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
+    result.failures.push_back(Formatted("%g minutes is outside 0 ... 60", options.minutes));
     return false;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.minutes > 0) {
@@ -349,7 +371,7 @@ bool ApplyMatchLimits(const BattleOptions& options, const BattleMode& mode, bool
       });
   }
   if (options.bots < 0 || options.bots > 32) {
-    engine::Log::Print("vexel: %d bots is outside 0 ... 32\n", options.bots);
+    result.failures.push_back(Formatted("%d bots is outside 0 ... 32", options.bots));
     return false;
   }
   if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.bots > 0) {
@@ -367,7 +389,7 @@ bool ApplyMatchLimits(const BattleOptions& options, const BattleMode& mode, bool
 // The player's name, and the name server online; offline, the clocks, frame
 // phase and seed fixed, whatever the start-up before took, so that the same
 // seed plays the same frames.
-void PrepareRoomEntry(engine::World& world, const BattleOptions& options, bool online) {
+void PrepareRoomEntry(engine::World& world, const BattleOptions& options, bool online, BattleResult& result) {
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
@@ -384,7 +406,7 @@ void PrepareRoomEntry(engine::World& world, const BattleOptions& options, bool o
   double origin = kClockQuantum;
   while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
   if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
-    engine::Log::Print("vexel: the clocks or the frame count are too far on to replay the match\n");
+    result.notes.push_back("the clocks or the frame count are too far on to replay the match");
   engine::Random::InitState(options.seed);
   // An on-screen press stamped by an earlier match's clock would read as new
   // when the clock comes round to it again.
@@ -434,15 +456,12 @@ bool EnterBattle(MatchPlay& m) {
     return b && b->hasBegun();
   };
   if (!m.stepper.Until(begun, 120, 120)) {
-    engine::Log::Print("vexel: the %s battle on %s did not begin\n", m.mode.name, m.result.map.c_str());
+    m.result.failures.push_back(Formatted("the %s battle on %s did not begin", m.mode.name, m.result.map.c_str()));
     return false;
   }
   m.bcs = engine::Ref<BattleControllerScript>(battle());
   if (m.online) m.result.map = m.bcs->roomChoice.mapName;
-  engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", m.mode.name,
-                     m.result.map.c_str(), m.online ? "online" : "offline",
-                     DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", m.options.seed,
-                     m.online ? 50.0 : m.options.framesPerSecond);
+  m.result.room = DizuvoNetwork::room() ? DizuvoNetwork::room()->Name() : "?";
   // The player picks a side where the mode shows the team choice; a standing
   // one is put on a side by the menu itself after its wait.
   constexpr double kTeamChoiceSeconds = 60;
@@ -450,7 +469,7 @@ bool EnterBattle(MatchPlay& m) {
   const bool entered = m.stepper.Until([&] { return !bcs || bcs->ps; }, kTeamChoiceSeconds, kTeamChoiceSeconds);
   m.stepper.afterFrame = nullptr;
   if (!entered || !bcs) {
-    engine::Log::Print("vexel: the team choice did not enter the game\n");
+    m.result.failures.push_back("the team choice did not enter the game");
     return false;
   }
   // The bot balance leaves a duel to the players it pairs: offline, the rival is a bot.
@@ -460,7 +479,7 @@ bool EnterBattle(MatchPlay& m) {
   m.shots.Take("start");
   if (m.options.inGame) m.options.inGame(m.world);
   if (!bcs) {
-    engine::Log::Print("vexel: the battle ended while the caller stepped it\n");
+    m.result.failures.push_back("the battle ended while the caller stepped it");
     return false;
   }
   return true;
@@ -568,15 +587,14 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
   const double wallLimit = 3 * limit + 60;
   if (!m.stepper.Until([&m] { return !m.bcs || m.bcs->endedAs.has_value(); }, limit, wallLimit, ShowProgress(m)) ||
       !m.bcs) {
-    engine::Log::Print(
-        "vexel: the match did not end within %.0f s of game time or %.0f s of wall time (%.0f s of game "
-        "time played)\n",
-        limit, wallLimit, GameTimeNow() - m.gameBegan);
+    m.result.failures.push_back(Formatted(
+        "the match did not end within %.0f s of game time or %.0f s of wall time (%.0f s of game time played)", limit,
+        wallLimit, GameTimeNow() - m.gameBegan));
     if (m.pilot) m.result.you = m.pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
     if (m.bcs && dynamic_cast<const MissionReachTheExit*>(m.bcs->gameTypeController_))
-      engine::Log::Print("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
-                         m.result.map.c_str());
+      m.result.failures.push_back("the mission on " + m.result.map +
+                                  " ends only at its exit, which the player did not reach");
     return false;
   }
   // The match has ended here: nothing more is played (a lost mission's revive offer stays open).
@@ -588,7 +606,7 @@ bool PlayToEnd(MatchPlay& m, SuicideCount& suicides) {
     // would drop out of a table not yet at its end.
     m.stepper.Until([&m] { return !m.bcs; }, kSettleSeconds, kSettleSeconds + 10);
     if (!m.bcs) {
-      engine::Log::Print("vexel: the battle closed before its table was read\n");
+      m.result.failures.push_back("the battle closed before its table was read");
       return false;
     }
   }
@@ -603,10 +621,7 @@ void ReadResult(MatchPlay& m, const SuicideCount& suicides) {
   BattleResult& result = m.result;
   BattleControllerScript& bcs = *m.bcs;
   const bool missionLeft = MissionLeft(m);
-  if (m.mission) {
-    result.monsters = bcs.currentNumMonsters;
-    engine::Log::Print("vexel: the mission's monsters at its end: %d\n", result.monsters);
-  }
+  if (m.mission) result.monsters = bcs.currentNumMonsters;
   result.outcome = OutcomeName(*bcs.endedAs);
   bcs.RefreshPlayersTable();  // the rows as the characters' counters stand at the end
   result.suicides = suicides.Total(bcs);
@@ -625,6 +640,10 @@ void ReadResult(MatchPlay& m, const SuicideCount& suicides) {
   SideScores(bcs, result.sides);
   result.targetHits = TargetHits();
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
+    for (size_t kind = 0; kind < gps->lastBattleStats->bonuses.size(); ++kind)
+      if (gps->lastBattleStats->bonuses[kind] > 0)
+        result.bonuses += (result.bonuses.empty() ? "" : ", ") + std::to_string(kind) + " x" +
+                          std::to_string(gps->lastBattleStats->bonuses[kind]);
     result.deltaExp = gps->lastBattleStats->deltaExp;
     result.deltaMoney = gps->lastBattleStats->deltaMoney;
     result.deltaRating = gps->lastBattleStats->deltaRating;
@@ -673,12 +692,7 @@ void PrintResult(const BattleResult& result, const BattleOptions& options, const
       you.switches, you.grenades, you.pickups);
   engine::Log::Print("vexel: mode score: %s\n", result.modeScore.c_str());
   engine::Log::Print("vexel: winner: %s\n", result.winner.c_str());
-  std::string bonuses;
-  if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats)
-    for (size_t kind = 0; kind < gps->lastBattleStats->bonuses.size(); ++kind)
-      if (gps->lastBattleStats->bonuses[kind] > 0)
-        bonuses += (bonuses.empty() ? "" : ", ") + std::to_string(kind) + " x" +
-                   std::to_string(gps->lastBattleStats->bonuses[kind]);
+  const std::string& bonuses = result.bonuses;
   engine::Log::Print(
       "vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
       result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
@@ -695,7 +709,7 @@ bool LeaveMissionDialog(MatchPlay& m) {
   const auto* col = exit ? exit->gameObject().GetComponent<engine::ui::BoxCollider>() : nullptr;
   engine::ui::EventCamera* camera = col ? engine::ui::Tools::FindCameraForLayer(exit->gameObject().layer()) : nullptr;
   if (camera == nullptr || !dialog->activeInHierarchy()) {
-    engine::Log::Print("vexel: the end-of-mission dialog shows no exit button\n");
+    m.result.failures.push_back("the end-of-mission dialog shows no exit button");
     return false;
   }
   m.stepper.Frames(2, 10);  // the report's request goes out
@@ -712,8 +726,8 @@ bool LeaveMissionDialog(MatchPlay& m) {
       },
       60, 30);
   m.result.missionScore = data::MissionBox::FindMissionById(missionId).score;
-  engine::Log::Print("vexel: mission %d left from its end dialog, %s, score %d\n", missionId,
-                     reported ? "reported" : "report unanswered", m.result.missionScore);
+  m.result.missionLeft = missionId;
+  m.result.missionReported = reported;
   return true;
 }
 
@@ -721,14 +735,12 @@ bool LeaveMissionDialog(MatchPlay& m) {
 // main menu: out of the room, the battle scene gone. False (printed) when
 // the report was not answered or the room not left.
 bool ReportAndLeave(MatchPlay& m) {
-  if (m.range) {
-    engine::Log::Print("vexel: practice on the range sends no match report\n");
-  } else if (!m.result.reportAnswered) {
-    engine::Log::Print("vexel: the back end did not answer the match report\n");
+  if (!m.range && !m.result.reportAnswered) {
+    m.result.failures.push_back("the back end did not answer the match report");
     return false;
-  } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
-    PrintBackendTotals(m.options.backendDb, gps->playerId);
   }
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps && !m.range)
+    m.result.totals = ReadBackendTotals(m.options.backendDb, gps->playerId);
   // A lost mission whose revive was declined has already left its battle: no end to walk.
   if (m.options.atEnd && m.bcs) m.options.atEnd(m.world);
   if (m.bcs && m.bcs->missionEndOpen) {
@@ -737,7 +749,7 @@ bool ReportAndLeave(MatchPlay& m) {
     m.bcs->ExitGame();
   }
   if (!m.stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
-    engine::Log::Print("vexel: the battle did not leave its room\n");
+    m.result.failures.push_back("the battle did not leave its room");
     return false;
   }
   return true;
@@ -745,24 +757,25 @@ bool ReportAndLeave(MatchPlay& m) {
 
 }  // namespace
 
-BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
+BattleResult PlayBattle(engine::World& world, const BattleOptions& options) {
   BattleResult result;
   if (!options.play) {
     result.ok = true;
     return result;
   }
-  const BattleMode* mode = CheckBattle(options);
+  const BattleMode* mode = CheckBattle(options, result);
   if (mode == nullptr) return result;
   result.gameType = mode->gameType;
   result.mode = mode->name;
   if (options.tutorial)
-    PlayTutorialRoom(world, options.framesPerSecond);
-  else
-    LeaveTutorialRoom(world, options.framesPerSecond);
+    result.notes = PlayTutorialRoom(world, options.framesPerSecond);
+  else if (std::string line = LeaveTutorial(world, options.framesPerSecond); !line.empty())
+    result.notes.push_back(std::move(line));
   const bool online = !options.nameServer.empty();
   int64_t mapId = -1;
-  if (!ChooseMap(options, *mode, online, result, mapId) || !ApplyMatchLimits(options, *mode, online)) return result;
-  PrepareRoomEntry(world, options, online);
+  if (!ChooseMap(options, *mode, online, result, mapId) || !ApplyMatchLimits(options, *mode, online, result))
+    return result;
+  PrepareRoomEntry(world, options, online, result);
 
   // The main menu the start-up left, before the match leaves it.
   MatchShots shots(options.shotsFolder);
@@ -779,9 +792,51 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                   mode->gameType == static_cast<int>(GameType::shootingRange), {}};
   SuicideCount suicides;
   if (!EnterBattle(match) || !PlayToEnd(match, suicides)) return result;
+  result.playedToEnd = true;
   ReadResult(match, suicides);
-  PrintResult(result, options, *mode);
   result.ok = ReportAndLeave(match);
+  return result;
+}
+
+namespace {
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) engine::Log::Print("vexel: %s\n", line.c_str());
+}
+
+// After the table: the report's answer, the back end's totals and the mission's end dialog.
+void PrintReport(const BattleResult& result) {
+  if (result.gameType == static_cast<int>(GameType::shootingRange))
+    engine::Log::Print("vexel: practice on the range sends no match report\n");
+  else if (result.reportAnswered)
+    PrintBackendTotals(result.totals);
+  if (result.missionLeft != 0)
+    engine::Log::Print("vexel: mission %d left from its end dialog, %s, score %d\n", result.missionLeft,
+                       result.missionReported ? "reported" : "report unanswered", result.missionScore);
+}
+
+}  // namespace
+
+void PrintBattle(const BattleOptions& options, const BattleResult& result) {
+  PrintLines(result.notes);
+  const BattleMode* mode = FindBattleMode(result.mode);
+  const bool online = !options.nameServer.empty();
+  if (mode && !result.room.empty())
+    engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
+                       result.map.c_str(), online ? "online" : "offline", result.room.c_str(), options.seed,
+                       online ? 50.0 : options.framesPerSecond);
+  if (mode && result.playedToEnd) {
+    if (mode->gameType == static_cast<int>(GameType::mission))
+      engine::Log::Print("vexel: the mission's monsters at its end: %d\n", result.monsters);
+    PrintResult(result, options, *mode);
+    PrintReport(result);
+  }
+  PrintLines(result.failures);
+}
+
+BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
+  BattleResult result = PlayBattle(world, options);
+  PrintBattle(options, result);
   return result;
 }
 

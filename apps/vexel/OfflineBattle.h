@@ -63,8 +63,23 @@ struct BattleRow {
   int team = -1;  // its side in a mode of two; -1 elsewhere
 };
 
+// The back end's totals of the player after the match, from its store.
+struct BackendTotals {
+  bool read = false;  // the store was open
+  std::string fault;  // why the player's row did not read; empty: it read
+  long long exp = 0, money = 0, battles = 0, wins = 0;
+};
+
 struct BattleResult {
   bool ok = false;  // the match ended and its report was answered (a skipped battle is ok; the range sends none)
+  std::vector<std::string> notes;     // lines of the way in: the tutorial's room, the clocks
+  std::string room;                   // the room the battle began in ("?" unnamed); empty: it did not begin
+  bool playedToEnd = false;           // the match ended and its table was read
+  std::vector<std::string> failures;  // why it stopped, the step's lines; empty: it did not
+  std::string bonuses;                // the match's bonuses, "kind xN, …"; empty: none
+  BackendTotals totals;               // after an answered report
+  int missionLeft = 0;                // the mission whose end dialog was left by its exit; 0: none
+  bool missionReported = false;       // and its report answered
   int gameType = 0;
   std::string map;
   int bots = 0;
@@ -98,15 +113,21 @@ const std::vector<BattleMode>& BattleModes();  // the eighteen game types
 const BattleMode* FindBattleMode(std::string_view name);  // by its name or a short one; null: none
 std::string BattleModeNames();  // "shooter, teams, …"
 
-// Plays the match after the start-up chain; prints each step and what came out.
-// An offline match starts from fixed clocks, so that the same seed and start
-// play the same frames.
+// Plays the match after the start-up chain. An offline match starts from
+// fixed clocks, so that the same seed and start play the same frames.
+BattleResult PlayBattle(engine::World& world, const BattleOptions& options);
+// Each step that came, the match's table and what came out, or why it stopped.
+void PrintBattle(const BattleOptions& options, const BattleResult& result);
+// The stage: the match played, then printed.
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
-// A new player's tutorial room left for the main menu; nothing elsewhere.
+// A new player's tutorial room left for the main menu; nothing elsewhere. The
+// line to print when it was not left; empty: none.
+std::string LeaveTutorial(engine::World& world, double framesPerSecond);
+// The same, with that line printed.
 void LeaveTutorialRoom(engine::World& world, double framesPerSecond);
 // A new player's tutorial battle played to its end, which leaves for the main
-// menu; a tutorial begun before, or one that stops short, is left.
-void PlayTutorialRoom(engine::World& world, double framesPerSecond);
+// menu; a tutorial begun before, or one that stops short, is left. Its lines.
+std::vector<std::string> PlayTutorialRoom(engine::World& world, double framesPerSecond);
 
 struct EveryBattleResult {
   bool ok = false;                    // each began, ended by its rules and had its report answered

@@ -40,6 +40,13 @@ namespace {
 constexpr double kWait =
     180;  // wall seconds of each step: the other process may be as slow as a loaded machine makes it
 
+// The frames of the walk, and what it noted on the way.
+class ChatWalk : public SteppedFrames {
+ public:
+  ChatWalk(engine::World& world, std::vector<ChatNote>& into) : SteppedFrames(world, 0.0f), notes(into) {}
+  std::vector<ChatNote>& notes;
+};
+
 // A file the other client writes whole: written aside, then renamed.
 void Announce(const fs::path& file, const std::string& text) {
   const fs::path aside = file.string() + ".part";
@@ -86,7 +93,7 @@ engine::SceneObject* InWindow(std::string_view name) {
 }
 
 // A finger's tap on the control through the UI camera; false when it is hidden or covered.
-bool Tap(SteppedFrames& frames, engine::SceneObject* control) {
+bool Tap(ChatWalk& frames, engine::SceneObject* control) {
   const auto* collider =
       control && control->activeInHierarchy() ? control->GetComponent<engine::ui::BoxCollider>() : nullptr;
   engine::ui::EventCamera* camera = collider ? engine::ui::Tools::FindCameraForLayer(control->layer()) : nullptr;
@@ -96,8 +103,7 @@ bool Tap(SteppedFrames& frames, engine::SceneObject* control) {
     std::string path;
     for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
       path = t->gameObject().name() + "/" + path;
-    engine::Log::Print("vexel: chat: %s is covered by %s\n", control->name().c_str(),
-                       path.empty() ? "nothing" : path.c_str());
+    frames.notes.push_back({ChatNote::covered, control->name(), path.empty() ? "nothing" : path});
     return false;
   }
   constexpr int kFinger = 4;
@@ -109,7 +115,7 @@ bool Tap(SteppedFrames& frames, engine::SceneObject* control) {
 }
 
 // The dialogs the menu opens by itself over the home screen (offers), each closed by the back key.
-void DismissDialogs(SteppedFrames& frames) {
+void DismissDialogs(ChatWalk& frames) {
   engine::SceneObject* dialogs = Plex2UI::FindObject("dialogs");
   for (int i = 0; dialogs && i < 8; ++i) {
     bool open = false;
@@ -124,7 +130,7 @@ void DismissDialogs(SteppedFrames& frames) {
 }
 
 // The friends page of the open window, the conversation with `friendId` chosen.
-chat::FriendsChatTab* OpenConversation(SteppedFrames& frames, int friendId) {
+chat::FriendsChatTab* OpenConversation(ChatWalk& frames, int friendId) {
   DismissDialogs(frames);
   if (!Window() || (!Window()->IsOpened() && !Tap(frames, InWindow("open"))) || !Tap(frames, InWindow("friendsToggle")))
     return nullptr;
@@ -145,7 +151,7 @@ std::vector<std::string> Shown(const chat::FriendsChatTab& page, int friendId) {
 }
 
 // The send button's keyboard, the line typed and submitted.
-bool TypeLine(SteppedFrames& frames, const std::string& line) {
+bool TypeLine(ChatWalk& frames, const std::string& line) {
   const auto ready = [] { return InWindow("send") && InWindow("send")->activeInHierarchy(); };
   if (!frames.Until(ready, kWait, kWait) || !Tap(frames, InWindow("send")) || !engine::Input::System().keyboard())
     return false;
@@ -157,7 +163,7 @@ bool TypeLine(SteppedFrames& frames, const std::string& line) {
 
 // The first client asks, the second agrees once the question is in; the back
 // end's friend list then names each the other's friend.
-bool BecomeFriends(SteppedFrames& frames, const ChatLinesOptions& o, int otherId) {
+bool BecomeFriends(ChatWalk& frames, const ChatLinesOptions& o, int otherId) {
   const fs::path asked = fs::path(o.folder) / "asked";
   if (o.index == 1) {
     bool answered = false;
@@ -187,8 +193,8 @@ bool BecomeFriends(SteppedFrames& frames, const ChatLinesOptions& o, int otherId
       kWait, kWait);
 }
 
-std::string Failed(const char* line, const char* step) {
-  engine::Log::Print("vexel: chat: the %s line failed at %s\n", line, step);
+std::string Failed(std::vector<ChatNote>& notes, const char* line, const char* step) {
+  notes.push_back({ChatNote::failed, line, step});
   return {};
 }
 
@@ -197,7 +203,7 @@ engine::SceneObject* InUi(std::string_view name) {
 }
 
 // The first client makes the squad by inviting its friend from the home screen.
-bool InviteToSquad(SteppedFrames& frames) {
+bool InviteToSquad(ChatWalk& frames) {
   DismissDialogs(frames);
   if (!Tap(frames, InUi("invite"))) return false;
   engine::SceneObject* row = nullptr;
@@ -229,7 +235,7 @@ bool InviteIn(const chat::FriendsChatTab* page, const std::string& from, chat::C
 
 // The second accepts the invitation: on the box the menu shows over the home
 // screen when it comes, else on its row of the friend's conversation.
-bool AcceptSquadInvite(SteppedFrames& frames, int friendId) {
+bool AcceptSquadInvite(ChatWalk& frames, int friendId) {
   const std::string from = std::to_string(friendId);
   const auto friendsPage = [] {
     return Window() ? Window()->gameObject().GetComponentInChildren<chat::FriendsChatTab>(true) : nullptr;
@@ -246,7 +252,7 @@ bool AcceptSquadInvite(SteppedFrames& frames, int friendId) {
 }
 
 // The squad page of the open window.
-chat::SquadChatTab* OpenSquadPage(SteppedFrames& frames) {
+chat::SquadChatTab* OpenSquadPage(ChatWalk& frames) {
   DismissDialogs(frames);
   if (!Window() || (!Window()->IsOpened() && !Tap(frames, InWindow("open"))) || !Tap(frames, InWindow("squadToggle")))
     return nullptr;
@@ -261,41 +267,42 @@ bool OnSquadPage(const chat::SquadChatTab& page, const std::string& wanted) {
 
 // Both in one squad, each types a line on its squad page once the other's page
 // is open, and waits for the other's; then each leaves the squad from home.
-std::string ExchangeSquadLines(SteppedFrames& frames, const ChatLinesOptions& o, int otherId) {
-  if (o.index == 1 ? !InviteToSquad(frames) : !AcceptSquadInvite(frames, otherId)) return Failed("squad", "the squad");
+std::string ExchangeSquadLines(ChatWalk& frames, const ChatLinesOptions& o, int otherId) {
+  if (o.index == 1 ? !InviteToSquad(frames) : !AcceptSquadInvite(frames, otherId))
+    return Failed(frames.notes, "squad", "the squad");
   chat::SquadChatTab* page = OpenSquadPage(frames);
-  if (!page) return Failed("squad", "the squad page");
+  if (!page) return Failed(frames.notes, "squad", "the squad page");
   // A line typed before the squad's channel is joined goes nowhere.
   const auto joined = [] {
     chat::IChatManager* chat = chat::ChatManager::ChatInstance();
     return chat && MainMenu::SquadCode && chat->CanChatChannel("sq" + *MainMenu::SquadCode);
   };
-  if (!frames.Until(joined, kWait, kWait)) return Failed("squad", "the squad's channel");
+  if (!frames.Until(joined, kWait, kWait)) return Failed(frames.notes, "squad", "the squad's channel");
   const fs::path folder = o.folder;
   Announce(folder / ("squad" + std::to_string(o.index)), "1");
   if (!frames.Until([&] { return fs::exists(folder / ("squad" + std::to_string(3 - o.index))); }, kWait, kWait))
-    return Failed("squad", "the other's squad page");
-  if (!TypeLine(frames, SquadLineOf(o.index))) return Failed("squad", "the typed line");
+    return Failed(frames.notes, "squad", "the other's squad page");
+  if (!TypeLine(frames, SquadLineOf(o.index))) return Failed(frames.notes, "squad", "the typed line");
   const std::string wanted = SquadLineOf(3 - o.index);
   if (!frames.Until([&] { return OnSquadPage(*page, wanted); }, kWait, kWait))
-    return Failed("squad", "the other's line");
-  engine::Log::Print("vexel: chat: the squad line \"%s\" shows in the chat window\n", wanted.c_str());
+    return Failed(frames.notes, "squad", "the other's line");
+  frames.notes.push_back({ChatNote::shown, "squad line", wanted});
   Tap(frames, InWindow("open"));
   // The squad goes before the match, which each client quick-plays alone.
   Announce(folder / ("heard" + std::to_string(o.index)), "1");
   frames.Until([&] { return fs::exists(folder / ("heard" + std::to_string(3 - o.index))); }, kWait, kWait);
   DismissDialogs(frames);
   if (MainMenu::isSquad() && !Tap(frames, InUi("exit_squad")))
-    engine::Log::Print("vexel: chat: the squad was not left by its button\n");
+    frames.notes.push_back({ChatNote::squadNotLeftByButton, {}, {}});
   if (MainMenu* menu = MainMenu::meinMenu(); menu && MainMenu::isSquad()) menu->LeaveSquad();
   return wanted;
 }
 
-std::string ExchangeFriendLines(SteppedFrames& frames, const ChatLinesOptions& o, int otherId) {
-  if (!BecomeFriends(frames, o, otherId)) return Failed("friend's", "the friendship");
+std::string ExchangeFriendLines(ChatWalk& frames, const ChatLinesOptions& o, int otherId) {
+  if (!BecomeFriends(frames, o, otherId)) return Failed(frames.notes, "friend's", "the friendship");
   chat::FriendsChatTab* page = OpenConversation(frames, otherId);
-  if (!page) return Failed("friend's", "the conversation");
-  if (!TypeLine(frames, FriendLineOf(o.index))) return Failed("friend's", "the typed line");
+  if (!page) return Failed(frames.notes, "friend's", "the conversation");
+  if (!TypeLine(frames, FriendLineOf(o.index))) return Failed(frames.notes, "friend's", "the typed line");
   const std::string wanted = FriendLineOf(3 - o.index);
   const auto heard = [&] {
     for (const std::string& line : Shown(*page, otherId))
@@ -308,8 +315,8 @@ std::string ExchangeFriendLines(SteppedFrames& frames, const ChatLinesOptions& o
     if (const auto it = page->userMessages().find(std::to_string(otherId));
         it != page->userMessages().end() && !it->second.Cached.empty())
       page = OpenConversation(frames, otherId);
-  if (!page || !heard()) return Failed("friend's", "the other's line");
-  engine::Log::Print("vexel: chat: the friend's line \"%s\" shows in the chat window\n", wanted.c_str());
+  if (!page || !heard()) return Failed(frames.notes, "friend's", "the other's line");
+  frames.notes.push_back({ChatNote::shown, "friend's line", wanted});
   Tap(frames, InWindow("open"));  // closed again, clear of the home screen's buttons
   return wanted;
 }
@@ -322,12 +329,12 @@ std::string SquadLineOf(int index) { return "squad, this is client " + std::to_s
 ChatLinesResult ExchangeChatLines(engine::World& world, const ChatLinesOptions& o) {
   ChatLinesResult out;
   if (o.folder.empty() || (o.index != 1 && o.index != 2) || !Vexel::GPS || !Vexel::SS || !Vexel::OH) {
-    Failed("chat", "the start");
+    Failed(out.notes, "chat", "the start");
     return out;
   }
-  SteppedFrames frames(world, 0.0f);  // the chat server keeps the wall clock
+  ChatWalk frames(world, out.notes);  // the chat server keeps the wall clock
   if (!frames.Until(ChatConnected, kWait, kWait)) {
-    Failed("chat", "the chat's login");
+    Failed(out.notes, "chat", "the chat's login");
     return out;
   }
   const fs::path folder = o.folder;
@@ -335,12 +342,35 @@ ChatLinesResult ExchangeChatLines(engine::World& world, const ChatLinesOptions& 
   const fs::path theirs = folder / ("player" + std::to_string(3 - o.index));
   int otherId = 0;
   if (!frames.Until([&] { return (otherId = AnnouncedId(theirs)) > 0; }, kWait, kWait)) {
-    Failed("chat", "the other's id");
+    Failed(out.notes, "chat", "the other's id");
     return out;
   }
   out.friendLine = ExchangeFriendLines(frames, o, otherId);
   if (!out.friendLine.empty()) out.squadLine = ExchangeSquadLines(frames, o, otherId);
   return out;
+}
+
+void PrintChatLines(const ChatLinesResult& result) {
+  for (const ChatNote& n : result.notes) switch (n.kind) {
+      case ChatNote::covered:
+        engine::Log::Print("vexel: chat: %s is covered by %s\n", n.what.c_str(), n.by.c_str());
+        break;
+      case ChatNote::shown:
+        engine::Log::Print("vexel: chat: the %s \"%s\" shows in the chat window\n", n.what.c_str(), n.by.c_str());
+        break;
+      case ChatNote::failed:
+        engine::Log::Print("vexel: chat: the %s line failed at %s\n", n.what.c_str(), n.by.c_str());
+        break;
+      case ChatNote::squadNotLeftByButton:
+        engine::Log::Print("vexel: chat: the squad was not left by its button\n");
+        break;
+    }
+}
+
+ChatLinesResult RunChatLinesStage(engine::World& world, const ChatLinesOptions& options) {
+  ChatLinesResult result = ExchangeChatLines(world, options);
+  PrintChatLines(result);
+  return result;
 }
 
 }  // namespace vexel::app

@@ -9,6 +9,7 @@
 // squad again. The two meet through a folder they share: each writes its
 // player id there.
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -25,10 +26,23 @@ struct ChatLinesOptions {
 std::string FriendLineOf(int index);
 std::string SquadLineOf(int index);
 
-// The other client's lines as this client's window showed them; empty (printed) where a step failed.
+// What the walk noted, in order: a control another covered (`what` by `by`),
+// a line the window showed, a line whose step failed (`what` at `by`), or the
+// squad left without its button.
+struct ChatNote {
+  enum Kind { covered, shown, failed, squadNotLeftByButton } kind = failed;
+  std::string what, by;
+};
+
+// The other client's lines as this client's window showed them; empty where a step failed.
 struct ChatLinesResult {
   std::string friendLine, squadLine;
+  std::vector<ChatNote> notes;
 };
 ChatLinesResult ExchangeChatLines(engine::World& world, const ChatLinesOptions& options);
+// The notes, one line each.
+void PrintChatLines(const ChatLinesResult& result);
+// The stage: the lines exchanged, then printed.
+ChatLinesResult RunChatLinesStage(engine::World& world, const ChatLinesOptions& options);
 
 }  // namespace vexel::app

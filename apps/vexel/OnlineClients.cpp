@@ -131,20 +131,17 @@ void WaitFor(engine::World& world, std::vector<Child>& children, Clock::time_poi
   }
 }
 
-void PrintStopped(const std::vector<Child>& children) {
-  for (const Child& c : children)
-    if (c.stopped) engine::Log::Print("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
-}
-
 // The client's own lines but the progress ones, and its errors.
-void PrintLog(int index, const fs::path& log) {
+std::vector<std::string> ClientLines(const fs::path& log) {
+  std::vector<std::string> lines;
   std::ifstream in(log);
   std::string line;
   while (std::getline(in, line))
     if (line.starts_with("vexel: ") && !line.starts_with("vexel: at "))
-      engine::Log::Print("vexel: [client %d] %s\n", index, line.c_str() + 7);
+      lines.push_back(line.substr(7));
     else if (line.starts_with("[error] "))
-      engine::Log::Print("vexel: [client %d] %s\n", index, line.c_str());
+      lines.push_back(line);
+  return lines;
 }
 
 // The same rows with the same counts; players tied on their counts may stand in
@@ -197,11 +194,18 @@ bool WriteBattleResult(const std::string& path, const BattleResult& r) {
 }
 
 BattleResult ReadBattleResult(const std::string& path) {
+  std::string fault;
+  BattleResult r = ReadBattleResult(path, fault);
+  if (!fault.empty()) engine::Log::Print("vexel: %s\n", fault.c_str());
+  return r;
+}
+
+BattleResult ReadBattleResult(const std::string& path, std::string& fault) {
   BattleResult r;
   std::error_code error;
   const uintmax_t size = fs::file_size(path, error);
   if (error || size > kMaxResultBytes) {
-    engine::Log::Print("vexel: no client result in %s\n", path.c_str());
+    fault = "no client result in " + path;
     return r;
   }
   std::ifstream file(path);
@@ -209,7 +213,7 @@ BattleResult ReadBattleResult(const std::string& path) {
   text << file.rdbuf();
   const json in = json::parse(text.str(), nullptr, false);
   if (!in.is_object() || !in.contains("table") || !in["table"].is_array() || in["table"].size() > kMaxRows) {
-    engine::Log::Print("vexel: the client result in %s does not read\n", path.c_str());
+    fault = "the client result in " + path + " does not read";
     return r;
   }
   try {
@@ -242,7 +246,7 @@ BattleResult ReadBattleResult(const std::string& path) {
     }
     r.ok = in.value("ok", false);
   } catch (const json::exception&) {
-    engine::Log::Print("vexel: the client result in %s does not read\n", path.c_str());
+    fault = "the client result in " + path + " does not read";
     r = BattleResult{};
   }
   return r;
@@ -269,54 +273,46 @@ bool ReachChatServer(OnlineClientsOptions& options, std::unique_ptr<servers::cha
   return true;
 }
 
-// One client's end as the parent sees it.
-struct ClientEnd {
-  bool ok = true;      // it ended well and its battles were stored as they should
-  bool played = true;  // it exited 0 with a result that played to its end
-  int battles = -1;    // the back end's count of its battles; -1: not read
-};
-
 // A client's result, and its battles as the back end counts them.
-ClientEnd CollectClient(const OnlineClientsOptions& options, const Child& child, servers::backend::ProfileStore* store,
-                        OnlineClientsResult& out) {
-  ClientEnd end;
-  BattleResult r = ReadBattleResult(child.result.string());
+OnlineClientEnd CollectClient(const Child& child, servers::backend::ProfileStore* store, OnlineClientsResult& out) {
+  OnlineClientEnd end;
+  end.pid = static_cast<int>(child.pid);
+  end.stopped = child.stopped;
+  end.status = child.status;
+  end.lines = ClientLines(child.log);
+  BattleResult r = ReadBattleResult(child.result.string(), end.resultFault);
   end.played = child.status == 0 && r.ok;
-  end.ok = end.played;
   if (store) {
     if (const auto player = store->FindById(r.playerId)) {
       const json profile = json::parse(player->profile, nullptr, false);
       end.battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
     }
-    // A new player's: the tutorial's, begun and left on the way to the menu,
-    // and the match, but practice on the range, which sends no report.
-    const BattleMode* mode = FindBattleMode(options.battle.mode);
-    const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
-    if (end.battles != expected) end.ok = false;
   }
   out.reportsStored.push_back(end.battles);
   out.clients.push_back(std::move(r));
   return end;
 }
 
-void PrintClientEnd(size_t index, const Child& child, const ClientEnd& end, bool storeOpen, int playerId) {
-  if (!end.played) engine::Log::Print("vexel: client %zu failed (exit %d)\n", index, child.status);
-  if (storeOpen)
-    engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", index, playerId,
-                       end.battles, end.battles == 1 ? "" : "s");
+// It ended well and its battles were stored as they should: a new player's
+// tutorial, begun and left on the way to the menu, and the match, but practice
+// on the range, which sends no report.
+bool ClientEndedWell(const OnlineClientsOptions& options, const OnlineClientEnd& end, bool storeOpen) {
+  if (!end.played) return false;
+  if (!storeOpen) return true;
+  const BattleMode* mode = FindBattleMode(options.battle.mode);
+  const int expected = mode && mode->gameType == static_cast<int>(GameType::shootingRange) ? 1 : 2;
+  return end.battles == expected;
 }
 
 // Each client's log and result, and its battles as the back end counts them;
 // false when one failed or its reports were not stored once.
 bool CollectClients(const OnlineClientsOptions& options, const std::vector<Child>& children, OnlineClientsResult& out) {
   servers::backend::ProfileStore store;
-  const bool storeOpen = !options.backendDb.empty() && store.Open(options.backendDb);
+  out.storeOpen = !options.backendDb.empty() && store.Open(options.backendDb);
   bool ok = true;
-  for (size_t i = 0; i < children.size(); ++i) {
-    PrintLog(static_cast<int>(i + 1), children[i].log);
-    const ClientEnd end = CollectClient(options, children[i], storeOpen ? &store : nullptr, out);
-    PrintClientEnd(i + 1, children[i], end, storeOpen, out.clients.back().playerId);
-    ok = ok && end.ok;
+  for (const Child& child : children) {
+    out.ends.push_back(CollectClient(child, out.storeOpen ? &store : nullptr, out));
+    ok = ClientEndedWell(options, out.ends.back(), out.storeOpen) && ok;
   }
   return ok;
 }
@@ -343,28 +339,8 @@ std::vector<Child> SpawnClients(const OnlineClientsOptions& options, const fs::p
     children[i].pid = Spawn(options, folder, children[i], i + 1);
     out.started.push_back(children[i].pid > 0);
   }
+  out.spawned = true;
   return children;
-}
-
-void PrintAdmitted(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
-  if (out.admits > 0)
-    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n",
-                       FindBattleMode(given.battle.mode)->name, out.admits, out.admits, given.clients);
-}
-
-void PrintRoomServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
-  if (given.nameServer.empty()) engine::Log::Print("vexel: room server %s in-process\n", options.nameServer.c_str());
-}
-
-void PrintChatServer(const OnlineClientsOptions& given, const OnlineClientsOptions& options) {
-  if (given.chatServer.empty()) engine::Log::Print("vexel: chat server %s in-process\n", options.chatServer.c_str());
-}
-
-void PrintSpawned(const OnlineClientsOptions& options, const OnlineClientsResult& out) {
-  for (size_t i = 0; i < out.started.size(); ++i)
-    if (!out.started[i]) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
-  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
-                     options.backendUrl.c_str());
 }
 
 // Whether the clients' tables and mode scores agree.
@@ -378,7 +354,7 @@ void CompareClients(OnlineClientsResult& out) {
   }
 }
 
-// Each of the two clients' windows showed the other's lines; printed.
+// Each of the two clients' windows showed the other's lines.
 bool ChatLinesShown(const OnlineClientsOptions& options, OnlineClientsResult& out) {
   if (!options.chatLines) return true;
   bool shown = out.clients.size() == 2;
@@ -387,17 +363,90 @@ bool ChatLinesShown(const OnlineClientsOptions& options, OnlineClientsResult& ou
     out.friendLines.push_back(r.friendLine);
     out.squadLines.push_back(r.squadLine);
     const int other = static_cast<int>(2 - i);
-    const bool friends = r.friendLine == FriendLineOf(other), squad = r.squadLine == SquadLineOf(other);
-    engine::Log::Print("vexel: client %zu's chat window %s the other's friend's line and %s its squad line\n", i + 1,
-                       friends ? "showed" : "did NOT show", squad ? "showed" : "did NOT show");
-    shown = shown && friends && squad;
+    shown = shown && r.friendLine == FriendLineOf(other) && r.squadLine == SquadLineOf(other);
   }
   return shown;
 }
 
-void PrintAgreement(const OnlineClientsResult& out, int clients) {
-  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", clients,
+// Why the options cannot run; empty when they can.
+std::string Refusal(const OnlineClientsOptions& options) {
+  if (options.clients < 1 || options.clients > 8)
+    return std::to_string(options.clients) + " online clients is outside 1 ... 8";
+  if (options.chatLines && options.clients != 2)
+    return "the chat lines take two online clients, not " + std::to_string(options.clients);
+  return {};
+}
+
+// A folder of its own (mode 0700, a name no one could have made first) for the clients' devices; empty: none.
+std::string MakeClientsFolder(OnlineClientsResult& out) {
+  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
+  if (mkdtemp(made.data()) != nullptr) return made;
+  out.failure = "no folder for the clients in " + fs::temp_directory_path().string();
+  return {};
+}
+
+// Starts the clients in `root`, waits for them and compares what they hand back.
+void PlayClients(engine::World& world, const OnlineClientsOptions& options, const fs::path& root,
+                 OnlineClientsResult& out) {
+  const auto began = Clock::now();
+  std::vector<Child> children = SpawnClients(options, root, out);
+  // The start-up, the warm-up, twice the match and the leaving.
+  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
+  const long lineSeconds = options.chatLines ? 600 : 0;  // the meeting at the menu first
+  WaitFor(world, children, began + std::chrono::seconds(180 + lineSeconds + 2 * static_cast<long>(matchSeconds)));
+  const bool ok = CollectClients(options, children, out);
+  const bool lines = ChatLinesShown(options, out);
+  CompareClients(out);
+  out.ok = ok && lines && out.tablesAgree && out.scoresAgree;
+  std::error_code ignored;
+  if (out.ok)
+    fs::remove_all(root, ignored);
+  else
+    out.keptIn = root.string();
+}
+
+void PrintServers(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
+  if (out.admits > 0)
+    engine::Log::Print("vexel: a %s room admits %d players: %d of the %d clients play it\n",
+                       FindBattleMode(given.battle.mode)->name, out.admits, out.admits, given.clients);
+  if (!out.roomServer.empty()) engine::Log::Print("vexel: room server %s in-process\n", out.roomServer.c_str());
+  if (!out.chatServer.empty()) engine::Log::Print("vexel: chat server %s in-process\n", out.chatServer.c_str());
+  if (!out.failure.empty()) engine::Log::Print("vexel: %s\n", out.failure.c_str());
+}
+
+void PrintClientEnd(size_t index, const OnlineClientEnd& end, bool storeOpen, int playerId) {
+  for (const std::string& line : end.lines) engine::Log::Print("vexel: [client %zu] %s\n", index, line.c_str());
+  if (!end.resultFault.empty()) engine::Log::Print("vexel: %s\n", end.resultFault.c_str());
+  if (!end.played) engine::Log::Print("vexel: client %zu failed (exit %d)\n", index, end.status);
+  if (storeOpen)
+    engine::Log::Print("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", index, playerId,
+                       end.battles, end.battles == 1 ? "" : "s");
+}
+
+void PrintChatLines(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
+  if (!given.chatLines) return;
+  for (size_t i = 0; i < out.clients.size(); ++i) {
+    const int other = static_cast<int>(2 - i);
+    const bool friends = out.clients[i].friendLine == FriendLineOf(other);
+    const bool squad = out.clients[i].squadLine == SquadLineOf(other);
+    engine::Log::Print("vexel: client %zu's chat window %s the other's friend's line and %s its squad line\n", i + 1,
+                       friends ? "showed" : "did NOT show", squad ? "showed" : "did NOT show");
+  }
+}
+
+void PrintClients(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
+  for (size_t i = 0; i < out.started.size(); ++i)
+    if (!out.started[i]) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
+  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", out.playing, given.battle.mode.c_str(),
+                     given.backendUrl.c_str());
+  for (const OnlineClientEnd& end : out.ends)
+    if (end.stopped) engine::Log::Print("vexel: client %d did not end in time; stopped\n", end.pid);
+  for (size_t i = 0; i < out.ends.size(); ++i)
+    PrintClientEnd(i + 1, out.ends[i], out.storeOpen, out.clients[i].playerId);
+  PrintChatLines(given, out);
+  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", out.playing,
                      out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
+  if (!out.keptIn.empty()) engine::Log::Print("vexel: the clients' logs are kept in %s\n", out.keptIn.c_str());
 }
 
 }  // namespace
@@ -405,50 +454,27 @@ void PrintAgreement(const OnlineClientsResult& out, int clients) {
 OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& given) {
   OnlineClientsResult out;
   OnlineClientsOptions options = given;
-  if (options.clients < 1 || options.clients > 8) {
-    engine::Log::Print("vexel: %d online clients is outside 1 ... 8\n", options.clients);
-    return out;
-  }
-  if (options.chatLines && options.clients != 2) {
-    engine::Log::Print("vexel: the chat lines take two online clients, not %d\n", options.clients);
-    return out;
-  }
-  options.clients = ClientsAdmitted(options, out);
-  PrintAdmitted(given, out);
+  if (out.failure = Refusal(options); !out.failure.empty()) return out;
+  options.clients = out.playing = ClientsAdmitted(options, out);
   std::unique_ptr<servers::room::EnetRunner> rooms;
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;
   if (!ReachRoomServer(options, rooms)) return out;
-  PrintRoomServer(given, options);
+  if (given.nameServer.empty()) out.roomServer = options.nameServer;
   if (!ReachChatServer(options, chat)) return out;
-  PrintChatServer(given, options);
-  // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
-  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
-  if (mkdtemp(made.data()) == nullptr) {
-    engine::Log::Print("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
-    return out;
-  }
-  const fs::path root = made;
-  const auto began = Clock::now();
-  std::vector<Child> children = SpawnClients(options, root, out);
-  PrintSpawned(options, out);
-  // The start-up, the warm-up, twice the match and the leaving.
-  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
-  const long lineSeconds = options.chatLines ? 600 : 0;  // the meeting at the menu first
-  WaitFor(world, children, began + std::chrono::seconds(180 + lineSeconds + 2 * static_cast<long>(matchSeconds)));
-  PrintStopped(children);
-
-  const bool ok = CollectClients(options, children, out);
-  const bool lines = ChatLinesShown(options, out);
-  CompareClients(out);
-  PrintAgreement(out, options.clients);
-  out.ok = ok && lines && out.tablesAgree && out.scoresAgree;
-  std::error_code ignored;
-  if (out.ok)
-    fs::remove_all(root, ignored);
-  else
-    out.keptIn = root.string();
-  if (!out.keptIn.empty()) engine::Log::Print("vexel: the clients' logs are kept in %s\n", out.keptIn.c_str());
+  if (given.chatServer.empty()) out.chatServer = options.chatServer;
+  if (const std::string root = MakeClientsFolder(out); !root.empty()) PlayClients(world, options, root, out);
   return out;
+}
+
+void PrintOnlineClients(const OnlineClientsOptions& given, const OnlineClientsResult& result) {
+  PrintServers(given, result);
+  if (result.spawned) PrintClients(given, result);
+}
+
+OnlineClientsResult RunOnlineStage(engine::World& world, const OnlineClientsOptions& options) {
+  OnlineClientsResult result = RunOnlineClients(world, options);
+  PrintOnlineClients(options, result);
+  return result;
 }
 
 EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClientsOptions& options) {
@@ -458,7 +484,7 @@ EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClient
     OnlineClientsOptions one = options;
     one.battle.mode = mode.name;
     one.battle.map.clear();
-    const OnlineClientsResult run = RunOnlineClients(world, one);
+    const OnlineClientsResult run = RunOnlineStage(world, one);
     // The first client's match stands for the room's, whose tables agree.
     BattleResult r = run.clients.empty() ? BattleResult{} : run.clients.front();
     r.ok = run.ok;

@@ -33,8 +33,25 @@ struct OnlineClientsOptions {
   bool chatLines = false;   // two clients become friends and squadmates and exchange lines in their chat windows first
 };
 
+// One client's process as the parent saw it end.
+struct OnlineClientEnd {
+  int pid = -1;
+  bool stopped = false;            // it did not end in time
+  int status = -1;                 // its exit status; 128: killed
+  std::vector<std::string> lines;  // its own lines (not the progress ones) and its errors, as it logged them
+  std::string resultFault;         // why its result file did not read; empty: it read
+  bool played = false;             // it exited 0 with a result played to its end
+  int battles = -1;                // the back end's count of its battles; -1: not read
+};
+
 struct OnlineClientsResult {
   bool ok = false;          // every client played to its end, tables and scores agree, every report stored once
+  std::string failure;      // why the clients did not start (after the servers' lines); empty: none
+  std::string roomServer, chatServer;  // the servers started in-process; empty: the ones given
+  bool spawned = false;                // the clients' processes were started
+  int playing = 0;                     // the clients that play the room
+  bool storeOpen = false;              // the back end's store was read for each client's battles
+  std::vector<OnlineClientEnd> ends;   // per client, in order
   std::vector<BattleResult> clients;
   bool tablesAgree = false;
   bool scoresAgree = false;  // the two sides' scores, where the mode has two
@@ -47,9 +64,12 @@ struct OnlineClientsResult {
 };
 
 // Runs the clients and waits for them (each for at most twice its match's
-// length and the start-up), answering this client's other threads meanwhile; prints
-// each client's lines and what came out.
+// length and the start-up), answering this client's other threads meanwhile.
 OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOptions& options);
+// Each client's lines and what came out, for the options it was run with.
+void PrintOnlineClients(const OnlineClientsOptions& options, const OnlineClientsResult& result);
+// The stage: the clients run, then printed.
+OnlineClientsResult RunOnlineStage(engine::World& world, const OnlineClientsOptions& options);
 
 // `RunOnlineClients` for every game type in turn (the options' mode and map
 // are not used), then one summary row per type.
@@ -59,5 +79,7 @@ EveryBattleResult PlayEveryBattleOnline(engine::World& world, const OnlineClient
 bool WriteBattleResult(const std::string& path, const BattleResult& result);
 // Not ok (and logged) when the file is missing, too large or does not read.
 BattleResult ReadBattleResult(const std::string& path);
+// The same, with the fault's line in `fault` instead of the log.
+BattleResult ReadBattleResult(const std::string& path, std::string& fault);
 
 }  // namespace vexel::app

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "apps/vexel/Formatted.h"
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
@@ -84,6 +85,37 @@
 namespace vexel::app {
 
 namespace {
+
+// The tour running, whose lines its steps add; none: they are printed at once.
+TourResult* recording = nullptr;
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = FormattedList(format, args);
+  va_end(args);
+  if (recording)
+    recording->lines.push_back({std::move(line), -1});
+  else
+    engine::Log::Print("%s\n", line.c_str());
+}
+
+// A match played; its lines stand where it was played among the tour's.
+BattleResult PlayRecorded(engine::World& world, const BattleOptions& options) {
+  BattleResult played = PlayBattle(world, options);
+  if (!recording) {
+    PrintBattle(options, played);
+    return played;
+  }
+  BattleOptions kept = options;
+  kept.inGame = nullptr;
+  kept.eachFrame = nullptr;
+  kept.atEnd = nullptr;
+  recording->lines.push_back({{}, static_cast<int>(recording->battles.size())});
+  recording->battles.push_back({std::move(kept), played});
+  return played;
+}
 
 // What the player presses and the screen, page or dialog it should open.
 struct Step {
@@ -402,8 +434,8 @@ FrameRunner MatchFrames(engine::World& world, float step) {
 }
 
 void Report(TourResult& result, const char* press, const char* opens, bool pressed, bool opened) {
-  engine::Log::Print("vexel: tour: %s %s by %s%s\n", opens, opened ? "opened" : "NOT opened", press,
-                     pressed ? "" : " (not pressed: hidden or covered)");
+  Say("vexel: tour: %s %s by %s%s", opens, opened ? "opened" : "NOT opened", press,
+      pressed ? "" : " (not pressed: hidden or covered)");
   if (!opened) result.failed.push_back(std::string(press) + " -> " + opens);
 }
 
@@ -483,8 +515,7 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
     engine::SceneObject* h = engine::ui::EventCamera::Raycast(*at);
     std::string path;
     for (engine::Transform* t = h ? &h->transform() : nullptr; t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-    engine::Log::Print("vexel: tour: %s is covered by %s\n", std::string(name).c_str(),
-                       path.empty() ? "nothing" : path.c_str());
+    Say("vexel: tour: %s is covered by %s", std::string(name).c_str(), path.empty() ? "nothing" : path.c_str());
     if (!offerClosed && path.find("/dialogs/OffersPopup/") != std::string::npos) {
       DismissDialogs(frames);
       return Click(frames, name, true, find, drag);
@@ -504,7 +535,7 @@ bool Click(const FrameRunner& frames, std::string_view name, bool offerClosed = 
   const bool kept = static_cast<bool>(held);
   input.EndTouch(kFinger);
   frames(dragging ? 50 : 5);
-  if (!kept) engine::Log::Print("vexel: tour: %s was made again before the finger lifted\n", std::string(name).c_str());
+  if (!kept) Say("vexel: tour: %s was made again before the finger lifted", std::string(name).c_str());
   return hit;
 }
 
@@ -542,7 +573,7 @@ bool OpenMenu(engine::World& world, float step) {
     engine::SceneManager::LoadScene("MainMenu");
     SteppedFrames frames(world, step);
     const bool shown = frames.Until([] { return Shown("home"); }, 90, 300) && frames.Frames(30, 30);
-    engine::Log::Print("vexel: tour: MainMenu %s by the scene load\n", shown ? "opened" : "NOT opened");
+    Say("vexel: tour: MainMenu %s by the scene load", shown ? "opened" : "NOT opened");
     if (shown) return true;
   }
   return false;
@@ -559,8 +590,8 @@ void DismissDialogs(const FrameRunner& frames) {
     if (!open) return;
     const std::string name = open->name();
     PressKey(frames, engine::KeyCode::Escape);
-    engine::Log::Print("vexel: tour: %s shown over the menu, %s by Escape\n", name.c_str(),
-                       open->activeInHierarchy() ? "NOT closed" : "closed");
+    Say("vexel: tour: %s shown over the menu, %s by Escape", name.c_str(),
+        open->activeInHierarchy() ? "NOT closed" : "closed");
   }
 }
 
@@ -623,7 +654,7 @@ void WalkPauseMenu(const FrameRunner& frames, TourResult& result) {
   Report(result, "Escape", "menu", true, ShownInUi("menu"));
   const bool pressed = Click(frames, "resume");
   const bool closed = !ShownInUi("menu");
-  engine::Log::Print("vexel: tour: menu %s by resume\n", closed ? "closed" : "NOT closed");
+  Say("vexel: tour: menu %s by resume", closed ? "closed" : "NOT closed");
   if (!pressed || !closed) result.failed.push_back("resume -> menu closed");
 }
 
@@ -775,7 +806,7 @@ void FireRangeLaunchers(const FrameRunner& frames, float step, TourResult& resul
     for (const std::string& control : {std::string("weaponShopBtn"), std::string("BattleShop/loadout5"), product,
                                        std::string("BattleShop/shopClose")}) {
       if (pressed && !Click(frames, control)) {
-        engine::Log::Print("vexel: tour: %s not pressed for the %s\n", control.c_str(), l.weapon);
+        Say("vexel: tour: %s not pressed for the %s", control.c_str(), l.weapon);
         pressed = false;
       }
     }
@@ -821,7 +852,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
   WalkPauseMenu(frames, result);
   engine::SceneObject* shopButton = FindInUi("weaponShopBtn");
   if (!shopButton || !shopButton->activeInHierarchy()) {
-    engine::Log::Print("vexel: tour: this mode has no in-battle shop\n");
+    Say("vexel: tour: this mode has no in-battle shop");
   } else {
     const bool pressed = Click(frames, "weaponShopBtn");
     Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
@@ -847,20 +878,19 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
     return mission ? !Vexel::BCS || ShownInUi("dialog_end_mission") : ShownInUi("EndBattleMenu_NEW");
   });
   // The card may have played out during the wait for the report: the menu it opens shows it was there.
-  if (!card && menu && !mission)
-    engine::Log::Print("vexel: tour: EndScreen closed at its card's end before this step\n");
+  if (!card && menu && !mission) Say("vexel: tour: EndScreen closed at its card's end before this step");
   Report(result, "the match's end", "EndScreen", true, card || (menu && !mission));
   if (mission && Vexel::BCS && ShownInUi("dialog_end_mission")) {
     // A won mission: its end dialog reports it, and its exit button leaves the battle.
     Report(result, "the mission's win", "dialog_end_mission", true, true);
     const bool pressed = Click(frames, "dialog_end_mission/exit");
     const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
-    engine::Log::Print("vexel: tour: the won mission's battle %s by its dialog's exit\n", left ? "left" : "NOT left");
+    Say("vexel: tour: the won mission's battle %s by its dialog's exit", left ? "left" : "NOT left");
     if (!pressed || !left) result.failed.push_back("dialog_end_mission/exit -> battle left");
     return;
   }
   if (mission) {
-    engine::Log::Print("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
+    Say("vexel: tour: the mission's battle %s by its result card", menu ? "left" : "NOT left");
     if (!menu) result.failed.push_back("the mission's card -> battle left");
     return;
   }
@@ -874,7 +904,7 @@ void WalkEnd(engine::World& world, float step, TourResult& result) {
   Report(result, "cardsButton", "EndBattleMenu_NEW/exitButton", cards, cards && ShownInUi("EndBattleMenu_NEW/exitButton"));
   const bool pressed = Click(frames, "EndBattleMenu_NEW/exitButton");
   const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
-  engine::Log::Print("vexel: tour: the battle %s by exitButton\n", left ? "left" : "NOT left");
+  Say("vexel: tour: the battle %s by exitButton", left ? "left" : "NOT left");
   if (!pressed || !left) result.failed.push_back("exitButton -> battle left");
 }
 
@@ -947,14 +977,14 @@ void WalkCompetitiveLobby(engine::World& world, float step, TourResult& result) 
   Report(result, "btn_PLAY_MENU_ZR", "PLAY_MENU_ZR", play, play && Shown("PLAY_MENU_ZR"));
   // The player waits for the tab to be online (its count of players shows) before playing.
   const bool online = FramesUntilOnline(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); });
-  engine::Log::Print("vexel: tour: the play tab is %s\n", online ? "online" : "NOT online");
+  Say("vexel: tour: the play tab is %s", online ? "online" : "NOT online");
   const bool card = Click(frames, "mode_8/start");
   const bool lobby = card && FramesUntilOnline(frames, step, 60, [] { return ShownInUi("competitive_lobby/panel"); });
   Report(result, "mode_8/start", "competitive_lobby", card, lobby);
   if (!lobby) return;
   const bool cancel = Click(frames, "competitive_lobby/cancel");
   const bool closed = cancel && !ShownInUi("competitive_lobby/panel");
-  engine::Log::Print("vexel: tour: competitive_lobby %s by cancel\n", closed ? "closed" : "NOT closed");
+  Say("vexel: tour: competitive_lobby %s by cancel", closed ? "closed" : "NOT closed");
   if (!closed) result.failed.push_back("cancel -> competitive_lobby closed");
 }
 
@@ -989,7 +1019,7 @@ void WalkSpectatorRoom(engine::World& world, float step, TourResult& result) {
   Report(result, "menu/exit", "EXIT_MENU", exit, exit && ShownInUi("EXIT_MENU"));
   const bool confirmed = Click(frames, "EXIT_MENU/exitButton");
   const bool left = confirmed && FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
-  engine::Log::Print("vexel: tour: the spectator's battle %s by exitButton\n", left ? "left" : "NOT left");
+  Say("vexel: tour: the spectator's battle %s by exitButton", left ? "left" : "NOT left");
   if (!left) result.failed.push_back("exitButton -> the spectator's battle left");
 }
 
@@ -1009,11 +1039,12 @@ void WalkOnline(engine::World& world, float step, TourResult& result) {
 // plays it (the autopilot's fingers on the UI camera), which leaves for the main menu.
 void WalkTutorial(engine::World& world, float step, TourResult& result) {
   const TutorialRun run = PlayTutorial(MatchFrames(world, step), step);
+  for (const std::string& line : TutorialLines(run)) Say("vexel: %s", line.c_str());
   for (const std::string& missed : run.failed) result.failed.push_back("the tutorial's " + missed);
   if (!run.completed) return;
   const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
   const bool menu = SteppedFrames(world, step).Until(inMenu, 60, 60);
-  engine::Log::Print("vexel: tour: the main menu %s after the tutorial\n", menu ? "opened" : "NOT opened");
+  Say("vexel: tour: the main menu %s after the tutorial", menu ? "opened" : "NOT opened");
   if (!menu) result.failed.push_back("the main menu after the tutorial");
 }
 
@@ -1027,7 +1058,7 @@ void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, Tou
     for (const data::MissionDesc& m : data::MissionBox::missions)
       if (m.type == kind && mission == nullptr) mission = &m;
     if (mission == nullptr) {
-      engine::Log::Print("vexel: tour: the profile has no mission of kind %d\n", static_cast<int>(kind));
+      Say("vexel: tour: the profile has no mission of kind %d", static_cast<int>(kind));
       result.failed.push_back("a mission of kind " + std::to_string(static_cast<int>(kind)));
       continue;
     }
@@ -1041,13 +1072,13 @@ void PlayOtherMissionKinds(engine::World& world, const TourOptions& options, Tou
     battle.atEnd = [&](engine::World& w) { WalkEnd(w, options.stepSeconds, result); };
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const int id = mission->id;  // the profile's list may be redrawn by the match's report
-    const BattleResult played = PlayOfflineBattle(world, battle);
+    const BattleResult played = PlayRecorded(world, battle);
     // Lost, the revive declined: the battle is left at once, its report answered after it.
     const bool left = played.outcome == "exit" && !Vexel::BCS && DizuvoNetwork::room() == nullptr;
-    engine::Log::Print("vexel: tour: mission %d (kind %d) %s\n", id, static_cast<int>(kind),
-                       left        ? "lost and left"
-                       : played.ok ? "played to its end"
-                                   : "did NOT end");
+    Say("vexel: tour: mission %d (kind %d) %s", id, static_cast<int>(kind),
+        left        ? "lost and left"
+        : played.ok ? "played to its end"
+                    : "did NOT end");
     if (!played.ok && !left) result.failed.push_back("mission " + std::to_string(id));
   }
 }
@@ -1099,8 +1130,8 @@ void PlayWiredRoom(engine::World& world, const TourOptions& options, TourResult&
   battle.framesPerSecond = 1.0 / options.stepSeconds;
   battle.backendDb = options.backendDb;
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  const BattleResult played = PlayOfflineBattle(world, battle);
-  engine::Log::Print("vexel: tour: match knives on wired %s\n", played.ok ? "played to its end" : "did NOT end");
+  const BattleResult played = PlayRecorded(world, battle);
+  Say("vexel: tour: match knives on wired %s", played.ok ? "played to its end" : "did NOT end");
   if (!played.ok) result.failed.push_back("match knives on wired");
 }
 
@@ -1209,17 +1240,16 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     // The back end bounds what a match gives by the whole wall-clock seconds since the last
     // report, and the stepped tour may play a short match within one of them.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const BattleResult played = PlayOfflineBattle(world, battle);
-    engine::Log::Print("vexel: tour: match %s (game type %d) %s\n", mode.name, mode.gameType,
-                       played.ok ? "played to its end" : "did NOT end");
+    const BattleResult played = PlayRecorded(world, battle);
+    Say("vexel: tour: match %s (game type %d) %s", mode.name, mode.gameType,
+        played.ok ? "played to its end" : "did NOT end");
     if (!played.ok) result.failed.push_back(std::string("match ") + mode.name);
   }
   PlayWiredRoom(world, options, result);
   PlayOtherMissionKinds(world, options, result);
   Report(result, "a death in a match", "deadTab", true, watch.deathScreen);
   // Only a death that lasts shows the spectator: the round may end first, as it goes.
-  engine::Log::Print("vexel: tour: spectatorTab %s by a death in the bomb match\n",
-                     watch.spectator ? "opened" : "not opened");
+  Say("vexel: tour: spectatorTab %s by a death in the bomb match", watch.spectator ? "opened" : "not opened");
 }
 
 std::string Trimmed(std::string_view s) {
@@ -1234,10 +1264,17 @@ std::string SourceTree() { return VEXEL_SOURCE_DIR; }
 std::string DefaultReachTable() { return SourceTree() + "/tests/client/ReachTable.txt"; }
 
 std::vector<ReachRow> ReadReachTable(const std::string& path) {
+  std::string fault;
+  std::vector<ReachRow> rows = ReadReachTable(path, fault);
+  if (!fault.empty()) engine::Log::Print("vexel: %s\n", fault.c_str());
+  return rows;
+}
+
+std::vector<ReachRow> ReadReachTable(const std::string& path, std::string& fault) {
   std::vector<ReachRow> rows;
   std::ifstream in(path);
   if (!in) {
-    engine::Log::Print("vexel: no reach table at %s\n", path.c_str());
+    fault = "no reach table at " + path;
     return rows;
   }
   for (std::string line; std::getline(in, line);) {
@@ -1280,8 +1317,33 @@ std::vector<std::string> CreatedGameTypes() {
   return out;
 }
 
+namespace {
+
+// The rows of the table the run never created, and their line.
+void FindNeverCreated(const TourOptions& options, TourResult& result) {
+  const std::vector<std::string> created = CreatedGameTypes();
+  const std::set<std::string> made(created.begin(), created.end());
+  std::string line, fault;
+  const std::vector<ReachRow> rows = ReadReachTable(options.reachTable, fault);
+  if (!fault.empty()) Say("vexel: %s", fault.c_str());
+  for (const ReachRow& row : rows) {
+    const std::vector<std::string> through = row.through();
+    if (made.count(row.type) ||
+        std::any_of(through.begin(), through.end(), [&](const std::string& t) { return made.count(t) > 0; }))
+      continue;
+    result.neverCreated.push_back(row);
+    line += (line.empty() ? "" : ", ") + row.type + (row.state.empty() ? "" : " (" + row.state + ")");
+  }
+  Say("vexel: tour: %zu types created, %zu steps failed", created.size(), result.failed.size());
+  Say("never created: %s", line.empty() ? "none" : line.c_str());
+}
+
+}  // namespace
+
 TourResult RunTour(engine::World& world, const TourOptions& options) {
   TourResult result;
+  TourResult* const outer = recording;
+  recording = &result;
   // The matches come first, from the start-up's room as in the main job: the
   // menu connects to the online service, and an offline room needs no connection.
   WalkTutorial(world, options.stepSeconds, result);
@@ -1294,20 +1356,23 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   WalkErrorScreen(world, options, result);
   WalkOnline(world, options.stepSeconds, result);
   WalkSmartfoxChat(world, options, result);
-
-  const std::vector<std::string> created = CreatedGameTypes();
-  const std::set<std::string> made(created.begin(), created.end());
-  std::string line;
-  for (const ReachRow& row : ReadReachTable(options.reachTable)) {
-    const std::vector<std::string> through = row.through();
-    if (made.count(row.type) || std::any_of(through.begin(), through.end(), [&](const std::string& t) { return made.count(t) > 0; }))
-      continue;
-    result.neverCreated.push_back(row);
-    line += (line.empty() ? "" : ", ") + row.type + (row.state.empty() ? "" : " (" + row.state + ")");
-  }
-  engine::Log::Print("vexel: tour: %zu types created, %zu steps failed\n", created.size(), result.failed.size());
-  engine::Log::Print("never created: %s\n", line.empty() ? "none" : line.c_str());
+  FindNeverCreated(options, result);
   result.ok = result.failed.empty();
+  recording = outer;
+  return result;
+}
+
+void PrintTour(const TourResult& result) {
+  for (const TourLine& line : result.lines)
+    if (line.battle >= 0 && line.battle < static_cast<int>(result.battles.size()))
+      PrintBattle(result.battles[line.battle].options, result.battles[line.battle].result);
+    else
+      engine::Log::Print("%s\n", line.text.c_str());
+}
+
+TourResult RunTourStage(engine::World& world, const TourOptions& options) {
+  TourResult result = RunTour(world, options);
+  PrintTour(result);
   return result;
 }
 

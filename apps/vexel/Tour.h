@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/vexel/OfflineBattle.h"
+
 namespace engine {
 class World;
 }
@@ -33,6 +35,8 @@ struct ReachRow {
 };
 // The table's rows; empty (printed) when the file does not read.
 std::vector<ReachRow> ReadReachTable(const std::string& path);
+// The same, with the fault's line in `fault` instead of the log.
+std::vector<ReachRow> ReadReachTable(const std::string& path, std::string& fault);
 // The source tree the client was built from, and the table in it beside the
 // assembled client's test.
 std::string SourceTree();
@@ -52,15 +56,33 @@ struct TourOptions {
   servers::backend::BackendServer* backend = nullptr;
 };
 
+// A match the tour played, with the options it was played with (their callbacks dropped).
+struct TourBattle {
+  BattleOptions options;
+  BattleResult result;
+};
+
+// A line the tour printed, or where a match's lines stand among them.
+struct TourLine {
+  std::string text;
+  int battle = -1;  // an index of the result's battles; -1: the text
+};
+
 struct TourResult {
   bool ok = false;                     // every step opened its screen and every match ended
   std::vector<std::string> failed;     // steps that did not
   std::vector<ReachRow> neverCreated;  // rows of the table the run never created
+  std::vector<TourLine> lines;         // one per screen and match, in order
+  std::vector<TourBattle> battles;
   // The SmartFox chat's server the last walk started, kept while the chat may use it.
   std::shared_ptr<servers::smartfox::SmartFoxServer> smartfoxChat;
 };
 
-// Runs after the start-up chain; prints one line per screen and match.
+// Runs after the start-up chain.
 TourResult RunTour(engine::World& world, const TourOptions& options);
+// One line per screen and match, each match as the battle stage prints it.
+void PrintTour(const TourResult& result);
+// The stage: the tour run, then printed.
+TourResult RunTourStage(engine::World& world, const TourOptions& options);
 
 }  // namespace vexel::app

@@ -201,7 +201,7 @@ bool Pilot::KillStreak() {
 }
 
 void Step(TutorialRun& run, const char* name, bool reached) {
-  engine::Log::Print("vexel: tutorial: %s %s\n", name, reached ? "reached" : "NOT reached");
+  run.lines.push_back(std::string(name) + (reached ? " reached" : " NOT reached"));
   if (!reached) run.failed.emplace_back(name);
 }
 
@@ -261,6 +261,12 @@ TutorialRun PlayTutorial(const TutorialFrames& frames, float step) {
   run.completed = pilot.Until([] { return !Vexel::BCS; }, 30);
   Step(run, "the battle left after the closing fade", run.completed);
   return run;
+}
+
+std::vector<std::string> TutorialLines(const TutorialRun& run) {
+  std::vector<std::string> lines;
+  for (const std::string& step : run.lines) lines.push_back("tutorial: " + step);
+  return lines;
 }
 
 }  // namespace vexel::app

@@ -12,6 +12,7 @@ struct TutorialRun {
   bool begun = false;
   bool completed = false;           // the last step reached and the battle left
   std::vector<std::string> failed;  // the steps that did not come
+  std::vector<std::string> lines;   // each step, "NAME reached" or "NAME NOT reached", in order
 };
 
 // Runs `count` frames of the client.
@@ -19,5 +20,7 @@ using TutorialFrames = std::function<void(int count)>;
 
 // Plays the tutorial's battle that the world runs; `step` is the frames' time step.
 TutorialRun PlayTutorial(const TutorialFrames& frames, float step);
+// Its steps, one line each.
+std::vector<std::string> TutorialLines(const TutorialRun& run);
 
 }  // namespace vexel::app

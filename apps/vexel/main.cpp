@@ -36,7 +36,7 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
   const BattleOptions& battle = options.battle;
   if (options.tour) {
     Heading("tour: every menu screen and a short match of each mode");
-    return ExitCode(RunTour(world, options.ForTour(started)).ok);
+    return ExitCode(RunTourStage(world, options.ForTour(started)).ok);
   }
   if (!options.onlineResult.empty()) {
     // The clients share the folder above their own.
@@ -44,7 +44,7 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
     ChatLinesResult lines;
     if (options.chatLine > 0) {
       LeaveTutorialRoom(world, battle.framesPerSecond);
-      lines = ExchangeChatLines(world, {shared, options.chatLine});
+      lines = RunChatLinesStage(world, {shared, options.chatLine});
     }
     BattleOptions client = battle;
     client.tutorial = false;  // the clients of one room meet there without the tutorial's delay
@@ -56,8 +56,7 @@ int RunMatchStages(engine::World& world, const JobOptions& options, const Startu
   if (options.onlineClients > 0) {
     Heading("online match: " + std::to_string(options.onlineClients) + " clients of " + battle.mode);
     const OnlineClientsOptions online = options.ForOnline(started);
-    return ExitCode(battle.mode == "all" ? PlayEveryBattleOnline(world, online).ok
-                                         : RunOnlineClients(world, online).ok);
+    return ExitCode(battle.mode == "all" ? PlayEveryBattleOnline(world, online).ok : RunOnlineStage(world, online).ok);
   }
   if (battle.play) Heading(battle.mode == "all" ? "offline matches of every game type" : "offline match: " + battle.mode);
   if (!(battle.mode == "all" ? PlayEveryBattle(world, battle).ok : PlayOfflineBattle(world, battle).ok)) return 1;

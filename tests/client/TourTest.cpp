@@ -70,6 +70,7 @@ TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) 
   options.backendDb = startup.backendDb;
   options.backend = started.localBackend.get();
   const app::TourResult toured = app::RunTour(world, options);
+  app::PrintTour(toured);
   for (const std::string& step : toured.failed) ADD_FAILURE() << "the tour's step " << step << " did not come";
 
   const std::vector<std::string> created = app::CreatedGameTypes();
