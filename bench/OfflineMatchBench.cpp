@@ -5,6 +5,8 @@
 // the local back end in a temporary folder. Beside them, the resident memory
 // over twenty matches in the same process.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,14 +15,13 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
-#include "engine/core/World.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/actors/bots/BotScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -112,12 +113,43 @@ void InARunningMatch(benchmark::State& state, const std::function<bool(engine::W
   if (!ran) state.SkipWithError("the match did not begin, or had no bot");
 }
 
+// The moving bodies and the touching pairs of the physics world, which carry
+// most of a frame: the dead's ragdolls fall and settle while the fight goes on.
+struct PhysicsLoad {
+  double awakeBodies = 0, touchingPairs = 0;
+  long frames = 0;
+  void Count() {
+    btDiscreteDynamicsWorld& dynamics = engine::CurrentPhysics().dynamics();
+    const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (!objects[i]->isStaticOrKinematicObject() && objects[i]->isActive()) ++awakeBodies;
+    btDispatcher& dispatcher = *dynamics.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+      if (dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touchingPairs;
+    ++frames;
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["awake_bodies"] = frames > 0 ? awakeBodies / static_cast<double>(frames) : 0;
+    state.counters["touching_pairs"] = frames > 0 ? touchingPairs / static_cast<double>(frames) : 0;
+  }
+};
+
 // Frames of a running match (the bots fight); with `behaviours` off, the same
-// scene objects, physics and routines, but no behaviour's update.
+// scene objects, physics and routines, but no behaviour's update. The physics
+// load is counted outside the timing, every tenth frame.
 void FramesOfAMatch(benchmark::State& state, bool behaviours) {
   InARunningMatch(state, [&](engine::World& world) {
     world.behaviourUpdates = behaviours;
-    for (auto _ : state) world.Frame(0.02f);
+    PhysicsLoad load;
+    long frame = 0;
+    for (auto _ : state) {
+      world.Frame(0.02f);
+      if (++frame % 10 != 0) continue;
+      state.PauseTiming();
+      load.Count();
+      state.ResumeTiming();
+    }
+    load.Report(state);
     world.behaviourUpdates = true;
     return true;
   });

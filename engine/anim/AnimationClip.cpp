@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
@@ -93,6 +95,13 @@ const RestPose::Entry& RestPose::Of(Transform& t) {
   return e;
 }
 
+Pose::Target& Pose::TargetOf(Transform* t) {
+  auto at = std::lower_bound(targets_.begin(), targets_.end(), t,
+                             [](const Entry& e, Transform* key) { return std::less<Transform*>()(e.transform, key); });
+  if (at == targets_.end() || at->transform != t) at = targets_.insert(at, Entry{t, {}});
+  return at->target;
+}
+
 void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
                   std::vector<Ref<Transform>>* bound) {
   if (weight <= 0) return;
@@ -114,7 +123,7 @@ void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Tran
       if (!target) continue;  // a missing bone animates nothing
       if (bound) (*bound)[i] = target;
     }
-    Target& t = targets_[target];
+    Target& t = TargetOf(target);
     float v = b.curve.Evaluate(localTime);
     int p = static_cast<int>(b.property);
     if (p < 3) {
@@ -147,7 +156,7 @@ void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Tran
     }
   }
   auto addRotation = [&](const Euler& e) {
-    Rotation& r = targets_[e.target].rotation;
+    Rotation& r = TargetOf(e.target).rotation;
     if (!r.touched) r.base = rest_ ? rest_->Of(*e.target).rotation : e.target->localRotation(), r.touched = true;
     Vector3 angles;
     if (!(e.has[0] && e.has[1] && e.has[2])) angles = r.base.eulerAngles();  // axes without a curve stay
@@ -196,8 +205,11 @@ void Pose::Apply() {
       target->set_localScale(s);
     }
     for (auto& f : t.floats) f.access->set(*f.component, f.s.base);
+    std::vector<FloatSlot> floats = std::move(t.floats);
+    floats.clear();
+    t = Target{};
+    t.floats = std::move(floats);
   }
-  targets_.clear();
 }
 
 }  // namespace engine

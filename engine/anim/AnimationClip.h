@@ -111,7 +111,14 @@ class RestPose {
 // Without a rest pose, what lies under the first layer is the object's pose now.
 class Pose {
  public:
+  struct Entry;
+  // The room a pose works in: its targets, in address order, kept between frames
+  // by an owner that samples every frame, so that a steady frame allocates nothing.
+  using Room = std::vector<Entry>;
   explicit Pose(RestPose* rest = nullptr) : rest_(rest) {}
+  Pose(RestPose* rest, Room&& room) : targets_(std::move(room)), rest_(rest) {}
+  // Gives the room back after Apply, every target cleared.
+  Room TakeRoom() { return std::move(targets_); }
   // `bound` keeps the objects each curve of the clip animates between frames
   // (one entry per curve); without it they are found by path on every call.
   void Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
@@ -142,7 +149,17 @@ class Pose {
     Rotation rotation;
     std::vector<FloatSlot> floats;
   };
-  std::map<Transform*, Target> targets_;
+  Target& TargetOf(Transform* t);
+
+ public:
+  // A target left over from an earlier frame is untouched and writes nothing.
+  struct Entry {
+    Transform* transform;
+    Target target;
+  };
+
+ private:
+  Room targets_;
   RestPose* rest_;
 };
 

@@ -460,7 +460,7 @@ void Animator::Advance(float dt) {
   if (!controller_ || dt <= 0) return;
   UndoLookTurns();
   DueEvents due;
-  Pose pose(&rest_);
+  Pose pose(&rest_, std::move(poseRoom_));
   bool ik = false;
   for (int l = 0; l < layerCount(); ++l) {
     LayerRun& run = layers_[size_t(l)];
@@ -479,6 +479,7 @@ void Animator::Advance(float dt) {
     SampleLayer(l, pose);
   }
   pose.Apply();
+  poseRoom_ = pose.TakeRoom();
   if (!ik) return;
   for (int l = 0; l < layerCount(); ++l)
     if (controller_->layers[size_t(l)].iKPass)

@@ -264,6 +264,7 @@ class Animator final : public Behaviour {
   // Per layer, each state's short and full-path name hashes.
   std::vector<std::vector<std::array<int, 2>>> stateHashes_;
   RestPose rest_;
+  Pose::Room poseRoom_;  // the pose's targets, kept from frame to frame
 };
 
 }  // namespace engine

@@ -363,6 +363,37 @@ TEST_F(Character, AHalfLayerMixesWithTheRestPoseEveryFrame) {
   }
 }
 
+// The pose keeps its targets from frame to frame; one that this frame's clip
+// leaves alone is written no more, and one it takes up again starts from now.
+TEST_F(Character, ABoneTheNewStateLeavesAloneKeepsWhereAScriptPutsIt) {
+  auto& arm = world.Spawn("arm", &body.transform());
+  auto& leg = world.Spawn("leg", &body.transform());
+  auto wave = Clip("wave", 1, 0);
+  wave->SetCurve("arm", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, 1, 4));
+  auto kick = Clip("kick", 1, 0);
+  kick->SetCurve("leg", AnimatedProperty::LocalPositionY, AnimationCurve::Constant(0, 1, 3));
+  c->parameters = {{"Kick", AnimatorControllerParameterType::Bool}};
+  AnimatorControllerLayer base;
+  base.states = {
+      {"Wave", "", wave, 1, {{"Kick", {{AnimatorConditionMode::If, "Kick", 0}}, false, 1, 0}}},
+      {"Kick", "", kick, 1, {{"Wave", {{AnimatorConditionMode::IfNot, "Kick", 0}}, false, 1, 0}}},
+  };
+  c->layers = {base};
+  Use();
+  anim.Advance(0.02f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 4);
+  anim.SetBool("Kick", true);
+  for (int frame = 0; frame < 3; ++frame) anim.Advance(0.02f);
+  ASSERT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Kick"));
+  arm.transform().set_localPosition({7, 0, 0});
+  anim.Advance(0.02f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 7) << "the arm's entry of the wave must write nothing";
+  EXPECT_FLOAT_EQ(leg.transform().localPosition().y, 3);
+  anim.SetBool("Kick", false);
+  for (int frame = 0; frame < 3; ++frame) anim.Advance(0.02f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 4);
+}
+
 TEST_F(Character, ABlendTreePosesItsChildrenByWeightAndTheirEventsFireWithIt) {
   auto tree = WalkTree();
   tree->children[1].motion->AddEvent({0.5f, "Step", {}});
