@@ -1459,6 +1459,36 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
   });
 }
 
+// The frame drawn as it stands and again with `show(false)` (then `show(true)`),
+// and the pixels of each place where the two differ clearly.
+struct FramePair {
+  std::vector<uint8_t> shown, bare;
+  int width = 0, height = 0;
+  bool Apart(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]) >
+           24;
+  }
+};
+FramePair DrawWithAndWithout(engine::gfx::Gfx& gfx, const std::function<void(bool)>& show) {
+  FramePair p;
+  const auto picture = [&] {
+    std::vector<uint8_t> rgb;
+    gfx.DrawFrame();
+    EXPECT_TRUE(gfx.device().ReadScreen(p.width, p.height, rgb));
+    return rgb;
+  };
+  p.shown = picture();
+  show(false);
+  p.bare = picture();
+  show(true);
+  if (p.shown.size() != p.bare.size() || p.shown.size() != static_cast<size_t>(p.width) * p.height * 3) {
+    ADD_FAILURE() << "the two frames differ in size";
+    p.width = p.height = 0;
+  }
+  return p;
+}
+
 // The held weapon's first-person model is drawn by the weapon camera in front
 // of the eye: the match's frame differs where it stands, below and right of the
 // centre, from the same frame drawn with the model hidden; the shots leave from
@@ -1470,33 +1500,17 @@ TEST(AssembledClientCharacter, TheMatchFrameShowsTheHeldWeaponBelowAndRightOfThe
     WeaponScript* held = me.weaponGOScript.get();
     ASSERT_TRUE(held != nullptr && held->firstPersonGO && held->shotPointTr);
     frames(2);
-    int width = 0, height = 0;
-    const auto picture = [&] {
-      std::vector<uint8_t> rgb;
-      gfx->DrawFrame();
-      EXPECT_TRUE(gfx->device().ReadScreen(width, height, rgb));
-      return rgb;
-    };
-    const std::vector<uint8_t> shown = picture();
-    held->firstPersonGO->SetActive(false);
-    const std::vector<uint8_t> bare = picture();
-    held->firstPersonGO->SetActive(true);
-    ASSERT_EQ(shown.size(), bare.size());
-    ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 3);
+    const FramePair p = DrawWithAndWithout(*gfx, [&](bool show) { held->firstPersonGO->SetActive(show); });
+    const int width = p.width, height = p.height;
     int lowerRight = 0, elsewhere = 0;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        const int apart =
-            std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]);
-        if (apart <= 24) continue;
-        (x >= width / 2 && y >= height / 2 ? lowerRight : elsewhere) += 1;
-      }
+      for (int x = 0; x < width; ++x)
+        if (p.Apart(x, y)) (x >= width / 2 && y >= height / 2 ? lowerRight : elsewhere) += 1;
     EXPECT_GT(lowerRight, width * height / 100) << "the weapon covers part of the lower right quarter";
     EXPECT_GT(lowerRight, elsewhere) << "the weapon stands below and right of the centre";
     if (::testing::Test::HasFailure()) {
       const std::string taken = ::testing::TempDir() + "fpweapon-taken.png";
-      const std::vector<uint8_t> png = engine::ScreenCapture::EncodePng(width, height, shown);
+      const std::vector<uint8_t> png = engine::ScreenCapture::EncodePng(width, height, p.shown);
       std::ofstream(taken, std::ios::binary)
           .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
       ADD_FAILURE() << "the picture taken is " << taken;
@@ -1533,24 +1547,11 @@ TEST(AssembledClientCharacter, TheHeldWeaponsHandsAreTheSkinsOrTheGlovesAndAreDr
     const auto* skin = body->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
     ASSERT_TRUE(skin != nullptr && skin->sharedMaterial());
     EXPECT_TRUE(skin->sharedMaterial()->name().starts_with("Ranger")) << skin->sharedMaterial()->name();
-    int width = 0, height = 0;
-    const auto picture = [&] {
-      std::vector<uint8_t> rgb;
-      gfx->DrawFrame();
-      EXPECT_TRUE(gfx->device().ReadScreen(width, height, rgb));
-      return rgb;
-    };
-    const std::vector<uint8_t> shown = picture();
-    hands->enabled = false;
-    const std::vector<uint8_t> bare = picture();
-    hands->enabled = true;
-    ASSERT_EQ(shown.size(), bare.size());
+    const FramePair p = DrawWithAndWithout(*gfx, [hands](bool show) { hands->enabled = show; });
     int apart = 0;
-    for (size_t i = 0; i + 2 < shown.size(); i += 3)
-      if (std::abs(shown[i] - bare[i]) + std::abs(shown[i + 1] - bare[i + 1]) + std::abs(shown[i + 2] - bare[i + 2]) >
-          24)
-        ++apart;
-    EXPECT_GT(apart, width * height / 400) << "the hands cover part of the frame";
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) apart += p.Apart(x, y) ? 1 : 0;
+    EXPECT_GT(apart, p.width * p.height / 400) << "the hands cover part of the frame";
   });
   // Gloves that hide the fingers put their own hands on the rig, in the team's material.
   const auto gloves = [] {
