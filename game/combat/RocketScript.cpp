@@ -1,5 +1,6 @@
 #include "game/combat/RocketScript.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/MessagesTable.h"
@@ -55,12 +56,12 @@ bool RocketScript::SweepHits(const engine::Vector3& step) {
   const auto* sphere = GetComponent<engine::SphereCollider>();
   const float radius = sphere != nullptr ? sphere->radius() : 0.1f;
   const int layer = gameObject().layer();
-  int mask = 0;
+  uint32_t mask = 0;
   for (int other = 0; other < 32; ++other)
-    if (!engine::Physics::GetIgnoreLayerCollision(layer, other)) mask |= 1 << other;
+    if (!engine::Physics::GetIgnoreLayerCollision(layer, other)) mask |= 1u << other;
   engine::RaycastHit hit;
   const engine::Vector3 from = rb->position(), direction = step / length;
-  if (!engine::Physics::SphereCast(from, radius, direction, hit, length, mask,
+  if (!engine::Physics::SphereCast(from, radius, direction, hit, length, static_cast<int>(mask),
                                    engine::QueryTriggerInteraction::Ignore) ||
       hit.collider == nullptr)
     return false;
@@ -76,9 +77,8 @@ void RocketScript::Update() {
   const float dt = engine::Time::deltaTime();
   if (SweepHits((rb->useGravity() ? rb->velocity() : flyDirection * flySpeed) * dt)) return;
   if (!rb->useGravity()) {
-    rb->MovePosition(rb->position() + flyDirection * (flySpeed * engine::Time::deltaTime()));
-    if (view != nullptr)
-      view->set_rotation(view->rotation() * engine::Quaternion::Euler(0, 0, 500 * engine::Time::deltaTime()));
+    rb->MovePosition(rb->position() + flyDirection * (flySpeed * dt));
+    if (view != nullptr) view->set_rotation(view->rotation() * engine::Quaternion::Euler(0, 0, 500 * dt));
   } else if (view != nullptr && rb->velocity().sqrMagnitude() > 1e-10f) {
     view->set_rotation(engine::Quaternion::LookRotation(rb->velocity()));
   }
