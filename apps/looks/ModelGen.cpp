@@ -397,13 +397,13 @@ const std::vector<TemplateModel>& ShippedHands() {
                                  Box(-0.005f, 0, 0.19f, 0.075f + grow, 0.03f + grow, 0.035f + grow, c)};
   };
   static const std::vector<TemplateModel> hands = {
-      {"Hands", "weapon/Hands",
+      {"Hands", "weapon/Body/Hands",
        Plus(palms(0, kSkin), {Box(0.03f, -0.15f, -0.2f, 0.085f, 0.085f, 0.3f, kSleeve),
                               Box(-0.09f, -0.07f, -0.02f, 0.085f, 0.085f, 0.22f, kSleeve)})},
-      {"Fingers", "weapon/Fingers", fingers(0, kSkin)},
+      {"Fingers", "weapon/Body/Fingers", fingers(0, kSkin)},
       // Gloves that hide the fingers cover them; fingerless ones only the palms.
-      {"TacGlovesHands", "weapon/Gloves", Plus(palms(0.01f, kBlack), fingers(0.008f, kBlack))},
-      {"FingerlessGlovesHands", "weapon/Gloves", palms(0.01f, kLeather)}};
+      {"TacGlovesHands", "weapon/Body/Gloves", Plus(palms(0.01f, kBlack), fingers(0.008f, kBlack))},
+      {"FingerlessGlovesHands", "weapon/Body/Gloves", palms(0.01f, kLeather)}};
   return hands;
 }
 
