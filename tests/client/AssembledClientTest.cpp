@@ -1745,11 +1745,21 @@ TEST(AssembledClientCharacter, AMonsterShotDownByTheFireButtonMovesTheHudsTaskCo
         if (auto* agent = monster->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(*spot);
         monster->transform().set_position(*spot);
       }
-      // At the head, where a monster takes the most of a bullet.
+      // At the head, where a monster takes the most of a bullet. The look zone turns the
+      // eye within a few degrees; the frozen monster is then set on the line of the look,
+      // so a slow frame's coarse turn still finds it.
       const engine::Transform* head = monster->GetBoneTransform(static_cast<int>(engine::HumanBodyBones::Head));
       const engine::Vector3 aimed =
           head != nullptr ? head->position() : monster->transform().position() + engine::Vector3::up * 1.6f;
-      if (!AimByLookZone(*me, aimed, 3.0f, frames)) continue;
+      if (!AimByLookZone(*me, aimed, 3.0f, frames) && !AimByLookZone(*me, aimed, 8.0f, frames)) continue;
+      const engine::Vector3 feet = monster->transform().position();
+      const float reach = engine::Vector2(feet.x - eye().x, feet.z - eye().z).magnitude();
+      const engine::Vector3 look =
+          engine::Quaternion::Euler(0, me->rotationYmouseX, 0) * engine::Vector3::forward * reach;
+      const engine::Vector3 onLine(eye().x + look.x, feet.y, eye().z + look.z);
+      if (auto* agent = monster->gameObject().GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(onLine);
+      monster->transform().set_position(onLine);
+      frames(1);
       const int before = fired();
       const bool shot = HoldFireButtonUntil(
           *hud, frames, [&] { return fired() > before || me->dead; }, 3.0);
