@@ -17,6 +17,7 @@
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/HitLayers.h"
 #include "game/data/GameParamsScript.h"
+#include "game/world/BlockScript.h"
 #include "game/world/WorldHolderScript.h"
 
 ENGINE_MESSAGES_TABLE(vexel::BulletScript, Start, SetDamageParam, DoTraceDamage)
@@ -114,7 +115,8 @@ void BulletScript::WorldEffects(engine::Collider& collider, const engine::Vector
   if (world == nullptr) return;
   const int layer = collider.gameObject().layer();
   if (layer == hit::kBlockLayer) {
-    world->PlayWorldHit(point, SoundHitType::bullet, collider.sharedMaterial().get());
+    // A column's one collider stands for all its blocks: the struck block's floor sounds.
+    world->PlayWorldHit(point, SoundHitType::bullet, BlockScript::FloorUnder(collider, point, normal).get());
     world->PlayWorldSparks(point, normal, SoundHitType::bullet, &collider.gameObject());
   } else if (layer == hit::kMetalLayer) {
     world->PlayWorldSparks(point, normal, SoundMaterialType::metal);

@@ -13,17 +13,19 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
-#include "game/world/BlockScript.h"
-#include "game/world/MapSpawnPoints.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/ActionAreaScript.h"
 #include "game/world/BattleWorldView.h"
+#include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/MapItemProps.h"
+#include "game/world/MapSpawnPoints.h"
 #include "game/world/MinimapCamera.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
@@ -222,7 +224,11 @@ void WorldHolderScript::PlayWorldSparks(const engine::Vector3& pos, const engine
   WorldHitAssets* assets = WorldHitAssets::current;
   if (!assets || !assets->hasEffectsHolder()) return;
   std::shared_ptr<engine::Template> effect;
-  const engine::Object* material = hitObject ? assets->ColliderMaterial(*hitObject) : nullptr;
+  // On a column's collider the struck block's floor material picks the sparks.
+  const engine::Collider* collider = hitObject ? hitObject->GetComponent<engine::Collider>() : nullptr;
+  const auto floor = collider ? BlockScript::FloorUnder(*collider, pos, normal) : nullptr;
+  const engine::Object* material = floor.get();
+  if (material == nullptr && hitObject) material = assets->ColliderMaterial(*hitObject);
   if (material && assets->footStepMaterials()) {
     for (const auto& entry : *assets->footStepMaterials())
       if (entry.material && entry.bulletSparks && entry.material->name() == material->name()) {

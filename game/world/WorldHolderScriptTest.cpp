@@ -1,10 +1,13 @@
-#include "game/world/WorldHolderScript.h"
-
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
-#include "game/world/MapSpawnPoints.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
@@ -12,12 +15,12 @@
 #include "game/world/BattleWorldView.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshData.h"
 #include "game/world/MapFormat.h"
+#include "game/world/MapSpawnPoints.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldHitAssets.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/world/WorldTesting.h"
 
 namespace vexel {
@@ -331,6 +334,44 @@ TEST_F(WorldHolder, WorldSparksFollowTheHitMaterial) {
   hits.effectsHolder = false;
   holder.PlayWorldSparks({0, 0, 0}, {0, 1, 0}, SoundMaterialType::metal);
   EXPECT_EQ(Sparks().size(), 5u);
+}
+
+// A column keeps one collider for all its blocks: a shot's sparks there follow
+// the floor material of the block it struck, not the collider's own.
+TEST_F(WorldHolder, SparksOnABuiltColumnFollowTheStruckBlock) {
+  world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  constexpr int kStone = 1, kPlanks = 5;  // the default assets' floors: none and "Wood"
+  map::CubeGrid grid(16, 8, 16);
+  for (int x = 0; x < 16; ++x)
+    for (int z = 0; z < 16; ++z) grid.set(x, 0, z, x < 8 ? kStone : kPlanks);
+  map::MapFile file;
+  file.sizeX = 16;
+  file.sizeY = 8;
+  file.sizeZ = 16;
+  std::vector<uint8_t> blob = map::MapFormat::Save(file, grid);
+  ServerMapBytes::current = [&blob] { return &blob; };
+  WorldHolderScript& holder = Holder();
+  holder.ASS = MakeDefaultBlockAssets();
+  world.Step();
+  hits.entries.push_back({Material("Wood"), FakeHitAssets::Spark(3), nullptr});
+
+  auto sparkOf = [&](float x) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast({x, 5, 4}, {0, -1, 0}, hit, 10)) return -1;
+    auto kinds = [&] {
+      std::array<int, 4> n{};
+      for (SparkMarker* s : Sparks()) ++n[static_cast<size_t>(s->kind)];
+      return n;
+    };
+    const auto before = kinds();
+    holder.PlayWorldSparks(hit.point, hit.normal, SoundHitType::bullet, &hit.collider->gameObject());
+    const auto after = kinds();
+    for (int k = 0; k < 4; ++k)
+      if (after[static_cast<size_t>(k)] > before[static_cast<size_t>(k)]) return k;
+    return 0;
+  };
+  EXPECT_EQ(sparkOf(2), 1) << "stone: the ground sparks";
+  EXPECT_EQ(sparkOf(10), 3) << "planks: the wood's sparks";
 }
 
 TEST_F(WorldHolder, ItemAndAreaLookups) {
