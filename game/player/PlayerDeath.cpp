@@ -128,7 +128,7 @@ void PlayerScript::_Die(int32_t killerId, bool headHit, int16_t weaponType, cons
 
 void PlayerScript::BecomeDead() {
   currentWeapon_ = -1;
-  for (const char* part : {"pl_Model/skin", "bones"})
+  for (const char* part : {kBodySkinPath, "bones"})
     if (engine::Transform* t = transform().Find(part)) t->gameObject().SetActive(false);
   gameObject().set_layer(kDeadCharacterLayer);
 }

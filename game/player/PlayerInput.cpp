@@ -10,6 +10,8 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -112,6 +114,12 @@ void PlayerScript::ApplyConfig() {
     SetFOVOnAimModeChanged(false);
     if (engine::VirtualCamera* camera = deadCamera(); camera != nullptr && Vexel::GPS)
       camera->fieldOfView = static_cast<float>(Vexel::GPS->settings().FieldOfView);
+  }
+  // The quality's shader, so a body given its first material back keeps it.
+  if (_initialPlayerMaterial) {
+    const std::vector<engine::Renderer*> body = bodyRenderers();
+    if (!body.empty() && body.front() != nullptr && body.front()->sharedMaterial())
+      _initialPlayerMaterial->shader = body.front()->sharedMaterial()->shader;
   }
   SpawnInput();
 }

@@ -4,24 +4,25 @@
 // weapon slots as the other client and a rejoin see them.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/math/Mathf.h"
-#include "engine/render/Camera.h"
-#include "engine/physics/BoxCollider.h"
-#include "game/app/AssetBundle4.h"
-#include "game/app/PhotonPrefabPool.h"
-#include "game/combat/BulletScript.h"
-#include "game/combat/WeaponBomb.h"
-#include "game/world/WeaponModelParts.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "game/app/PlayerConfig.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/PhotonPrefabPool.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/VexelInput.h"
+#include "game/combat/BulletScript.h"
+#include "game/combat/WeaponBomb.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/WSkinDescObj.h"
-#include "game/app/VexelInput.h"
 #include "game/player/FPSCamera.h"
 #include "game/player/testing/PlayerTesting.h"
+#include "game/world/WeaponModelParts.h"
 
 namespace vexel {
 namespace {
@@ -900,6 +901,19 @@ TEST_F(Aiming, ChangedSettingsReachTheOwnCharacterOutOfAim) {
   Vexel::SendMonoMessage("ApplyConfig");
   EXPECT_FLOAT_EQ(alice->_mainCameraZoomValue, aimed);
   EXPECT_EQ(a->hud.leftHanded, (std::vector<bool>{true, false}));
+
+  // The first material takes the body's current (quality) shader.
+  engine::Transform* skin = alice->transform().Find(PlayerScript::kBodySkinPath);
+  if (skin == nullptr) {
+    auto& model = a->world.Spawn("pl_Model", &alice->transform());
+    skin = &a->world.Spawn("skin", &model.transform()).transform();
+  }
+  auto* body = skin->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
+  if (body == nullptr) body = &skin->gameObject().AddComponent<engine::SkinnedMeshRenderer>();
+  body->set_sharedMaterial(std::make_shared<engine::Material>("Mobile/Low"));
+  alice->_initialPlayerMaterial = std::make_shared<engine::Material>("Standard");
+  Vexel::SendMonoMessage("ApplyConfig");
+  EXPECT_EQ(alice->_initialPlayerMaterial->shader, "Mobile/Low");
 }
 
 TEST_F(Aiming, ADeferredAimEntersAQuarterSecondBeforeTheNextShot) {

@@ -35,7 +35,7 @@ void SetOccludable(const std::vector<engine::Renderer*>& renderers, bool occluda
 
 std::vector<engine::Renderer*> PlayerScript::bodyRenderers() {
   std::vector<engine::Renderer*> out;
-  engine::Transform* skin = transform().Find("pl_Model/skin");
+  engine::Transform* skin = transform().Find(kBodySkinPath);
   // The pack's character carries its levels of detail on its root, not on a skin object.
   const engine::LODGroup* group = skin != nullptr ? skin->gameObject().GetComponent<engine::LODGroup>() : nullptr;
   if (group == nullptr) group = GetComponent<engine::LODGroup>();

@@ -381,7 +381,7 @@ void PlayerScript::SetView(bool thirdPerson) {
 }
 
 void PlayerScript::ShowBody() {
-  if (engine::Transform* skin = transform().Find("pl_Model/skin")) skin->gameObject().SetActive(_view3face && !dead);
+  if (engine::Transform* skin = transform().Find(kBodySkinPath)) skin->gameObject().SetActive(_view3face && !dead);
 }
 
 void PlayerScript::Ghetto() {

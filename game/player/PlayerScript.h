@@ -68,6 +68,8 @@ class PlayerScript : public Pawn,
                      public engine::ControllerColliderHitReceiver {
  public:
   static constexpr const char* kTemplate = "PlayerModel";
+  // The body the dressing puts on: shown in third person, hidden on death, outlined.
+  static constexpr const char* kBodySkinPath = "pl_Model/skin";
   static constexpr int kLagBufferSize = 32, kLagBufferMask = 31;
   static inline const engine::Vector3 GHETTO{0, -32768, 0};
   // This client's own player character while it lives.
