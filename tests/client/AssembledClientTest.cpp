@@ -188,6 +188,7 @@
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/TaskStore.h"
 #include "tests/client/SoundTesting.h"
+#include "tests/client/SteppedMatchTesting.h"
 
 namespace vexel {
 namespace {
@@ -1210,42 +1211,6 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
   // Each a new player: the tutorial's battle, begun and left, and the match.
   EXPECT_EQ(result.reportsStored, (std::vector<int>{2, 2}));
   EXPECT_TRUE(result.ok);
-}
-
-// A fresh client as the main job runs it: every frame stepped, the start-up
-// included, then the offline `battle`; `prepare` may change the profile first.
-// `after` runs once the match is over, with the client and its back end still up.
-app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const app::BattleOptions& battle,
-                                        const std::function<void()>& prepare = {},
-                                        const std::function<void()>& after = {}) {
-  std::filesystem::create_directories(dir);
-  engine::Prefs::Open((dir / "prefs.sqlite").string());
-  const std::filesystem::path previousPacks = engine::PackCache::Folder();
-  engine::PackCache::SetFolder(dir / "packs");
-  app::BattleResult result;
-  {
-    engine::World world;
-    world.MakeCurrent();
-    app::RegisterBuiltInResources(world);
-    app::AssembleClient();
-    app::BuildFirstScene();
-    app::StartupOptions options;
-    options.backendDb = (dir / "players.sqlite").string();
-    options.keyStore = (dir / "keys").string();
-    options.stepSeconds = 0.02f;
-    app::SteppedFrames(world, options.stepSeconds).Frames(10, 60);
-    const app::StartupResult started = app::RunStartupChain(world, options);
-    if (started.ok) {
-      if (prepare) prepare();
-      result = app::PlayOfflineBattle(world, battle);
-      if (after) after();
-    }
-  }
-  engine::PackCache::SetFolder(previousPacks);
-  engine::Prefs::Close();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return result;
 }
 
 // Two client processes of the main job become friends at the menu; each types

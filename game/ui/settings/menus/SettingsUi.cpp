@@ -21,10 +21,12 @@ engine::SceneObject& Row(engine::SceneObject& parent, std::string name, float y)
 engine::ui::Slider& AddSlider(engine::SceneObject& row, std::string name, int steps) {
   auto& track = Tools::AddWidget<engine::ui::Sprite>(row, std::move(name), 4);
   track.SetDimensions(300, 30);
+  track.set_spriteName("slider_bg");
   track.transform().set_localPosition({100, 0, 0});
   Tools::AddWidgetCollider(track.gameObject());
   auto& fill = Tools::AddWidget<engine::ui::Sprite>(track.gameObject(), "fill", 5);
   fill.SetDimensions(300, 30);
+  fill.set_spriteName("slider_fg");
   auto& slider = track.gameObject().AddComponent<engine::ui::Slider>();
   slider.backgroundWidget = &track;
   slider.foregroundWidget = &fill;
@@ -35,10 +37,12 @@ engine::ui::Slider& AddSlider(engine::SceneObject& row, std::string name, int st
 engine::ui::Toggle& AddToggle(engine::SceneObject& row, std::string name, float x) {
   auto& box = Tools::AddWidget<engine::ui::Sprite>(row, std::move(name), 4);
   box.SetDimensions(60, 60);
+  box.set_spriteName("checkbox");
   box.transform().set_localPosition({x, 0, 0});
   Tools::AddWidgetCollider(box.gameObject());
   auto& mark = Tools::AddWidget<engine::ui::Sprite>(box.gameObject(), "check", 5);
   mark.SetDimensions(40, 40);
+  mark.set_spriteName("checkmark");
   auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
   toggle.activeSprite = &mark;
   return toggle;
@@ -48,9 +52,13 @@ engine::ui::Button& AddButton(engine::SceneObject& parent, std::string name, flo
                               std::string what, std::function<void()> onClick) {
   auto& face = Tools::AddWidget<engine::ui::Sprite>(parent, std::move(name), 6);
   face.SetDimensions(160, 50);
+  face.set_spriteName("button");
   face.transform().set_localPosition({x, y, 0});
   Tools::AddWidgetCollider(face.gameObject());
   auto& button = face.gameObject().AddComponent<engine::ui::Button>();
+  button.hoverSprite = "button_hover";
+  button.pressedSprite = "button_pressed";
+  button.disabledSprite = "button_disabled";
   button.onClick.Add(engine::ui::Callback(owner, std::move(what), std::move(onClick)));
   return button;
 }

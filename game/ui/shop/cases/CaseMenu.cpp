@@ -126,8 +126,9 @@ CaseMenu& CaseMenu::Build(engine::SceneObject& tab) {
       &market::PlaceButton(tab, "btnAds", 0, -260, self, "WatchAdsAndOpenCase", [self] { self->onOpenBtn(); })
            .gameObject();
   m._advertisementButton->SetActive(false);
-  MoneyCounter::Build(tab, -540, 200);
-  RubyCounter::Build(tab, -540, 150);
+  // Far enough in that their figures stay on a 16:9 screen.
+  MoneyCounter::Build(tab, -400, 200);
+  RubyCounter::Build(tab, -400, 150);
   m._openTimerLabel = &market::PlaceLabel(tab, "openTimer", 0, -300);
   m._adsUnavailableLabel = &market::PlaceLabel(tab, "adsUnavailable", 0, -300);
   return m;

@@ -56,7 +56,7 @@ CraftMenu& CraftMenu::Build(engine::SceneObject& tab) {
   price.text = &market::PlaceLabel(w.gameObject(), "price", 0, 0);
   price.set_isGold(true);
   m.priceBtn = &price;
-  MoneyCounter::Build(tab, -540, -250);  // the craft is paid in silver
+  MoneyCounter::Build(tab, -400, -250);  // the craft is paid in silver
   return m;
 }
 

@@ -26,7 +26,7 @@ BigOfferShop& BigOfferShop::Build(engine::SceneObject& parent, std::string name,
   c.oldPriceLabel = &market::Place<engine::ui::Label>(cell, "oldPrice", 0, -80, 200, 40, 5);
   auto& key = market::PlaceButton(cell, "btnKey", 0, -150, self, "onBuyClick", [self] { self->onBuyClick(); });
   c.keyButton = &key.gameObject();
-  c.keyLabel = &market::Place<engine::ui::Label>(key.gameObject(), "price", 0, 0, 160, 40, 5);
+  c.keyLabel = &market::Place<engine::ui::Label>(key.gameObject(), "price", 0, 0, 160, 40, 7);  // above the face
   // The in-game price on sale, with the price before the sale beside it.
   auto& sale = key.gameObject().AddComponent<SaleKeyButton>();
   sale.costKeysLabel = c.keyLabel;

@@ -12,6 +12,7 @@
 #include "game/app/VexelTask.h"
 #include "game/backend/ServerScript.h"
 #include "game/platform/mobile/PlatformMobile.h"
+#include "game/ui/frame/ButtonCaption.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/pages/PriceText.h"
@@ -31,6 +32,7 @@ EpicShopMenu& EpicShopMenu::Build(engine::SceneObject& tab) {
     auto& toggle = market::PlaceToggle(bar, std::string("toggle") + kPageNames[static_cast<size_t>(i)],
                                        -450 + 180 * static_cast<float>(i), -275);
     toggle.group = 31;
+    AddCaption(*toggle.gameObject().GetComponent<engine::ui::Widget>(), kPageCaptions[static_cast<size_t>(i)]);
     toggle.onChange.Add(engine::ui::Callback(self, "OnToggle", [self] { self->OnToggle(); }));
     shop._toggles.emplace_back(&toggle);
 
@@ -59,6 +61,8 @@ void EpicShopMenu::Awake() {
 }
 
 void EpicShopMenu::OnEnable() {
+  // The tab bar opens the tab with no page asked for: the first page, not an empty shop.
+  if (_currentPage == Page::None) ShowPage(Page::Stocks);
   ScheduleScrollReset();
   _adsMarkersChecked.fill(false);
 }
@@ -84,8 +88,11 @@ void EpicShopMenu::ShowPage(Page page) {
   // The toggle's handler comes back here with the same page and does the rest.
   if (engine::ui::Toggle* toggle = _toggles[index].get()) toggle->Set(true, true);
   if (_currentPage != page) {
-    if (Valid(_currentPage) && static_cast<size_t>(_currentPage) < _pagesObjects.size())
+    if (Valid(_currentPage) && static_cast<size_t>(_currentPage) < _pagesObjects.size()) {
       if (engine::SceneObject* old = _pagesObjects[static_cast<size_t>(_currentPage)].get()) old->SetActive(false);
+      // Before the toggles start, their group leaves the old one on, and its start would bring its page back.
+      if (engine::ui::Toggle* old = _toggles[static_cast<size_t>(_currentPage)].get()) old->Set(false, false);
+    }
     _currentPage = page;
     if (engine::SceneObject* shown = _pagesObjects[index].get()) shown->SetActive(true);
   }

@@ -25,6 +25,9 @@ class EpicShopMenu : public engine::Behaviour {
   // The page objects' names, by page.
   static constexpr std::array<const char*, kPages> kPageNames = {"Stocks", "Bundles", "Cases",
                                                                  "BlackMarket", "WeaponExp", "Currency"};
+  // The locale keys of the page toggles' captions.
+  static constexpr std::array<const char*, kPages> kPageCaptions = {
+      "ui_btn_stocks", "ui_btn_bundles", "ui_btn_cases", "ui_btn_blackmarket", "ui_btn_boost", "ui_btn_currency"};
 
   // The last shop that woke up; null once it is gone.
   static engine::Ref<EpicShopMenu> Instance;

@@ -7,11 +7,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UITesting.h"
 #include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PlexLocalize.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "game/ui/shop/pages/WeaponExpShop.h"
 #include "game/ui/shop/widgets/VIPDialog30.h"
@@ -105,6 +108,30 @@ TEST_F(ShopPages, TheBoostPageSellsTheExperienceCardsAndTheDoubler) {
   ASSERT_TRUE(Click("WeaponExp/weaponExpShop/x2_1"));
   w.world.Step();
   EXPECT_EQ(ShownPages(), std::vector<std::string>{"Currency"});
+}
+
+// The tab bar opens the tab by its name alone: the first page shows, under page
+// toggles that carry their captions.
+TEST_F(ShopPages, TheTabOpenedByItsNameShowsTheFirstPageUnderCaptionedToggles) {
+  Plex2Menu::instance()->OpenTab("Shop_menu_ZR2", true);
+  w.world.Step();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"Stocks"});
+  EXPECT_TRUE(Find("toggleStocks")->GetComponent<engine::ui::Toggle>()->value());
+  for (size_t i = 0; i < EpicShopMenu::kPageNames.size(); ++i) {
+    engine::SceneObject* toggle = Find(std::string("toggle") + EpicShopMenu::kPageNames[i]);
+    ASSERT_NE(toggle, nullptr) << EpicShopMenu::kPageNames[i];
+    engine::SceneObject* caption = engine::ui::testing::FindByName(*toggle, "caption");
+    ASSERT_NE(caption, nullptr) << EpicShopMenu::kPageNames[i];
+    ASSERT_NE(caption->GetComponent<PlexLocalize>(), nullptr);
+    EXPECT_EQ(caption->GetComponent<PlexLocalize>()->key, EpicShopMenu::kPageCaptions[i]);
+  }
+  // Another page chosen on this visit stays the one shown when the tab comes back.
+  ASSERT_TRUE(Click("toggleCases"));
+  Plex2Menu::instance()->OpenTab("ARSENAL_ZR", false);
+  w.world.Step();
+  Plex2Menu::instance()->OpenTab("Shop_menu_ZR2", true);
+  w.world.Step();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"Cases"});
 }
 
 TEST_F(ShopPages, TogglesSwitchPagesAndAPageOutsideThePagesChangesNothing) {

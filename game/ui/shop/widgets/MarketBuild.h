@@ -30,8 +30,10 @@ T& Place(engine::SceneObject& parent, std::string name, float x, float y, int w 
   return widget;
 }
 
+// On a button (whose face is at depth 6) the label lies above the face, else the face hides it.
 inline engine::ui::Label& PlaceLabel(engine::SceneObject& parent, std::string name, float x, float y) {
-  return Place<engine::ui::Label>(parent, std::move(name), x, y, 400, 40, 5);
+  const int depth = parent.GetComponent<engine::ui::Button>() ? 7 : 5;
+  return Place<engine::ui::Label>(parent, std::move(name), x, y, 400, 40, depth);
 }
 
 // A button that runs `onClick` under `what`'s name.

@@ -34,6 +34,7 @@ Counter& BuildCounter(engine::SceneObject& parent, std::string name, float x, fl
   counter.label = &market::Place<engine::ui::Label>(box.gameObject(), "label", -20, 0, 100, 40, 6);
   engine::ui::Widget& add = market::Place(box.gameObject(), "add", 50, 0, 40, 40, 7);
   engine::ui::Tools::AddWidgetCollider(add.gameObject());
+  market::Place<engine::ui::Label>(add.gameObject(), "caption", 0, 0, 40, 40, 8).set_text("+");  // above the face
   add.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(self, handler, [self, onAdd] { (self->*onAdd)(); }));
   return counter;
