@@ -1,10 +1,9 @@
 #pragma once
-// Shuffles: one seeded from the clock for each call, and one that every client
-// repeats from the same code and length. Both take any contiguous collection
-// (vector, array, span) and return it.
-#include <chrono>
+// Shuffles: one from a generator of this process's own, and one that every
+// client repeats from the same code and length. Both take any contiguous
+// collection (vector, array, span) and return it.
+#include <cstddef>
 #include <cstdint>
-#include <random>
 #include <span>
 #include <utility>
 
@@ -17,20 +16,24 @@ class RandomExtensions {
   static constexpr std::uint32_t ra = CodeRandom::ra;
   static constexpr std::uint32_t rc = CodeRandom::rc;
 
-  // Fisher-Yates from the end with a new generator for each call.
+  // Fisher-Yates from the end, drawing on ShuffleDraw.
   template <class Range>
   static Range& Shuffle(Range& items) {
     auto view = std::span(items);
     if (view.size() < 2) return items;
-    std::mt19937 generator(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                           std::random_device{}());
     for (size_t n = view.size(); n > 1;) {
-      size_t k = std::uniform_int_distribution<size_t>(0, n - 1)(generator);
+      size_t k = ShuffleDraw(n);
       --n;
       std::swap(view[n], view[k]);
     }
     return items;
   }
+
+  // A uniform integer in [0, n) (0 for n < 2) from Shuffle's generator. It is
+  // seeded from the clock, and again from the engine's shared sequence after
+  // each seeding of that sequence (a match's start), so a seeded match's
+  // shuffles repeat while the shared sequence itself is left alone.
+  static size_t ShuffleDraw(size_t n);
 
   // For i from the end down to 1: swap i with code mod length (always the full
   // length), then step the code. Same code, length and contents give the same order.

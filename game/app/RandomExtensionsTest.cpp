@@ -1,13 +1,14 @@
-#include "game/app/RandomExtensions.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/math/Random.h"
 #include "game/app/CodeRandom.h"
+#include "game/app/RandomExtensions.h"
 
 namespace vexel {
 namespace {
@@ -77,6 +78,32 @@ TEST(Shuffle, KeepsEveryElement) {
   EXPECT_EQ(one, std::vector<int>{7});
   std::vector<int> none;
   EXPECT_TRUE(RandomExtensions::Shuffle(none).empty());
+}
+
+// A match seeds the engine's shared sequence at its start; its shuffles (the
+// monsters of a wave, the loot points) must then repeat, and must not move
+// that sequence, which the rest of play draws on.
+TEST(Shuffle, RepeatsAfterTheSameSeedingAndLeavesTheSharedSequence) {
+  std::vector<int> start(20);
+  for (int i = 0; i < 20; ++i) start[static_cast<size_t>(i)] = i;
+  const auto shuffledAfterSeeding = [&](int seed) {
+    engine::Random::InitState(seed);
+    const engine::Random::State shared = engine::Random::state();
+    std::vector<int> first = start, second = start;
+    RandomExtensions::Shuffle(first);
+    RandomExtensions::Shuffle(second);
+    EXPECT_EQ(engine::Random::state(), shared) << "the shared sequence moved";
+    return std::pair(first, second);
+  };
+  const auto once = shuffledAfterSeeding(7);
+  // Something drawn in between, as a menu or an earlier match would.
+  std::vector<int> between = start;
+  RandomExtensions::Shuffle(between);
+  const auto again = shuffledAfterSeeding(7);
+  EXPECT_EQ(once, again);
+  EXPECT_NE(once.first, once.second) << "each shuffle draws on";
+  EXPECT_NE(shuffledAfterSeeding(8).first, once.first) << "another seed, another order";
+  engine::Random::InitState(0);
 }
 
 }  // namespace

@@ -36,9 +36,12 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/gfx/Device.h"
 #include "engine/gfx/Gfx.h"
@@ -3280,6 +3283,53 @@ TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   EXPECT_GT(first.you.shots, 0);
   EXPECT_EQ(std::tie(first.you.shots, first.you.hits, first.you.reloads, first.you.switches, first.you.deaths),
             std::tie(second.you.shots, second.you.hits, second.you.reloads, second.you.switches, second.you.deaths));
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+// Survival's waves pick and spawn their monsters by shuffles as well as by the
+// shared sequence: two fresh clients with one seed play it frame for frame,
+// the monsters (kind, place) and the autopilot's character alike.
+TEST(AssembledClientReplay, TheSameSeedPlaysTheSameSurvivalFrameForFrame) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-survival-replay-" + std::to_string(::getpid()));
+  struct Frame {
+    int wave = 0;
+    std::vector<std::string> monsters;
+    engine::Vector3 own;
+    bool operator==(const Frame&) const = default;
+  };
+  const auto play = [&](const std::string& name) {
+    std::vector<Frame> frames;
+    app::BattleOptions battle;
+    battle.mode = "survival";
+    battle.minutes = 0.5;
+    battle.seed = 7;
+    battle.eachFrame = [&frames](BattleControllerScript& bcs) {
+      Frame frame;
+      if (bcs.gameTypeController_ != nullptr) frame.wave = bcs.gameTypeController_->survivalWave();
+      for (engine::SceneObject* monster : engine::SceneObject::FindGameObjectsWithTag("Monster")) {
+        const engine::Vector3 at = monster->transform().position();
+        frame.monsters.push_back(engine::Format("{0} {1:F3} {2:F3} {3:F3}", monster->name(), at.x, at.y, at.z));
+      }
+      if (bcs.ps) frame.own = bcs.ps->transform().position();
+      frames.push_back(std::move(frame));
+    };
+    const app::BattleResult result = PlayFreshSteppedMatch(dir / name, battle);
+    EXPECT_TRUE(result.ok) << name;
+    return std::pair(result, frames);
+  };
+  const auto [first, firstFrames] = play("1");
+  const auto [second, secondFrames] = play("2");
+  size_t monstersSeen = 0;
+  for (const Frame& frame : firstFrames) monstersSeen = std::max(monstersSeen, frame.monsters.size());
+  EXPECT_GT(monstersSeen, 1u) << "a wave of monsters came";
+  const auto parted = std::mismatch(firstFrames.begin(), firstFrames.end(), secondFrames.begin(), secondFrames.end());
+  EXPECT_TRUE(parted.first == firstFrames.end() && parted.second == secondFrames.end())
+      << "the runs parted at frame " << (parted.first - firstFrames.begin()) << " of " << firstFrames.size() << " and "
+      << secondFrames.size();
+  EXPECT_EQ(first.frames, second.frames);
+  EXPECT_EQ(first.outcome, second.outcome);
+  EXPECT_EQ(first.you.shots, second.you.shots);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
