@@ -169,8 +169,9 @@ bool PlayerScript::RespawnAllowed(bool betweenRounds) const { return dead || !_s
 
 bool PlayerScript::JustBetweenRounds() const { return engine::Time::time() - _betweenRoundsSeenAt <= kLagSeconds * 3; }
 
-void PlayerScript::ForgetSpawns() {
-  for (PlayerScript* c : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) c->_spawnedOnce = false;
+void PlayerScript::NoteRoundStart() {
+  const float now = engine::Time::time();
+  for (PlayerScript* c : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) c->_betweenRoundsSeenAt = now;
 }
 
 }  // namespace vexel

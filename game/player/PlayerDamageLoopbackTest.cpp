@@ -244,6 +244,25 @@ TEST_F(Damage, ADeathTheCopyMissedComesWithTheOwnersCountAndItsRespawnIsApplied)
   EXPECT_FALSE(log.Contains("a respawn of a living character"));
 }
 
+// The owner publishes its counters with a kill while its own character's
+// death is on its way (its grenade took both): the other client reads that
+// count after the death, and both clients still count the death once.
+TEST_F(Damage, ACountTheOwnerPublishedWhileItsDeathWasOnItsWayDoesNotUndoTheDeath) {
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->lagBufferCnt > 0; }));
+  a->MakeCurrent();
+  alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
+  engine::Hashtable before;
+  before.Set(Value("@d"), Value(alice->facts.deadTimes));
+  DizuvoNetwork::SetPlayerCustomProperties(&before);
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead && copy->dead; }));
+  PumpFor(300);
+  b->MakeCurrent();
+  copy->_ReadSynhronizePlayer(nullptr);  // the owner's properties as this client has them now
+  EXPECT_EQ(alice->facts.deadTimes, 1);
+  EXPECT_EQ(copy->facts.deadTimes, 1) << "the death counts on the other client too";
+}
+
 TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
   a->MakeCurrent();
   // The eye's follow camera without an owner yet: one's own death gives it the body.

@@ -228,6 +228,12 @@ void PlayerScript::CountDeath(PlayerBattleView* battle) {
   if (isOwnBot()) {
     if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@d"), Value(facts.deadTimes));
     if (battle != nullptr) battle->SyncBot(*this);
+  } else if (isLocalPlayer() && InRoom()) {
+    // The owner's count has the last word: a count it published (with a kill)
+    // while this death was on its way reaches the others after the death.
+    engine::Hashtable count;
+    count.Set(Value("@d"), Value(facts.deadTimes));
+    DizuvoNetwork::SetPlayerCustomProperties(&count);
   }
 }
 

@@ -182,6 +182,31 @@ TEST_F(CharactersOnTheRoomServer, ARoundStartRespawnThatComesJustAfterThisClient
   EXPECT_FALSE(log.Contains("a respawn of a living character"));
 }
 
+// A round that restarts the match respawns the living, each of its owner's
+// restart requests again; the living copy's stream read in between is no
+// reason to refuse the owner's respawn of it.
+TEST_F(CharactersOnTheRoomServer, ARestartedMatchsRespawnsAreAppliedThoughTheLivingCopysStreamCameFirst) {
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->lagBufferCnt > 0; }));
+  for (int request = 0; request < 2; ++request) {
+    SCOPED_TRACE(request);
+    b->MakeCurrent();
+    PlayerScript::NoteRoundStart();
+    a->MakeCurrent();
+    alice->transform().set_position(Vector3{20, 1, 20 + 2.0f * request});
+    ASSERT_TRUE(PumpUntil([&] { return copy->correctPlayerPos == alice->transform().position(); }))
+        << "the living copy's stream comes before the owner's respawn";
+    log.Clear();
+    a->MakeCurrent();
+    alice->Respawn();
+    EXPECT_TRUE(PumpUntil([&] {
+      b->MakeCurrent();
+      return copy->correctPlayerPos == a->mode.place;
+    }));
+    EXPECT_FALSE(log.Contains("a respawn of a living character"));
+  }
+}
+
 TEST_F(CharactersOnTheRoomServer, ATeleportMovesACharacterOnlyInBunnyHop) {
   const Vector3 to{30, 2, 30};
   b->MakeCurrent();

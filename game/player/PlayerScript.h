@@ -569,8 +569,11 @@ class PlayerScript : public Pawn,
   // A respawn follows a death (or is the first), unless the master restarts the round.
   bool RespawnAllowed(bool betweenRounds) const;
   bool JustBetweenRounds() const;
-  // A round that restarts the match respawns the living: each character's next respawn counts as its first.
-  static void ForgetSpawns();
+  // A round that restarts the match respawns the living: for a moment every
+  // character is between rounds here. A time, not a mark that the next
+  // respawn takes: the living copy's stream read meanwhile must not undo it,
+  // and a restart asked for again respawns each character again.
+  static void NoteRoundStart();
   engine::Vector3 _streamAnchor;
   float _streamAnchorTime = 0, _lastDriveTime = -1000;
   bool _hasStreamAnchor = false, _spawnedOnce = false;

@@ -140,11 +140,7 @@ TEST(AssembledClientOnline, AMissionPlaysToItsEndWithAgreeingTables) { PlayOnlin
 // Both clan wars: each new player's clan is its own, so the war finds its
 // rival clan in the other client and the team choice enters the game. A
 // minute each: the war's warm-up waits for its teams before the match.
-// Runs only when asked for: under the whole suite's load the two tables of
-// the bomb war sometimes differ by one death "by no other's hand" that only
-// its victim's client counts, with a round's respawn refused as of a living
-// character on the other; the cause is not found yet.
-TEST(AssembledClientOnline, DISABLED_BothClanWarsFindTheirRivalAndPlayToTheirEnd) {
+TEST(AssembledClientOnline, BothClanWarsFindTheirRivalAndPlayToTheirEnd) {
   PlayOnline({{"clanwarBomb", 2}, {"clanwarBlitz", 2}}, 2, "1");
 }
 

@@ -182,7 +182,7 @@ void ClanWar<Base>::EndRoundAndRestart() {
   bcs->_teamScore.fill(0);
   bcs->gameEndTime() = static_cast<int32_t>(bcs->gameMaxTime()) + static_cast<int32_t>(engine::Time::realtimeSinceStartup());
   bcs->set_gameProcess(GameProcess::game);
-  PlayerScript::ForgetSpawns();
+  PlayerScript::NoteRoundStart();
   if (PlayerScript* me = bcs->ps.get()) {
     me->facts.kills = 0;
     me->Respawn();
