@@ -1104,8 +1104,12 @@ void WalkListedRoom(engine::World& world, const TourOptions& options, TourResult
     DizuvoNetwork::LeaveRoom(false);
     return;
   }
-  frames(50);
-  LeaveBattle(frames, step, "the other player's room", result);
+  // Its master is a bare peer that runs no battle, so the battle's side choice
+  // and menu never come: the walk leaves the room itself.
+  DizuvoNetwork::LeaveRoom(false);
+  const bool left = FramesUntilOnline(frames, step, 20, [] { return DizuvoNetwork::room() == nullptr; });
+  Say("vexel: tour: the other player's room %s", left ? "left" : "NOT left");
+  if (!left) result.failed.push_back("the other player's room left");
 }
 
 // The walks that need the realtime service, against a room server of their own.
