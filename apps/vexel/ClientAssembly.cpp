@@ -233,7 +233,10 @@ void RegisterBuiltInResources(engine::World& world) {
   down.name = "Down";
   down.positive = {engine::KeyCode::LeftControl};
   world.GetSystem<engine::InputSystem>().DefineAxis(std::move(down));
-  world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+  // The client joins the lobby on the master server: its room list is the custom-room tab's.
+  auto client = std::make_shared<RPCSettings>();
+  client->JoinLobby = true;
+  world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::move(client));
   world.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
   RegisterSightMasks(world);
 }

@@ -732,6 +732,25 @@ int64_t BackendServer::OfferListing(const std::string& sellerUid, const std::str
   return id;
 }
 
+std::pair<int64_t, std::string> BackendServer::OtherPlayerSession(const std::string& uid, const std::string& name) {
+  Impl& s = *impl_;
+  std::lock_guard lock(s.mutex);
+  const std::string token = RandomToken();
+  auto player = s.store.FindByUid(uid);
+  if (!player && !token.empty()) {
+    json profile = s.fixture["profile"];
+    profile["registered"] = s.Now();
+    profile["name"] = name;
+    // No secret: the session is the only way in.
+    const int64_t id = s.store.Create(uid, std::string(), Sha256Hex(token), profile.dump());
+    if (id != 0) return {id, token};
+  } else if (player && !token.empty() && s.store.SetToken(player->id, Sha256Hex(token))) {
+    return {player->id, token};
+  }
+  engine::Log::Error("backend: no session for " + uid);
+  return {0, ""};
+}
+
 std::string BackendServer::Handle(const std::string& body) {
   const auto start = std::chrono::steady_clock::now();
   std::string logLine;

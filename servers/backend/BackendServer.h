@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "servers/backend/ShippedFiles.h"
 
@@ -99,6 +100,10 @@ class BackendServer {
   // failure.
   int64_t OfferListing(const std::string& sellerUid, const std::string& sellerName, const std::string& skin,
                        const std::string& price);
+  // A test switch: a session of another player of this store (made with the
+  // new profile when its uid is new), as its login would open one: its id and
+  // token, {0, ""} (logged) on a store failure.
+  std::pair<int64_t, std::string> OtherPlayerSession(const std::string& uid, const std::string& name);
 
  private:
   // One request body to its answer, and its log line.

@@ -66,6 +66,39 @@ TEST(TokenCheck, PassesOnlyThePlayersOwnTokenAndNeverLogsIt) {
   EXPECT_EQ(result->userId, p.id);
 }
 
+// The test switch's session of another player passes the check until a next
+// session of that player replaces it; no login opens the player without one.
+TEST(TokenCheck, AnotherPlayersSessionPassesUntilItsNextOne) {
+  TestBackend backend;
+  ASSERT_TRUE(backend.started());
+  const auto [id, token] = backend.server().OtherPlayerSession("tour-rival", "Rival");
+  ASSERT_GT(id, 0);
+  ASSERT_FALSE(token.empty());
+  httplib::Client http("127.0.0.1", backend.server().port());
+  auto passes = [&](const std::string& t) {
+    auto res = http.Get(std::string(kTokenCheckPath) + "?id=" + std::to_string(id) + "&token=" + t);
+    return res && res->status == 200 && json::parse(res->body)["ok"] == true;
+  };
+  EXPECT_TRUE(passes(token));
+  const auto [again, next] = backend.server().OtherPlayerSession("tour-rival", "Rival");
+  EXPECT_EQ(again, id) << "the same player";
+  EXPECT_NE(next, token);
+  EXPECT_TRUE(passes(next));
+  EXPECT_FALSE(passes(token));
+  const std::string login = backend.Post({{"age", "0"},
+                                          {"b", "1079"},
+                                          {"pt", "Android"},
+                                          {"requestCode", "1"},
+                                          {"secret", ""},
+                                          {"session_key", ""},
+                                          {"sex", "0"},
+                                          {"sn", "mobile"},
+                                          {"snt", "mobile"},
+                                          {"uid", "tour-rival"},
+                                          {"v", "2.7.0"}});
+  EXPECT_NE(testing::ReadSegments(login).value_or(std::vector<testing::Segment>{}).size(), 2u) << "no login: " << login;
+}
+
 TEST(TokenCheck, TheClanRequestCheckSaysNothingIsPending) {
   TestBackend backend;
   ASSERT_TRUE(backend.started());

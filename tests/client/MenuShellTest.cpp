@@ -273,6 +273,48 @@ TEST_F(MenuShell, ThePrivateRoomsExitDialogWarnsOfNothing) {
   EXPECT_TRUE(InMenu());
 }
 
+// Another player's custom room: the lobby tab lists it as a row with its
+// title, players and no lock, and the row's join button takes the player in.
+TEST_F(MenuShell, AnotherPlayersCustomRoomIsListedOnTheLobbyTabAndItsRowJoinsIt) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  const std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+  ASSERT_NE(rooms, nullptr);
+  photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
+  ASSERT_TRUE(AtHome());
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
+  const auto [id, token] = started.localBackend->OtherPlayerSession("mob@rival", "Rival");
+  ASSERT_GT(id, 0);
+  rival = std::make_unique<app::RivalPeer>(world);
+  ASSERT_TRUE(rival->Connect(id, token, "Rival"));
+  ASSERT_TRUE(RunUntil([&] { return rival->ready(); }, 20));
+  ASSERT_TRUE(rival->CreateCustomRoom("Rival"));
+  ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
+
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  RoomItem* row = nullptr;
+  const auto listed = [&] {
+    row = nullptr;
+    for (RoomItem* item : InUi(FriendsLobbyMenu::kName)->GetComponentsInChildren<RoomItem>())
+      if (item->room.name == rival->roomName() && item->gameObject().activeInHierarchy()) row = item;
+    return row != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(listed, 20)) << "the list is rebuilt whole at most every 10 s";
+  EXPECT_EQ(row->title->text(), "Rival");
+  EXPECT_EQ(row->nnplayers->text(), "1/" + std::to_string(row->room.maxPlayers));
+  EXPECT_EQ(row->room.gameType, rival->gameType());
+  EXPECT_EQ(row->room.roomMapNumber, rival->map());
+  EXPECT_EQ(row->lockedSprite->alpha(), 0.0f);
+  EXPECT_EQ(row->botsSprite->alpha(), 0.0f);
+  ASSERT_TRUE(Tap(engine::ui::testing::FindByName(row->gameObject(), "join")));
+  ASSERT_TRUE(
+      RunUntil([&] { return DizuvoNetwork::inRoom() && DizuvoNetwork::room()->Name() == rival->roomName(); }, 20));
+  EXPECT_EQ(DizuvoNetwork::playerList().size(), 2u);
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(Vexel::BCS); }, 60)) << "the room's battle loads";
+  rival.reset();
+}
+
 // An offline bomb match against bots counts as competitive: its exit dialog warns.
 TEST_F(MenuShell, TheBombMatchsExitDialogWarnsOfLeavingACompetitiveMatch) {
   ASSERT_TRUE(StartUp());

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/vexel/RivalPeer.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/base/Json.h"
 #include "engine/core/World.h"
@@ -107,6 +108,7 @@ class MenuClient : public ::testing::Test {
   engine::World& world = device.world;
   app::StartupResult started;
   std::unique_ptr<OtherPlayer> other;
+  std::unique_ptr<app::RivalPeer> rival;  // another player's peer of the room service, framed beside the client
 
   MenuClient() { Wait(0.2); }
 
@@ -120,6 +122,7 @@ class MenuClient : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     world.RunRealtime([&] {
       if (other) other->client.Service();
+      if (rival) rival->Frame(0.02f);
       return !done() && std::chrono::steady_clock::now() < deadline;
     });
     return done();

@@ -193,7 +193,18 @@ void OnlineManager::ConnectSilent() {
   if (!(_process && _process->Alive())) StartProcess("_Connect", {});
 }
 
+// The tutorial's offline room leaves only the app root listening; online again,
+// the manager needs the network's callbacks (the room list, failures) back.
+void OnlineManager::ListenToNetworkAgain() {
+  auto& targets = DizuvoNetwork::S().SendMonoMessageTargets;
+  if (!targets) return;  // none installed: every object hears them
+  for (engine::SceneObject* o : {&gameObject(), Vexel::OH ? &Vexel::OH->gameObject() : nullptr})
+    if (o && std::none_of(targets->begin(), targets->end(), [o](const auto& t) { return t.get() == o; }))
+      targets->emplace_back(o);
+}
+
 engine::Routine OnlineManager::_Connect() {
+  ListenToNetworkAgain();
   if (DizuvoNetwork::offlineMode()) {
     DizuvoNetwork::Disconnect();
     co_await engine::NextFrame();

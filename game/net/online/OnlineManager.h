@@ -264,6 +264,7 @@ class OnlineManager : public engine::Behaviour {
                          OnCustomAuthenticationResponse,
                          OnUpdatedFriendList, CMD_plobby)
 
+  void ListenToNetworkAgain();
   static std::string _banList;
   int32_t _clanid = 0;
   int32_t _gameType = 0;

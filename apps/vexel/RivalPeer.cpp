@@ -1,0 +1,99 @@
+#include "apps/vexel/RivalPeer.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
+#include "game/net/AuthenticationValues.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomOptions.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/ui/play/FriendsLobbyMenu.h"
+
+namespace vexel::app {
+
+namespace {
+constexpr const char* kSettings[] = {DizuvoNetwork::rpcSettingsAssetFile, DizuvoNetwork::OFFLINE_SETTINGS_FILE};
+}
+
+template <class F>
+auto RivalPeer::InOwnWorld(F&& f) const {
+  world_->MakeCurrent();
+  struct Back {
+    engine::World& client;
+    ~Back() { client.MakeCurrent(); }
+  } back{client_};
+  return f();
+}
+
+RivalPeer::RivalPeer(engine::World& client) : client_(client), world_(std::make_unique<engine::World>()) {
+  for (const char* name : kSettings) world_->RegisterResource(name, client_.FindResource(name));
+}
+
+RivalPeer::~RivalPeer() {
+  InOwnWorld([] {
+    if (DizuvoNetwork::connected()) DizuvoNetwork::Disconnect();
+  });
+  // Its network state goes with its world, which then becomes current no more.
+  world_.reset();
+  client_.MakeCurrent();
+}
+
+bool RivalPeer::Connect(int64_t id, const std::string& token, const std::string& name) {
+  // The client's own settings: the same region and service.
+  const std::shared_ptr<ServerSettings> settings = DizuvoNetwork::S().currentServerSettings;
+  if (!settings) {
+    engine::Log::Error("rival: the client has no server settings to share");
+    return false;
+  }
+  return InOwnWorld([&] {
+    DizuvoNetwork::set_playerName(name);
+    auto auth = std::make_shared<AuthenticationValues>(std::to_string(id));
+    auth->authType = CustomAuthenticationType::Custom;
+    auth->AddAuthParameter("id", std::to_string(id));
+    auth->AddAuthParameter("token", token);
+    auth->AddAuthParameter("v", online::OnlineManager::gameVersion());
+    DizuvoNetwork::set_AuthValues(std::move(auth));
+    return DizuvoNetwork::ConnectUsingSettings(settings, online::OnlineManager::gameVersion());
+  });
+}
+
+bool RivalPeer::CreateCustomRoom(const std::string& title) {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  const std::vector<GameType> types = NewServerDialog::CustomTypes();
+  int64_t map = online::RoomCreateOptions::kNoMap;
+  GameType type = GameType::teams;
+  for (auto t = types.begin(); t != types.end() && map == online::RoomCreateOptions::kNoMap; ++t) {
+    type = *t;
+    map = NewServerDialog::FirstMap(type);
+  }
+  if (manager == nullptr || map == online::RoomCreateOptions::kNoMap) {
+    engine::Log::Error("rival: no game type with a map for a custom room");
+    return false;
+  }
+  gameType_ = static_cast<int>(type);
+  map_ = map;
+  // The room the client's creation tab would make, with the profile's limits.
+  roomName_ =
+      online::OnlineManager::encodeRoomName(title, gameType_, static_cast<int32_t>(online::SubGameType::closed));
+  online::RoomCreateOptions rco(roomName_, gameType_, map, false, "", online::SubGameType::closed, 0, std::nullopt,
+                                true);
+  std::shared_ptr<RoomOptions> options = manager->RoomOptionsFor(rco);
+  return InOwnWorld([&] { return DizuvoNetwork::CreateRoom(roomName_, options, nullptr, nullptr); });
+}
+
+void RivalPeer::Frame(float step) {
+  InOwnWorld([&] { world_->Frame(step); });
+}
+
+bool RivalPeer::ready() const {
+  return InOwnWorld([] { return DizuvoNetwork::connectedAndReady(); });
+}
+
+bool RivalPeer::inRoom() const {
+  return InOwnWorld([this] {
+    Room* room = DizuvoNetwork::room();
+    return DizuvoNetwork::inRoom() && room != nullptr && room->Name() == roomName_;
+  });
+}
+
+}  // namespace vexel::app
