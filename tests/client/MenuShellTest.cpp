@@ -93,6 +93,13 @@ class MenuShell : public testing::MenuClient {
  protected:
   // From home, as an admin of "IRW": the clan button opens the own clan, loaded.
   bool OpenOwnClanAsAdmin();
+  // Started and at home, with a room server of its own on loopback as the name server.
+  std::unique_ptr<servers::room::EnetRunner> HomeWithRoomServer() {
+    if (!StartUp() || !EnterMenu()) return nullptr;
+    std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+    if (rooms) photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
+    return rooms && AtHome() ? std::move(rooms) : nullptr;
+  }
   // Distance of the home screen's camera from a place.
   static float CameraTo(const engine::Transform& place) {
     HomeMenu* home = HomeMenu::Instance.get();
@@ -240,12 +247,8 @@ TEST_F(MenuShell, TheThirdGameOffersTheRateDialogWhoseYesStartsTheReview) {
 // A private bomb room made from the lobby: its exit dialog does not warn of
 // leaving a competitive match, and its exit button takes the player home.
 TEST_F(MenuShell, ThePrivateRoomsExitDialogWarnsOfNothing) {
-  ASSERT_TRUE(StartUp());
-  ASSERT_TRUE(EnterMenu());
-  const std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
   ASSERT_NE(rooms, nullptr);
-  photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
-  ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Tap(InUi("play")));
   ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR"); }, 5));
   ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
@@ -276,12 +279,8 @@ TEST_F(MenuShell, ThePrivateRoomsExitDialogWarnsOfNothing) {
 // Another player's custom room: the lobby tab lists it as a row with its
 // title, players and no lock, and the row's join button takes the player in.
 TEST_F(MenuShell, AnotherPlayersCustomRoomIsListedOnTheLobbyTabAndItsRowJoinsIt) {
-  ASSERT_TRUE(StartUp());
-  ASSERT_TRUE(EnterMenu());
-  const std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
   ASSERT_NE(rooms, nullptr);
-  photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
-  ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Tap(InUi("play")));
   ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
   const auto [id, token] = started.localBackend->OtherPlayerSession("mob@rival", "Rival");
@@ -1166,12 +1165,8 @@ TEST_F(MenuShell, TheMenuPlaysItsMusicAndATapOnAButtonClicks) {
 // header's do: each tap through the UI camera is heard in the recording, with
 // the music silent.
 TEST_F(MenuShell, ButtonsOfEveryScreenClick) {
-  ASSERT_TRUE(StartUp());
-  ASSERT_TRUE(EnterMenu());
-  const std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
   ASSERT_NE(rooms, nullptr);
-  photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
-  ASSERT_TRUE(AtHome());
   ASSERT_TRUE(Vexel::MM);
   Vexel::MM->musicVolume = 0;
   const std::filesystem::path sound = dir / "clicks.wav";
