@@ -24,6 +24,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "game/app/Vexel.h"
+#include "game/battle/modes/BombController.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "servers/backend/ProfileStore.h"
@@ -385,13 +387,26 @@ std::string MakeClientsFolder(OnlineClientsResult& out) {
   return {};
 }
 
+// How long the clients' match may last: the minutes (ten without them); a bomb
+// match is its rounds, each as long and the pause after it.
+double MatchSeconds(const BattleOptions& battle) {
+  const double minutes = battle.minutes > 0 ? battle.minutes * 60 : 600;
+  const BattleMode* mode = FindBattleMode(battle.mode);
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps != nullptr && mode != nullptr)
+    for (const GameTypeConfig& row : gps->gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode->gameType)
+        if (const auto* bomb = dynamic_cast<const BombConfigObj*>(row.config.get()))
+          return std::max(1, bomb->roundsCount) * (minutes + BombController::kRoundPauseSeconds);
+  return minutes;
+}
+
 // Starts the clients in `root`, waits for them and compares what they hand back.
 void PlayClients(engine::World& world, const OnlineClientsOptions& options, const fs::path& root,
                  OnlineClientsResult& out) {
   const auto began = Clock::now();
   std::vector<Child> children = SpawnClients(options, root, out);
   // The start-up, the warm-up, twice the match and the leaving.
-  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
+  const double matchSeconds = MatchSeconds(options.battle);
   const long lineSeconds = options.chatLines ? 600 : 0;  // the meeting at the menu first
   WaitFor(world, children, began + std::chrono::seconds(180 + lineSeconds + 2 * static_cast<long>(matchSeconds)));
   const bool ok = CollectClients(options, children, out);

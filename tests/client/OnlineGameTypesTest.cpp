@@ -87,11 +87,11 @@ struct Case {
   int battles;
 };
 
-// Each type's match, a quarter of a minute long unless `minutes` says otherwise, played by two clients;
-// `atOnce` types at a time, each run with its own back end and room server.
+// Each type's match, a quarter of a minute long unless `minutes` says otherwise, played by two clients
+// within `seconds`; `atOnce` types at a time, each run with its own back end and room server.
 // Both clients' tables and the two sides' scores agree, each report is stored
 // once, and no process logged an error but the deliberate ones.
-void PlayOnline(const std::vector<Case>& cases, size_t atOnce, const char* minutes = "0.25") {
+void PlayOnline(const std::vector<Case>& cases, size_t atOnce, const char* minutes = "0.25", int seconds = 420) {
   const fs::path root = fs::temp_directory_path() / ("vexel-online-types-" + std::to_string(::getpid()));
   for (size_t first = 0; first < cases.size(); first += atOnce) {
     std::vector<MainJobRun> runs;
@@ -106,7 +106,7 @@ void PlayOnline(const std::vector<Case>& cases, size_t atOnce, const char* minut
           r.folder, r.folder / "out.log");
       runs.push_back(std::move(r));
     }
-    Finish(runs, std::chrono::steady_clock::now() + std::chrono::seconds(420));
+    Finish(runs, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
     for (size_t k = 0; k < runs.size(); ++k) {
       const MainJobRun& r = runs[k];
       const Case& c = cases[first + k];
@@ -139,9 +139,10 @@ TEST(AssembledClientOnline, AMissionPlaysToItsEndWithAgreeingTables) { PlayOnlin
 
 // Both clan wars: each new player's clan is its own, so the war finds its
 // rival clan in the other client and the team choice enters the game. A
-// minute each: the war's warm-up waits for its teams before the match.
+// minute each: the war's warm-up waits for its teams before the match, and
+// the bomb war plays its six rounds of up to a minute.
 TEST(AssembledClientOnline, BothClanWarsFindTheirRivalAndPlayToTheirEnd) {
-  PlayOnline({{"clanwarBomb", 2}, {"clanwarBlitz", 2}}, 2, "1");
+  PlayOnline({{"clanwarBomb", 2}, {"clanwarBlitz", 2}}, 2, "1", 1200);
 }
 
 // Every type: duel and the range do not play online yet, so this one runs
