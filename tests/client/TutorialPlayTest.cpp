@@ -20,6 +20,7 @@
 #include "game/app/TouchZone.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/player/PlayerScript.h"
@@ -98,21 +99,31 @@ class TutorialPlay : public testing::MenuClient {
     std::printf("test: the aim stays %.1f, %.1f degrees off\n", off.x, off.y);
     return false;
   }
-  // Fires by holding a control (a fire button, the shoot zone) in short bursts,
+  // Fires by holding a control (a fire button, the shoot zone) in bursts of a few shots,
   // aiming again between them as the recoil lifts the sight, until the target is down.
-  bool ShootDown(engine::SceneObject* control, const engine::Ref<TutorialPawn>& target, double seconds = 20) {
+  // Counted in shots, not time: a loaded machine's long frames fire longer bursts that
+  // the recoil throws wide, and the kill-streak weapon's ammunition does not last them.
+  bool ShootDown(engine::SceneObject* control, const engine::Ref<TutorialPawn>& target, double seconds = 60) {
     const auto at = control ? engine::ui::testing::ScreenPointOf(*control) : std::nullopt;
     if (!at || !target) return false;
     auto& input = engine::Input::System();
+    const auto ammo = [] {
+      const WeaponScript* w = Me() ? Me()->currentWeapon() : nullptr;
+      return w ? w->bullets + w->clips : 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!target->dead && std::chrono::steady_clock::now() < deadline) {
       if (!AimAt(Middle(target))) return false;
+      const int before = ammo();
       input.SetMousePosition(*at);
       input.PressMouseButton(0);
-      RunUntil([&] { return target->dead; }, 0.4);
+      RunUntil([&] { return target->dead || before - ammo() >= 3; }, 0.4);
       input.ReleaseMouseButton(0);
       Wait(0.1);
     }
+    if (!target->dead && Me() && Me()->currentWeapon())
+      std::printf("test: the target stands; weapon %d has %d bullets in reserve, %d in its clip\n",
+                  Me()->currentWeapon_, Me()->currentWeapon()->bullets, Me()->currentWeapon()->clips);
     return target->dead;
   }
   // Each reached threshold moves the tutorial to the next, so the button answers once the far targets
