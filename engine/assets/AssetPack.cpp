@@ -1,7 +1,5 @@
 #include "engine/assets/AssetPack.h"
 
-#include <png.h>
-
 #include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -71,16 +69,13 @@ std::shared_ptr<Object> LoadStreamedWav(const PackArchive& archive, const std::s
   return std::make_shared<AudioClip>(std::string(AssetPack::BareName(path)), source);
 }
 
+// Decoded whole: a texture without its pixels draws as a white box.
 std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::vector<uint8_t> bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+  auto texture = std::make_shared<Texture>(std::string(AssetPack::BareName(path)), 1, 1);
+  if (!texture->LoadImage(bytes)) {
     Log::Error("Texture \"" + path + "\" is no PNG image");
     return nullptr;
   }
-  auto texture = std::make_shared<Texture>(std::string(AssetPack::BareName(path)), static_cast<int>(image.width),
-                                           static_cast<int>(image.height));
-  png_image_free(&image);
   return texture;
 }
 

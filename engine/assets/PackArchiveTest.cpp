@@ -106,6 +106,9 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->width(), 8);
   EXPECT_EQ(icon->height(), 4);
+  ASSERT_EQ(icon->pixels().size(), 32u) << "the picture is decoded, not only its size";
+  EXPECT_EQ(icon->pixels()[5].r, 0x80);
+  EXPECT_EQ(icon->pixels()[5].a, 0xff);
   auto skin = pack.LoadAsset<Material>("Materials/skin.mat");
   ASSERT_TRUE(skin);
   EXPECT_EQ(skin->shader, "Legacy");
