@@ -67,6 +67,7 @@
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/PlexLocalize.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIPopupListEx.h"
@@ -772,6 +773,11 @@ TEST_F(MenuShell, TheSettingsSlidersShowTheirValueInPerCentAsThePlayerSetsThem) 
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(captionOf("music/value"), std::to_string(static_cast<int>(std::floor(music->value() * 100))) + "%");
   EXPECT_EQ(captionOf("sounds/value"), "50%");
+  // Each row of the page is titled with its setting's text, not its key.
+  std::vector<std::string> titles;
+  for (const PlexLocalize* title : InUi("OPTIONS_ZR")->GetComponentsInChildren<PlexLocalize>())
+    if (title->key.starts_with("ui_opt_")) titles.push_back(title->GetComponent<engine::ui::Label>()->text());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Sounds", "Music", "Voice chat", "Microphone"}));
 }
 
 // The custom-room tab's quick dialog picks its map from a drop-down of the

@@ -63,6 +63,7 @@ void SetSteps(engine::ui::Slider& slider, int index) { slider.set_value(StepValu
 // A radio group of `count` options in a row of its own.
 UIToggleGroup& Group(engine::SceneObject& parent, const std::string& name, float y, int count, int radio) {
   engine::SceneObject& row = settingsui::Row(parent, name, y);
+  settingsui::AddTitle(row, name);
   auto& group = row.AddComponent<UIToggleGroup>();
   UIToggleGroup* g = &group;
   for (int i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tools.h"
+#include "game/ui/frame/PlexLocalize.h"
 
 namespace vexel::settingsui {
 
@@ -70,12 +71,27 @@ engine::ui::Label& AddLabel(engine::SceneObject& parent, std::string name, float
   return label;
 }
 
+engine::ui::Label& AddTitle(engine::SceneObject& row, std::string_view setting) {
+  engine::ui::Label& title = AddLabel(row, "title", -220, 0);
+  title.SetDimensions(300, 40);
+  title.set_alignment(engine::ui::Alignment::Right);
+  title.set_overflowMethod(engine::ui::Overflow::ShrinkContent);
+  // The gyroscope's rows repeat the touch rows' names behind an underscore.
+  while (!setting.empty() && setting.front() == '_') setting.remove_prefix(1);
+  title.gameObject().AddComponent<PlexLocalize>().key = "ui_opt_" + std::string(setting);
+  return title;
+}
+
 engine::ui::Slider& SliderRow(engine::SceneObject& parent, const std::string& name, float y, int steps) {
-  return AddSlider(Row(parent, name + "Row", y), name, steps);
+  engine::SceneObject& row = Row(parent, name + "Row", y);
+  AddTitle(row, name);
+  return AddSlider(row, name, steps);
 }
 
 engine::ui::Toggle& ToggleRow(engine::SceneObject& parent, const std::string& name, float y) {
-  return AddToggle(Row(parent, name + "Row", y), name, 100);
+  engine::SceneObject& row = Row(parent, name + "Row", y);
+  AddTitle(row, name);
+  return AddToggle(row, name, 100);
 }
 
 int StepIndex(const engine::ui::ProgressBar& slider) {

@@ -4,6 +4,7 @@
 // and labels, and the mapping between stored values and slider positions.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -36,7 +37,9 @@ engine::ui::Toggle& AddToggle(engine::SceneObject& row, std::string name, float 
 engine::ui::Button& AddButton(engine::SceneObject& parent, std::string name, float x, float y, engine::Object* owner,
                               std::string what, std::function<void()> onClick);
 engine::ui::Label& AddLabel(engine::SceneObject& parent, std::string name, float x, float y);
-// A slider and a toggle each in a row of its own, named after the widget.
+// A row's title at its left: the localised text of "ui_opt_" and the setting's name.
+engine::ui::Label& AddTitle(engine::SceneObject& row, std::string_view setting);
+// A slider and a toggle each in a titled row of its own, named after the widget.
 engine::ui::Slider& SliderRow(engine::SceneObject& parent, const std::string& name, float y, int steps = 0);
 engine::ui::Toggle& ToggleRow(engine::SceneObject& parent, const std::string& name, float y);
 
