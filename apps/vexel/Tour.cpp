@@ -78,6 +78,7 @@
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 #include "game/ui/shop/widgets/CaseButtonIcon.h"
 #include "game/ui/slots/FastInventarPanel.h"
+#include "game/world/WeaponModelParts.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/room/EnetRunner.h"
 #include "servers/smartfox/SmartFoxServer.h"
@@ -1141,18 +1142,17 @@ void PlayWiredRoom(engine::World& world, const TourOptions& options, TourResult&
   if (!played.ok) result.failed.push_back("match knives on wired");
 }
 
-// The pistol's animated skins, one for each colour effect, each bought and used
-// through the arsenal's skins screen before a match of the player's own loadout,
-// whose pistol in first person then wears the effect.
+// The pistol's animated skins, one for each colour effect and the counter's
+// attachment, each bought and used through the arsenal's skins screen before a
+// match of the player's own loadout, whose pistol in first person then wears it.
 struct EffectSkin {
   const char* skin;
   const char* mode;
+  bool attachment = false;  // the skin's look is a model fixed to the pistol, not a colour effect
 };
-constexpr EffectSkin kEffectSkins[] = {{"P9_Prism", "shooter"},
-                                       {"P9_Tricolor", "teams"},
-                                       {"P9_Flow", "captureTheFlag"},
-                                       {"P9_Circuit", "dominating"},
-                                       {"P9_Glow", "teamsBlitz"}};
+constexpr EffectSkin kEffectSkins[] = {{"P9_Prism", "shooter"},       {"P9_Tricolor", "teams"},
+                                       {"P9_Flow", "captureTheFlag"}, {"P9_Circuit", "dominating"},
+                                       {"P9_Glow", "teamsBlitz"},     {"P9_Counter", "duel", true}};
 constexpr int kPistol = 0;
 
 const EffectSkin* EffectSkinFor(std::string_view mode) {
@@ -1197,15 +1197,16 @@ void UseEffectSkin(engine::World& world, float step, TourResult& result, int ski
          pressed && FramesUntilOnline(frames, step, 5, used));
 }
 
-// The pistol in hand wears the colour effect of its skin on its first-person model.
-void ReportEffectWorn(const FrameRunner& frames, float step, TourResult& result, const char* skin) {
-  const auto worn = [] {
+// The pistol in hand wears the colour effect or the attachment of its skin on its first-person model.
+void ReportEffectWorn(const FrameRunner& frames, float step, TourResult& result, const EffectSkin& skin) {
+  const auto worn = [&skin] {
     const PlayerScript* me = PlayerScript::local.get();
     const WeaponScript* held = me ? me->weaponGOScript.get() : nullptr;
-    return held && held->weaponId == kPistol && held->firstPersonGO &&
-           held->firstPersonGO->GetComponentInChildren<ShaderColorChanger>(true) != nullptr;
+    if (!held || held->weaponId != kPistol || !held->firstPersonGO) return false;
+    return skin.attachment ? held->firstPersonGO->GetComponentInChildren<WeaponTextBoxUpg>() != nullptr
+                           : held->firstPersonGO->GetComponentInChildren<ShaderColorChanger>(true) != nullptr;
   };
-  const std::string what = std::string("the effect of ") + skin + " on the pistol in hand";
+  const std::string what = std::string("the look of ") + skin.skin + " on the pistol in hand";
   Report(result, "the match's start", what.c_str(), true, FramesUntil(frames, step, 10, worn));
 }
 
@@ -1236,7 +1237,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     if (effect != nullptr) UseEffectSkin(world, options.stepSeconds, result, SkinNamed(effect->skin));
     battle.inGame = [&, effect](engine::World& w) {
       if (effect != nullptr)
-        ReportEffectWorn(MatchFrames(w, options.stepSeconds), options.stepSeconds, result, effect->skin);
+        ReportEffectWorn(MatchFrames(w, options.stepSeconds), options.stepSeconds, result, *effect);
       WalkMatch(w, options.stepSeconds, result);
     };
     battle.eachFrame = [&](BattleControllerScript&) { watch.Frame(); };

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Format.h"
@@ -42,6 +43,7 @@
 #include "game/combat/NetRocketScript.h"
 #include "game/combat/PlacedObjects.h"
 #include "game/combat/RagdollHelper.h"
+#include "game/combat/WSkinMeshResources.h"
 #include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponParts.h"
 #include "game/combat/WeaponScript.h"
@@ -194,6 +196,7 @@ void InstallStandDisplay() {
 }  // namespace
 
 void InstallCombatLinks() {
+  engine::AssetPack::RegisterLoader(".wskinres", typeid(WSkinMeshResources), WSkinMeshResources::Load);
   InstallLootModels();
   InstallTrainingDummies();
   InstallStandDisplay();

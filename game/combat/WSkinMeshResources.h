@@ -2,12 +2,18 @@
 // The mesh set of a weapon skin or modification (one asset per record, by id
 // in ResourceManager.weaponsMeshRes). The Default arrays hold the plain
 // model's meshes, so that a later plain look can put them back.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/render/Mesh.h"
+
+namespace engine {
+class AssetPack;
+}
 
 namespace vexel {
 
@@ -25,6 +31,12 @@ class WSkinMeshResources : public engine::Object {
 
   // The set of a skin or modification id; null when it has none.
   static std::shared_ptr<WSkinMeshResources> Of(int id);
+
+  // A pack's ".wskinres" entry: a JSON object naming the pack's meshes and
+  // templates under the fields' names; a missing asset is logged and left empty.
+  static std::shared_ptr<engine::Object> Load(const engine::AssetPack& pack, const std::string& path,
+                                              std::vector<uint8_t> bytes);
+  static constexpr size_t kMostMeshes = 64;
 };
 
 }  // namespace vexel

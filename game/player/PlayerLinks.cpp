@@ -66,10 +66,20 @@ void RegisterPlayerKeys() {
 }
 
 // The character publishes its state through its object's view.
+// The character's reload flag, as the models fixed to its weapons read it.
+class PlayerWeaponOwner final : public ModelWeaponOwner {
+ public:
+  bool rechargingWeapon() const override {
+    const PlayerScript* p = GetComponent<PlayerScript>();
+    return p != nullptr && p->rechargingWeapon();
+  }
+};
+
 PlayerScript& AddCharacter(engine::SceneObject& root) {
   PhotonView* view = root.GetComponent<PhotonView>();
   if (view == nullptr) view = &root.AddComponent<PhotonView>();
   auto& character = root.AddComponent<PlayerScript>();
+  root.AddComponent<PlayerWeaponOwner>();
   view->synchronization = ViewSynchronization::ReliableDeltaCompressed;
   view->ObservedComponents.emplace_back(&character);
   return character;

@@ -3,6 +3,7 @@
 // colour effect drives its material over the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/player/PlayerScript.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/world/WeaponModelParts.h"
 #include "tests/client/MenuTesting.h"
 
 namespace vexel {
@@ -189,6 +191,51 @@ TEST_F(SkinEffects, EachEffectSkinUsedInTheArsenalDrivesThePistolsMaterialInAMat
     EXPECT_TRUE(seen);
     ASSERT_TRUE(InMenu());
   }
+}
+
+// The counter skin's attachment, fixed to the pistol in hand, reads the weapon: "=WAIT=" while
+// it is quiet, "FIRE" for a fire interval after each shot, "RELOAD" while the hand reloads.
+TEST_F(SkinEffects, TheCounterSkinsAttachmentReadsTheShotsAndTheReloadOfThePistolInHand) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(EnterMenu());
+  const int skin = SkinNamed("P9_Counter");
+  ASSERT_GE(skin, 0);
+  ASSERT_NO_FATAL_FAILURE(UseSkin(skin));
+  app::BattleOptions battle;
+  battle.minutes = 0.2;
+  battle.autopilot = false;
+  std::vector<std::string> read;  // the attachment's texts, each change once
+  battle.inGame = [&](engine::World& w) {
+    const auto text = [] {
+      const PlayerScript* me = PlayerScript::local.get();
+      const WeaponScript* held = me ? me->weaponGOScript.get() : nullptr;
+      const WeaponTextBoxUpg* box = held && held->weaponId == kPistol && held->firstPersonGO
+                                        ? held->firstPersonGO->GetComponentInChildren<WeaponTextBoxUpg>()
+                                        : nullptr;
+      return box && box->_text ? box->_text->text : std::string();
+    };
+    const std::function<void(int)> frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        w.Frame(0.02f);
+        if (const std::string t = text(); !t.empty() && (read.empty() || read.back() != t)) read.push_back(t);
+      }
+    };
+    for (int i = 0; i < 300 && read.empty(); ++i) frames(1);
+    ASSERT_FALSE(read.empty()) << "the pistol in hand carries the attachment";
+    frames(10);
+    EXPECT_EQ(read, std::vector<std::string>{"=WAIT="}) << "quiet before the first shot";
+    // Held until the clip runs dry and the hand reloads.
+    HoldFire(400, [&](int n) {
+      for (int i = 0; i < n && !PlayerScript::local->rechargingWeapon(); ++i) frames(1);
+    });
+    frames(5);
+    frames(200);
+  };
+  EXPECT_TRUE(app::PlayOfflineBattle(world, battle).ok);
+  ASSERT_GE(read.size(), 4u);
+  EXPECT_EQ(read[1], "FIRE");
+  EXPECT_NE(std::find(read.begin(), read.end(), "RELOAD"), read.end()) << "the reload";
+  EXPECT_EQ(read.back(), "=WAIT=") << "quiet again after the reload";
 }
 
 }  // namespace

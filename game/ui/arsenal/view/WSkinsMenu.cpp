@@ -173,7 +173,8 @@ WSkinsMenu& WSkinsMenu::Build(engine::SceneObject& tab) {
     icon.EmptySprite = &market::Place<engine::ui::Sprite>(t.gameObject(), "empty", 0, 0, 40, 40, 5);
     m.filters.emplace_back(&t);
   }
-  m.grid = &market::PlaceGrid(tab, "grid", -500, 200, 110, 4);
+  // Its first column clear of the chat window's tab at the screen's left edge.
+  m.grid = &market::PlaceGrid(tab, "grid", -420, 200, 110, 4);
   m.grid->sorting = engine::ui::Sorting::Custom;
   engine::SceneObject& compare = Tools::AddChild(tab, "compare");
   m.wpui = &compare.AddComponent<WeaponUpgradeInfo>();
