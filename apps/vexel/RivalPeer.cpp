@@ -1,9 +1,11 @@
 #include "apps/vexel/RivalPeer.h"
 
+#include <string_view>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/AuthenticationValues.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/RoomInfo.h"
@@ -108,6 +110,17 @@ void RivalPeer::JoinWithPassword(const std::string& room, const std::string& pas
     DizuvoNetwork::TryJoinRoomWithPassword(room, password);
     photon::NetworkingPeer::joinRoomByName = std::move(link);
   });
+}
+
+bool RivalPeer::JoinByInvite(const std::string& key) {
+  constexpr size_t kRegionLetters = 2, kMaxKey = 256;
+  if (key.size() < kRegionLetters + online::OnlineManager::NAME_OFFSET || key.size() > kMaxKey ||
+      ServerScript::DecodeServerCode(std::string_view(key).substr(0, kRegionLetters)) < 0) {
+    engine::Log::Error("rival: not an invite key: " + key.substr(0, kMaxKey));
+    return false;
+  }
+  roomName_ = key.substr(kRegionLetters);
+  return InOwnWorld([&] { return DizuvoNetwork::JoinRoom(roomName_); });
 }
 
 int64_t RivalPeer::roomMap() const {

@@ -31,6 +31,9 @@ class RivalPeer {
   bool ListsLocked(const std::string& room) const;
   // Joins the listed `room` with `password`, as the room password dialog does.
   void JoinWithPassword(const std::string& room, const std::string& password);
+  // Joins the room of a private room's invite key (2 letters of region, then
+  // the room name), in the region it is connected to; false for a malformed key.
+  bool JoinByInvite(const std::string& key);
   // The built-in map id of the room it is in; -1 outside one or without a map.
   int64_t roomMap() const;
   // One frame of the peer's world.

@@ -42,6 +42,7 @@
 #include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "game/data/InventoryScript.h"
@@ -376,6 +377,44 @@ TEST_F(MenuShell, ARoomWithAPasswordMadeOnTheCreationTabIsJoinedByAnotherPlayerW
   ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
   EXPECT_EQ(rival->roomMap(), map);
   ASSERT_TRUE(RunUntil([] { return DizuvoNetwork::playerList().size() == 2u; }, 20));
+  rival.reset();
+}
+
+// A private room made on the creation tab: the room's list leaves it out, and
+// another player joins it by its invite key, on the map the player picked.
+TEST_F(MenuShell, APrivateRoomMadeOnTheCreationTabIsJoinedByAnotherPlayerByItsKeyOnTheChosenMap) {
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
+  ASSERT_TRUE(ConnectRival());
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown(NewServerDialog::kName); }, 5));
+  auto* dialog = InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  ASSERT_NE(dialog, nullptr);
+  for (size_t i = 0; i < dialog->_itemsIndex.size() && dialog->_mapsIndex.size() < 2; ++i)
+    ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/gametype_right")));
+  ASSERT_GT(dialog->_mapsIndex.size(), 1u) << "a game type with a choice of maps";
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/map_right")));
+  const int64_t chosen = dialog->GetMapId();
+  ASSERT_NE(chosen, dialog->_mapsIndex.front());
+  const std::vector<BuiltInMap>& maps = Vexel::GPS->builtInMaps;
+  const auto at = std::find_if(maps.begin(), maps.end(), [&](const BuiltInMap& m) { return m.Id == chosen; });
+  ASSERT_NE(at, maps.end());
+  const int64_t index = at - maps.begin();
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/create_private")));
+  ASSERT_TRUE(RunUntil([] { return DizuvoNetwork::inRoom(); }, 20));
+  const std::string key = ServerScript::GetServerCode(static_cast<int>(online::OnlineManager::PreferredRegion()), 2) +
+                          DizuvoNetwork::room()->Name();
+  ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Vexel::OH->tempMap; }, 60)) << "the room's battle loads";
+  EXPECT_EQ(Vexel::OH->tempMap->Id, index) << "the chosen map, not a random one";
+
+  EXPECT_FALSE(rival->JoinByInvite(key.substr(0, 7)));
+  ASSERT_TRUE(rival->JoinByInvite(key));
+  ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
+  EXPECT_EQ(rival->roomMap(), index);
   rival.reset();
 }
 
