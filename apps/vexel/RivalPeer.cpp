@@ -1,12 +1,18 @@
 #include "apps/vexel/RivalPeer.h"
 
+#include <string_view>
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/AuthenticationValues.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomInfo.h"
 #include "game/net/RoomOptions.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 
 namespace vexel::app {
@@ -57,7 +63,7 @@ bool RivalPeer::Connect(int64_t id, const std::string& token, const std::string&
   });
 }
 
-bool RivalPeer::CreateCustomRoom(const std::string& title) {
+bool RivalPeer::CreateCustomRoom(const std::string& title, const std::string& password) {
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   const std::vector<GameType> types = NewServerDialog::CustomTypes();
   int64_t map = online::RoomCreateOptions::kNoMap;
@@ -78,7 +84,52 @@ bool RivalPeer::CreateCustomRoom(const std::string& title) {
   online::RoomCreateOptions rco(roomName_, gameType_, map, false, "", online::SubGameType::closed, 0, std::nullopt,
                                 true);
   std::shared_ptr<RoomOptions> options = manager->RoomOptionsFor(rco);
-  return InOwnWorld([&] { return DizuvoNetwork::CreateRoom(roomName_, options, nullptr, nullptr); });
+  return InOwnWorld([&] {
+    return password.empty() ? DizuvoNetwork::CreateRoom(roomName_, options, nullptr, nullptr)
+                            : DizuvoNetwork::JoinOrCreateRoom(roomName_, options, nullptr, nullptr, password);
+  });
+}
+
+bool RivalPeer::ListsLocked(const std::string& room) const {
+  return InOwnWorld([&] {
+    for (const std::shared_ptr<RoomInfo>& r : DizuvoNetwork::GetRoomList())
+      if (r && r->Name() == room) {
+        const engine::Value& pw = r->CustomProperties().Get(engine::Value("pw"));
+        const bool* locked = pw.TryGet<bool>();
+        return locked != nullptr && *locked;
+      }
+    return false;
+  });
+}
+
+void RivalPeer::JoinWithPassword(const std::string& room, const std::string& password) {
+  roomName_ = room;
+  InOwnWorld([&] {
+    // The peer's join link leads to the client's online manager: the peer joins by itself.
+    auto link = std::exchange(photon::NetworkingPeer::joinRoomByName, nullptr);
+    DizuvoNetwork::TryJoinRoomWithPassword(room, password);
+    photon::NetworkingPeer::joinRoomByName = std::move(link);
+  });
+}
+
+bool RivalPeer::JoinByInvite(const std::string& key) {
+  constexpr size_t kRegionLetters = 2, kMaxKey = 256;
+  if (key.size() < kRegionLetters + online::OnlineManager::NAME_OFFSET || key.size() > kMaxKey ||
+      ServerScript::DecodeServerCode(std::string_view(key).substr(0, kRegionLetters)) < 0) {
+    engine::Log::Error("rival: not an invite key: " + key.substr(0, kMaxKey));
+    return false;
+  }
+  roomName_ = key.substr(kRegionLetters);
+  return InOwnWorld([&] { return DizuvoNetwork::JoinRoom(roomName_); });
+}
+
+int64_t RivalPeer::roomMap() const {
+  return InOwnWorld([]() -> int64_t {
+    Room* room = DizuvoNetwork::inRoom() ? DizuvoNetwork::room() : nullptr;
+    const engine::Value* m = room ? room->CustomProperties().Find(engine::Value("m")) : nullptr;
+    const int64_t* map = m ? m->TryGet<int64_t>() : nullptr;
+    return map ? *map : -1;
+  });
 }
 
 void RivalPeer::Frame(float step) {

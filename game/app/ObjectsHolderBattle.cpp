@@ -59,6 +59,25 @@ std::optional<int64_t> RoomMap() {
   return *id;
 }
 
+// The index of the built-in map that the room's creator chose ("_m", a map id),
+// when it is one of that game type's; a private room carries its map only there.
+std::optional<int64_t> ChosenMap(int gameType) {
+  const engine::Hashtable* props = RoomProperties();
+  const Value* m = props ? props->Find(Value("_m")) : nullptr;
+  const int64_t* id = m ? m->TryGet<int64_t>() : nullptr;
+  const auto& list = ObjectsHolderScript::links().builtInMaps;
+  const std::vector<BuiltInMap>* maps = id && list ? list() : nullptr;
+  if (maps == nullptr) return std::nullopt;
+  for (size_t i = 0; i < maps->size(); ++i)
+    if ((*maps)[i].Id == *id) {
+      if ((*maps)[i].ValidFor(gameType)) return static_cast<int64_t>(i);
+      break;
+    }
+  Log::Warning("The room's chosen map " + std::to_string(*id) + " is no built-in map of game type " +
+               std::to_string(gameType));
+  return std::nullopt;
+}
+
 }  // namespace
 
 BattleEntryLinks& ObjectsHolderScript::battleLinks() {
@@ -85,7 +104,8 @@ void ObjectsHolderScript::OnRealJoinedRoom() {
   if (!RoomMap()) {
     // Only the master may give the room its map; a joiner waits for it.
     if (Master() && Has(L().setRoomProperties, "setRoomProperties")) {
-      L().setRoomProperties(engine::Hashtable{{Value("m"), Value(randomMap(gameType))}});
+      const std::optional<int64_t> chosen = ChosenMap(gameType);
+      L().setRoomProperties(engine::Hashtable{{Value("m"), Value(chosen ? *chosen : randomMap(gameType))}});
     }
     Log::Error("Map id is not setted!");
   }

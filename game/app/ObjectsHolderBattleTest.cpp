@@ -135,6 +135,34 @@ TEST_F(BattleEntry, TheMasterGivesARoomWithoutAMapARandomOne) {
   EXPECT_EQ(root->tempMap->mapName, maps[static_cast<size_t>(*m)].sceneName);
 }
 
+// A private room carries the map its creator chose as a map id in "_m": the
+// master plays that map; an id of no map of the game type gets a random one.
+TEST_F(BattleEntry, TheMasterGivesAPrivateRoomTheMapItsCreatorChose) {
+  maps.resize(8, maps[0]);  // so that a random pick is seldom the chosen map
+  for (size_t i = 0; i < maps.size(); ++i) maps[i].Id = static_cast<int32_t>(10 + i);
+  maps[1].gameTypesFlags = 1 << 2;  // not a teams map
+  struct Case {
+    int64_t chosen;
+    std::optional<int64_t> played;  // none: a random map of the game type
+  };
+  for (const Case& c : {Case{15, 5}, Case{10, 0}, Case{11, std::nullopt}, Case{99, std::nullopt}}) {
+    SCOPED_TRACE(c.chosen);
+    sent.clear();
+    props = Hashtable{{Value("_m"), Value(c.chosen)}};
+    root->OnLeftRoom();
+    room = "eaxxroom" + std::to_string(c.chosen);
+    root->OnJoinedRoom();
+    ASSERT_EQ(sent.size(), 1u);
+    const int64_t* m = sent[0].Get(Value("m")).TryGet<int64_t>();
+    ASSERT_NE(m, nullptr);
+    if (c.played) {
+      EXPECT_EQ(*m, *c.played);
+    } else {
+      EXPECT_TRUE(*m >= 0 && *m < 8 && *m != 1) << *m;
+    }
+  }
+}
+
 TEST_F(BattleEntry, AJoinerWithoutAMapWaitsForTheMasters) {
   master = false;
   root->OnJoinedRoom();

@@ -26,7 +26,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
@@ -34,10 +36,13 @@
 #include "engine/ui/Tools.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/BuiltInMap.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/Localize.h"
 #include "game/app/MusicManagerScript.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "game/data/InventoryScript.h"
@@ -67,11 +72,13 @@
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/PlexLocalize.h"
 #include "game/ui/frame/PositionController.h"
 #include "game/ui/frame/ReloginMenu.h"
 #include "game/ui/frame/UIPopupListEx.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/ChooseGamemodeDialog.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/SquadItem.h"
@@ -100,6 +107,26 @@ class MenuShell : public testing::MenuClient {
     std::unique_ptr<servers::room::EnetRunner> rooms = app::StartLocalRoomServer(Vexel::SS->phpServer);
     if (rooms) photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
     return rooms && AtHome() ? std::move(rooms) : nullptr;
+  }
+  // Another player on the same room service, on its master server.
+  bool ConnectRival() {
+    const auto [id, token] = started.localBackend->OtherPlayerSession("mob@rival", "Rival");
+    if (id <= 0) return false;
+    rival = std::make_unique<app::RivalPeer>(world);
+    return rival->Connect(id, token, "Rival") && RunUntil([&] { return rival->ready(); }, 20);
+  }
+  // Taps the text input and types `text` into it, on the on-screen keyboard when one opens.
+  bool TypeInto(engine::SceneObject* input, const std::string& text) {
+    if (!Tap(input)) return false;
+    engine::InputSystem& keys = engine::Input::System();
+    if (keys.keyboard()) {
+      keys.TypeOnKeyboard(text);
+      keys.SubmitKeyboard();
+    } else {
+      keys.TypeText(text);
+    }
+    Wait(0.2);
+    return true;
   }
   // Distance of the home screen's camera from a place.
   static float CameraTo(const engine::Transform& place) {
@@ -312,6 +339,135 @@ TEST_F(MenuShell, AnotherPlayersCustomRoomIsListedOnTheLobbyTabAndItsRowJoinsIt)
       RunUntil([&] { return DizuvoNetwork::inRoom() && DizuvoNetwork::room()->Name() == rival->roomName(); }, 20));
   EXPECT_EQ(DizuvoNetwork::playerList().size(), 2u);
   ASSERT_TRUE(RunUntil([] { return static_cast<bool>(Vexel::BCS); }, 60)) << "the room's battle loads";
+  rival.reset();
+}
+
+// A password room made on the creation tab: another player's lobby lists it
+// locked, and with the password the player typed it joins the room on the map
+// the player picked. The typed password is cut to its limit.
+TEST_F(MenuShell, ARoomWithAPasswordMadeOnTheCreationTabIsJoinedByAnotherPlayerWithIt) {
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
+  ASSERT_TRUE(ConnectRival());
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown(NewServerDialog::kName); }, 5));
+  auto* dialog = InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(Shown("PRIVATE_MODE_ZR/passwordBox"));
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/privateToggle")));
+  ASSERT_TRUE(Shown("PRIVATE_MODE_ZR/passwordBox"));
+  const std::string typed = "k7-" + std::string(40, 'q');
+  ASSERT_TRUE(TypeInto(InUi("PRIVATE_MODE_ZR/password"), typed));
+  const std::string code = typed.substr(0, PasswordDialog::kCodeLimit);
+  ASSERT_EQ(dialog->getPWD(), code);
+  if (dialog->_mapsIndex.size() > 1) {
+    ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/map_right")));
+  }
+  const int64_t map = dialog->GetMapId();
+  ASSERT_NE(map, online::RoomCreateOptions::kNoMap);
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return DizuvoNetwork::inRoom(); }, 20));
+  const std::string name = DizuvoNetwork::room()->Name();
+
+  ASSERT_TRUE(RunUntil([&] { return rival->ListsLocked(name); }, 20));
+  rival->JoinWithPassword(name, code);
+  ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
+  EXPECT_EQ(rival->roomMap(), map);
+  ASSERT_TRUE(RunUntil([] { return DizuvoNetwork::playerList().size() == 2u; }, 20));
+  rival.reset();
+}
+
+// A private room made on the creation tab: the room's list leaves it out, and
+// another player joins it by its invite key, on the map the player picked.
+TEST_F(MenuShell, APrivateRoomMadeOnTheCreationTabIsJoinedByAnotherPlayerByItsKeyOnTheChosenMap) {
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
+  ASSERT_TRUE(ConnectRival());
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
+  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/create")));
+  ASSERT_TRUE(RunUntil([] { return Shown(NewServerDialog::kName); }, 5));
+  auto* dialog = InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  ASSERT_NE(dialog, nullptr);
+  for (size_t i = 0; i < dialog->_itemsIndex.size() && dialog->_mapsIndex.size() < 2; ++i)
+    ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/gametype_right")));
+  ASSERT_GT(dialog->_mapsIndex.size(), 1u) << "a game type with a choice of maps";
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/map_right")));
+  const int64_t chosen = dialog->GetMapId();
+  ASSERT_NE(chosen, dialog->_mapsIndex.front());
+  const std::vector<BuiltInMap>& maps = Vexel::GPS->builtInMaps;
+  const auto at = std::find_if(maps.begin(), maps.end(), [&](const BuiltInMap& m) { return m.Id == chosen; });
+  ASSERT_NE(at, maps.end());
+  const int64_t index = at - maps.begin();
+  ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/create_private")));
+  ASSERT_TRUE(RunUntil([] { return DizuvoNetwork::inRoom(); }, 20));
+  const std::string key = ServerScript::GetServerCode(static_cast<int>(online::OnlineManager::PreferredRegion()), 2) +
+                          DizuvoNetwork::room()->Name();
+  ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Vexel::OH->tempMap; }, 60)) << "the room's battle loads";
+  EXPECT_EQ(Vexel::OH->tempMap->Id, index) << "the chosen map, not a random one";
+
+  EXPECT_FALSE(rival->JoinByInvite(key.substr(0, 7)));
+  ASSERT_TRUE(rival->JoinByInvite(key));
+  ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
+  EXPECT_EQ(rival->roomMap(), index);
+  rival.reset();
+}
+
+// Another player's room with a password: its row is locked and opens the
+// password dialog; a wrong password is answered with the wrong-password
+// message and leaves the player outside, the right one takes the player into
+// the room's battle on its map.
+TEST_F(MenuShell, AnotherPlayersPasswordRoomIsJoinedFromItsLockedRowWithThePasswordOnly) {
+  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  ASSERT_NE(rooms, nullptr);
+  ASSERT_TRUE(Tap(InUi("play")));
+  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
+  ASSERT_TRUE(ConnectRival());
+  ASSERT_TRUE(rival->CreateCustomRoom("Vault", "4711"));
+  ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
+
+  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
+  RoomItem* row = nullptr;
+  const auto listed = [&] {
+    row = nullptr;
+    for (RoomItem* item : InUi(FriendsLobbyMenu::kName)->GetComponentsInChildren<RoomItem>())
+      if (item->room.name == rival->roomName() && item->gameObject().activeInHierarchy()) row = item;
+    return row != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(listed, 20));
+  EXPECT_EQ(row->lockedSprite->alpha(), 1.0f);
+  const auto wrongAnswer = [] {
+    auto* box = Plex2UI::FindDialog<MessageBox>("dialog_message");
+    return box != nullptr && box->gameObject().activeInHierarchy() && box->label &&
+           box->label->text() == Localize::T("ui_wrongpassword");
+  };
+  for (const std::string password : {"4712", "4711"}) {
+    SCOPED_TRACE(password);
+    ASSERT_TRUE(RunUntil(listed, 20));
+    ASSERT_TRUE(Tap(engine::ui::testing::FindByName(row->gameObject(), "join")));
+    ASSERT_TRUE(RunUntil([] { return Shown(PasswordDialog::kName); }, 5));
+    EXPECT_EQ(InUi(PasswordDialog::kName)->GetComponent<PasswordDialog>()->input->value(), "");
+    ASSERT_TRUE(TypeInto(InUi("password_dialog/input"), password));
+    ASSERT_TRUE(Tap(InUi("password_dialog/ok")));
+    if (password == "4711") break;
+    ASSERT_TRUE(RunUntil(wrongAnswer, 20));
+    EXPECT_FALSE(DizuvoNetwork::inRoom());
+    DismissDialogs();
+  }
+  ASSERT_TRUE(
+      RunUntil([&] { return DizuvoNetwork::inRoom() && DizuvoNetwork::room()->Name() == rival->roomName(); }, 20));
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(Vexel::BCS); }, 60)) << "the room's battle loads";
+  const std::optional<BuiltInMap> shown = Vexel::OH->findMapInfo(rival->map());
+  ASSERT_TRUE(shown.has_value());
+  ASSERT_TRUE(Vexel::OH->tempMap.has_value());
+  EXPECT_EQ(Vexel::OH->tempMap->Id, rival->map());
+  EXPECT_EQ(Vexel::OH->tempMap->mapName, shown->sceneName);
   rival.reset();
 }
 

@@ -111,6 +111,7 @@ void PasswordDialog::Build(engine::SceneObject& dialog) {
   PasswordDialog* self = &d;
   d.label = &Tools::AddWidget<engine::ui::Label>(dialog, "label", 5);
   d.input = &AddInput(dialog, "input");
+  d.input->characterLimit = kCodeLimit;
   d.input->transform().set_localPosition(engine::Vector3(0, 40, 0));
   AddButton(dialog, "ok", [self] { self->OnClick(); }).transform().set_localPosition(engine::Vector3(0, -60, 0));
 }

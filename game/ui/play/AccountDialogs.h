@@ -37,6 +37,8 @@ class NameDialog : public engine::Behaviour {
 class PasswordDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "password_dialog";
+  // A room password is typed by one player and by another: it is kept short.
+  static constexpr int kCodeLimit = 32;
   online::RoomsInfo room;
   engine::ui::Label* label = nullptr;
   engine::ui::Input* input = nullptr;

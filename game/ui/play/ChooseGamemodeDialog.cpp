@@ -16,6 +16,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/UIPopupListEx.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
@@ -48,6 +49,7 @@ ChooseGamemodeDialog& ChooseGamemodeDialog::Build(engine::SceneObject& parent) {
   play::AddButton(o, "gametype_right", [self] { self->Step(1); });
   engine::SceneObject& box = Tools::AddChild(o, "passwordBox");
   d.password = &play::AddInput(box, "password");
+  d.password->characterLimit = PasswordDialog::kCodeLimit;
   d.privateToggle = &play::AddToggle(o, "privateToggle");
   d.spectatorToggle = &play::AddToggle(o, "spectatorToggle");
   d.privateToggle->onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onToggle", [self] { self->onToggle(); }));

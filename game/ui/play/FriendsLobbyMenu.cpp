@@ -26,6 +26,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VGUITools.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/ChooseGamemodeDialog.h"
 #include "game/ui/play/NetworkTargets.h"
 #include "game/ui/play/OnlineMenu.h"
@@ -331,6 +332,7 @@ void NewServerDialog::Build(engine::SceneObject& tab) {
   NewServerDialog* self = &d;
   d.nameInput = &play::AddInput(tab, "nameInput");
   d.password = &play::AddInput(engine::ui::Tools::AddChild(tab, "passwordBox"), "password");
+  d.password->characterLimit = PasswordDialog::kCodeLimit;
   d.privateToggle = &play::AddToggle(tab, "privateToggle");
   d.spectatorToggle = &play::AddToggle(tab, "spectatorToggle");
   d.privateToggle->onChange.Add(engine::ui::Callback(&d, "NewServerDialog.onToggle", [self] { self->onToggle(); }));
