@@ -16,7 +16,8 @@ class EnetTransport final : public Transport {
     if (!InitializeEnet()) return 1022;
     Reset();
     ENetAddress address{};
-    if (enet_address_set_host(&address, host.c_str()) != 0) return 1023;
+    // No host (none is set) is refused as an unknown one is, without a lookup.
+    if (host.empty() || enet_address_set_host(&address, host.c_str()) != 0) return 1023;
     address.port = port;
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (host_ == nullptr) return 1022;

@@ -72,14 +72,18 @@ TEST_F(PeerTest, AddressesParse) {
     const char* text;
     const char* host;
     int port;
-  } rows[] = {{"127.0.0.1:5055", "127.0.0.1", 5055}, {"[::1]:9", "::1", 9}, {"name.example:27001", "name.example", 27001}};
+  } rows[] = {{"127.0.0.1:5055", "127.0.0.1", 5055},
+              {"[::1]:9", "::1", 9},
+              {"name.example:27001", "name.example", 27001},
+              {":5058", "", 5058}};  // no host set
   for (const auto& row : rows) {
     std::optional<HostPort> hp = ParseAddress(row.text);
     ASSERT_TRUE(hp) << row.text;
     EXPECT_EQ(hp->host, row.host);
     EXPECT_EQ(hp->port, row.port);
   }
-  for (const char* bad : {"", ":5", "h:", "h:65536", "h:1x", "[::1]5", "[::1]:"}) EXPECT_FALSE(ParseAddress(bad)) << bad;
+  for (const char* bad : {"", ":", "[]:5", "h:", "h:65536", "h:1x", "[::1]5", "[::1]:"})
+    EXPECT_FALSE(ParseAddress(bad)) << bad;
 }
 
 TEST_F(PeerTest, RefusedHostGivesOnlyTheCause) {

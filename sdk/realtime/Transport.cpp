@@ -19,6 +19,7 @@ std::optional<HostPort> ParseAddress(const std::string& address) {
     const size_t close = address.find(']');
     if (close == std::string::npos || close + 1 >= address.size() || address[close + 1] != ':') return std::nullopt;
     out.host = address.substr(1, close - 1);
+    if (out.host.empty()) return std::nullopt;
     colon = close + 1;
   } else {
     colon = address.rfind(':');
@@ -26,7 +27,6 @@ std::optional<HostPort> ParseAddress(const std::string& address) {
     out.host = address.substr(0, colon);
     if (out.host.find(':') != std::string::npos) return std::nullopt;  // IPv6 needs brackets
   }
-  if (out.host.empty()) return std::nullopt;
   const char* first = address.data() + colon + 1;
   const char* last = address.data() + address.size();
   unsigned port = 0;

@@ -61,7 +61,8 @@ class Transport {
   virtual uint32_t LostPackets() const = 0;
 };
 
-// "host:port", "[v6]:port"; nullopt when it does not parse.
+// "host:port", "[v6]:port", or ":port" when no host is set (a transport refuses it);
+// nullopt when it does not parse.
 struct HostPort {
   std::string host;
   uint16_t port = 0;

@@ -1,8 +1,9 @@
-#include "sdk/realtime/Transport.h"
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "sdk/realtime/Transport.h"
 
 namespace sdk::realtime {
 namespace {
@@ -32,6 +33,14 @@ TEST(ReceivedBytes, LentBytesAreReadInPlaceAndGivenBackOnceByTheLastHolder) {
   ReceivedBytes own(std::vector<uint8_t>{4, 5});
   ReceivedBytes moved(std::move(own));
   EXPECT_EQ(std::vector<uint8_t>(moved.span().begin(), moved.span().end()), (std::vector<uint8_t>{4, 5}));
+}
+
+// A run without a server set gives no host: ENet refuses it as an unknown host, at once and
+// without asking the resolver, as it refuses a host that does not resolve.
+TEST(EnetTransport, NoHostIsRefusedAsAnUnknownOne) {
+  const std::unique_ptr<Transport> transport = MakeEnetTransport();
+  ASSERT_NE(transport, nullptr);
+  EXPECT_EQ(transport->Connect("", 5058, 1000), 1023);
 }
 
 }  // namespace

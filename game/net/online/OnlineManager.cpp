@@ -36,8 +36,8 @@ std::vector<Region> OnlineManager::_availableRegions;
 
 namespace {
 
-// The regions server the fetcher asks unless a run chose another (PhotonRegions.h).
-constexpr std::string_view kBuiltInRegionsServer = "ns.exitgames.com:5058";
+// The regions server the fetcher asks unless a run chose one: none (PhotonRegions.h).
+constexpr std::string_view kBuiltInRegionsServer = ":5058";
 
 // The processes and their parameters' defaults; a null default is "none".
 const std::map<std::string, ValueArray, std::less<>>& ProcessTable() {

@@ -106,7 +106,8 @@ class NetworkingPeer : public NetworkingPeerBase, public sdk::realtime::PeerList
 
   // Deployment value: the cloud's name server host ("host" or "host:port";
   // without a port the protocol's port is added).
-  static inline std::string NameServerHost = "ns.exitgames.com";
+  // None is built in: a deployment or the run (--name-server) sets it; without one a connect is refused.
+  static inline std::string NameServerHost;
   static constexpr uint16_t NameServerPortUdp = 5058;
   // The online manager's join of a room by name; installed by the online
   // manager. Without it the facade's JoinRoom is called.

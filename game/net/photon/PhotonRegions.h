@@ -19,8 +19,9 @@ namespace vexel::photon {
 class PhotonRegionsFetcher : public sdk::realtime::PeerListener {
  public:
   using Callback = std::function<void(const std::optional<std::vector<Region>>&)>;
-  // Deployment value: the name server's host and port.
-  static inline std::string NAME_SERVER_ADDRESS = "ns.exitgames.com:5058";
+  // Deployment value: the name server's host and port. No host is built in: a deployment or
+  // the run (--name-server) sets it; without one the fetch is refused.
+  static inline std::string NAME_SERVER_ADDRESS = ":5058";
 
   PhotonRegionsFetcher(DozConnectionProtocol protocol, std::string appId, std::string appVersion);
   ~PhotonRegionsFetcher() override;
