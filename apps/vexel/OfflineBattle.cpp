@@ -757,6 +757,8 @@ bool ReportAndLeave(MatchPlay& m) {
 
 }  // namespace
 
+bool OfflineOnly(const BattleMode& mode) { return mode.gameType == static_cast<int>(GameType::shootingRange); }
+
 BattleResult PlayBattle(engine::World& world, const BattleOptions& options) {
   BattleResult result;
   if (!options.play) {
@@ -771,7 +773,7 @@ BattleResult PlayBattle(engine::World& world, const BattleOptions& options) {
     result.notes = PlayTutorialRoom(world, options.framesPerSecond);
   else if (std::string line = LeaveTutorial(world, options.framesPerSecond); !line.empty())
     result.notes.push_back(std::move(line));
-  const bool online = !options.nameServer.empty();
+  const bool online = !options.nameServer.empty() && !OfflineOnly(*mode);
   int64_t mapId = -1;
   if (!ChooseMap(options, *mode, online, result, mapId) || !ApplyMatchLimits(options, *mode, online, result))
     return result;
@@ -820,7 +822,7 @@ void PrintReport(const BattleResult& result) {
 void PrintBattle(const BattleOptions& options, const BattleResult& result) {
   PrintLines(result.notes);
   const BattleMode* mode = FindBattleMode(result.mode);
-  const bool online = !options.nameServer.empty();
+  const bool online = !options.nameServer.empty() && mode && !OfflineOnly(*mode);
   if (mode && !result.room.empty())
     engine::Log::Print("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
                        result.map.c_str(), online ? "online" : "offline", result.room.c_str(), options.seed,

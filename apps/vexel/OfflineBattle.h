@@ -112,6 +112,8 @@ struct BattleMode {
 const std::vector<BattleMode>& BattleModes();  // the eighteen game types
 const BattleMode* FindBattleMode(std::string_view name);  // by its name or a short one; null: none
 std::string BattleModeNames();  // "shooter, teams, …"
+// The range: the play menu opens it on the offline peer, never in a room of the room server.
+bool OfflineOnly(const BattleMode& mode);
 
 // Plays the match after the start-up chain. An offline match starts from
 // fixed clocks, so that the same seed and start play the same frames.

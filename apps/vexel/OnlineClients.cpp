@@ -412,7 +412,7 @@ void PlayClients(engine::World& world, const OnlineClientsOptions& options, cons
   const bool ok = CollectClients(options, children, out);
   const bool lines = ChatLinesShown(options, out);
   CompareClients(out);
-  out.ok = ok && lines && out.tablesAgree && out.scoresAgree;
+  out.ok = ok && lines && (out.alone || (out.tablesAgree && out.scoresAgree));
   std::error_code ignored;
   if (out.ok)
     fs::remove_all(root, ignored);
@@ -452,15 +452,23 @@ void PrintChatLines(const OnlineClientsOptions& given, const OnlineClientsResult
 void PrintClients(const OnlineClientsOptions& given, const OnlineClientsResult& out) {
   for (size_t i = 0; i < out.started.size(); ++i)
     if (!out.started[i]) engine::Log::Print("vexel: client %zu did not start\n", i + 1);
-  engine::Log::Print("vexel: %d clients quick-play %s against %s\n", out.playing, given.battle.mode.c_str(),
-                     given.backendUrl.c_str());
+  if (out.alone)
+    engine::Log::Print(
+        "vexel: %d clients play %s against %s, each alone: it is offline practice, with no room on the room server\n",
+        out.playing, given.battle.mode.c_str(), given.backendUrl.c_str());
+  else
+    engine::Log::Print("vexel: %d clients quick-play %s against %s\n", out.playing, given.battle.mode.c_str(),
+                       given.backendUrl.c_str());
   for (const OnlineClientEnd& end : out.ends)
     if (end.stopped) engine::Log::Print("vexel: client %d did not end in time; stopped\n", end.pid);
   for (size_t i = 0; i < out.ends.size(); ++i)
     PrintClientEnd(i + 1, out.ends[i], out.storeOpen, out.clients[i].playerId);
   PrintChatLines(given, out);
-  engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", out.playing,
-                     out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
+  if (out.alone)
+    engine::Log::Print("vexel: the %d clients' tables are their own practice's: none to compare\n", out.playing);
+  else
+    engine::Log::Print("vexel: the %d clients' tables %s, their mode scores %s\n", out.playing,
+                       out.tablesAgree ? "agree" : "differ", out.scoresAgree ? "agree" : "differ");
   if (!out.keptIn.empty()) engine::Log::Print("vexel: the clients' logs are kept in %s\n", out.keptIn.c_str());
 }
 
@@ -471,6 +479,8 @@ OnlineClientsResult RunOnlineClients(engine::World& world, const OnlineClientsOp
   OnlineClientsOptions options = given;
   if (out.failure = Refusal(options); !out.failure.empty()) return out;
   options.clients = out.playing = ClientsAdmitted(options, out);
+  const BattleMode* mode = FindBattleMode(options.battle.mode);
+  out.alone = mode && OfflineOnly(*mode);
   std::unique_ptr<servers::room::EnetRunner> rooms;
   std::unique_ptr<servers::chat::ChatEnetRunner> chat;
   if (!ReachRoomServer(options, rooms)) return out;

@@ -55,6 +55,7 @@ struct OnlineClientsResult {
   std::vector<BattleResult> clients;
   bool tablesAgree = false;
   bool scoresAgree = false;  // the two sides' scores, where the mode has two
+  bool alone = false;        // each client played the mode on its own offline peer (the range): nothing to agree on
   std::vector<int> reportsStored;  // per client, the back end's count of its battles
   int admits = 0;                  // the players a room of the mode admits, where fewer than the clients
   std::vector<bool> started;       // per client, whether its process started

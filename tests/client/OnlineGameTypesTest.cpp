@@ -79,12 +79,17 @@ void Finish(std::vector<MainJobRun>& runs, std::chrono::steady_clock::time_point
   }
 }
 
-// A type's online run and the back end's count of each client's battles:
-// the range is practice, its match sends no report, so the back end counts
-// the tutorial's only.
+constexpr const char* kTablesAgree = "vexel: the 2 clients' tables agree, their mode scores agree";
+// The range is offline practice: each client plays it alone, with a table of its own.
+constexpr const char* kPracticeAlone = "vexel: the 2 clients' tables are their own practice's: none to compare";
+
+// A type's online run, the back end's count of each client's battles and the
+// line that ends it: the range is practice, its match sends no report, so the
+// back end counts the tutorial's only.
 struct Case {
   const char* type;
   int battles;
+  const char* outcome = kTablesAgree;
 };
 
 // Each type's match, a quarter of a minute long unless `minutes` says otherwise, played by two clients
@@ -112,7 +117,7 @@ void PlayOnline(const std::vector<Case>& cases, size_t atOnce, const char* minut
       const Case& c = cases[first + k];
       SCOPED_TRACE(r.type);
       EXPECT_EQ(r.status, 0) << r.output;
-      EXPECT_EQ(Count(r.output, "vexel: the 2 clients' tables agree, their mode scores agree"), 1u) << r.output;
+      EXPECT_EQ(Count(r.output, c.outcome), 1u) << r.output;
       EXPECT_EQ(Count(r.output, "; the back end counts " + std::to_string(c.battles) + " battle"), 2u) << r.output;
       EXPECT_EQ(Faults(r.output), std::vector<std::string>{}) << r.output;
     }
@@ -145,13 +150,22 @@ TEST(AssembledClientOnline, BothClanWarsFindTheirRivalAndPlayToTheirEnd) {
   PlayOnline({{"clanwarBomb", 2}, {"clanwarBlitz", 2}}, 2, "1", 1200);
 }
 
-// Every type: duel and the range do not play online yet, so this one runs
-// only when asked for.
+// The duel's two players share one room of two; the range
+// is offline practice, which each client plays on its own offline peer and
+// says so.
+TEST(AssembledClientOnline, TheDuelAndTheRangePlayToTheirEnd) {
+  PlayOnline({{"duel", 2}, {"shootingRange", 1, kPracticeAlone}}, 2);
+}
+
+// Every type: eighteen runs of two clients take too long for the suite, so
+// this one runs only when asked for.
 TEST(AssembledClientOnline, DISABLED_EveryGameTypePlaysToItsEndWithAgreeingTables) {
   const std::vector<Case> cases = {
-      {"gungame", 2},  {"shooter", 2},        {"teams", 2},          {"bomb", 2},        {"battleroyale", 2},
-      {"captureTheFlag", 2}, {"dominating", 2}, {"mission", 2},     {"survival", 2},    {"knives", 2},
-      {"snipers", 2},  {"bunnyhop", 2},       {"random", 2},         {"duel", 2},        {"shootingRange", 1},
+      {"gungame", 2},    {"shooter", 2},      {"teams", 2},
+      {"bomb", 2},       {"battleroyale", 2}, {"captureTheFlag", 2},
+      {"dominating", 2}, {"mission", 2},      {"survival", 2},
+      {"knives", 2},     {"snipers", 2},      {"bunnyhop", 2},
+      {"random", 2},     {"duel", 2},         {"shootingRange", 1, kPracticeAlone},
       {"teamsBlitz", 2}, {"clanwarBomb", 2},  {"clanwarBlitz", 2},
   };
   ASSERT_EQ(cases.size(), app::BattleModes().size());

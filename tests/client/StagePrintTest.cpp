@@ -177,6 +177,26 @@ TEST(MainStagePrint, OnlineClientsPrintTheServersThenEachClientThenTheAgreement)
   EXPECT_EQ(Printed([&] { app::PrintOnlineClients(given, r); }), expected);
 }
 
+// The range is offline practice: the clients play it alone, and no agreement is claimed or denied.
+TEST(MainStagePrint, OnlineClientsOfTheRangeSayEachPlaysAlone) {
+  app::OnlineClientsOptions given;
+  given.battle.mode = "shootingRange";
+  given.backendUrl = "http://127.0.0.1:9/";
+  app::OnlineClientsResult r;
+  r.playing = 2;
+  r.spawned = true;
+  r.started = {true, true};
+  r.alone = true;
+  r.ends.resize(2);
+  r.ends[0].played = r.ends[1].played = true;
+  r.clients.resize(2);
+  const std::vector<std::string> expected = {
+      "vexel: 2 clients play shootingRange against http://127.0.0.1:9/, each alone: it is offline practice, with no "
+      "room on the room server",
+      "vexel: the 2 clients' tables are their own practice's: none to compare"};
+  EXPECT_EQ(Printed([&] { app::PrintOnlineClients(given, r); }), expected);
+}
+
 TEST(MainStagePrint, RefusedOnlineClientsAndChatLinesPrintTheirOneLine) {
   engine::World world;
   app::OnlineClientsOptions nine;
