@@ -1404,6 +1404,15 @@ void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::V
   world.Frame(0.02f);
 }
 
+// Steps the match until the character's spawn protection has run out.
+bool WaitOutProtection(const PlayerScript& character, const std::function<void(int)>& frames) {
+  const auto guarded = [&] {
+    return Vexel::BCS && DizuvoNetwork::time() < character._spawnTime + Vexel::BCS->damegeDelay;
+  };
+  for (int i = 0; i < 3000 && guarded(); ++i) frames(1);
+  return !guarded();
+}
+
 // A fresh client's stepped match with the own character standing still: `play`
 // gets the world, a stepper of n frames and the character after its first second.
 using OwnCharacterPlay = std::function<void(engine::World&, const std::function<void(int)>&, PlayerScript&)>;
@@ -1897,6 +1906,7 @@ TEST(AssembledClientCharacter, AHurtPlayerWalksOntoASurvivalHealthPackAndItsHeal
     frames(20);
 
     // Hurt as a monster's strike hurts.
+    ASSERT_TRUE(WaitOutProtection(*me, frames));
     DamageMessage strike;
     strike.team = 99;
     strike.weaponType = -2;
@@ -2577,6 +2587,7 @@ int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& fram
   };
   const auto aim = [&] {
     for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    if (target) WaitOutProtection(*target, frames);
     if (!target || me.dead) return;
     // The turn takes frames, in which a bot shoots back and walks: the look is turned onto the
     // spot first, the bot brought there, and the look set right after it at once.
