@@ -2933,6 +2933,9 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     app::BattleOptions battle;
     battle.mode = c.mode;
     battle.minutes = mode == "bomb" ? 0.5 : 1;
+    // Spawn protection changed who falls when: with these seeds the player lives to carry the
+    // bomb to a plant and to meet a rival in battle royale.
+    if (mode == "bomb" || mode == "battleroyale") battle.seed = 2;
     // The profile's kill-players story task (id 1) counted the match's kills
     // and reported them with 301, which the back end stored.
     std::optional<int> killTaskProgress;
