@@ -89,7 +89,7 @@ constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 |
                                     1 << 12 | 1 << 14 | 1 << 16 | 1 << 18 | 1 << 19;
 // The profile's editor-made table of the game types the shipped map plays:
 // ten-minute matches of ten players (two for a duel), open at every level,
-// each with its settings record where one ships. Custom rooms offer the
+// three seconds of spawn protection, each with its settings record where one ships. Custom rooms offer the
 // arena's own types (not the clan wars) and survival.
 std::vector<GameTypeConfig> ShippedGameTypes() {
   struct Row {
@@ -109,6 +109,7 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
   for (const Row& row : kRows) {
     GameTypeConfig config;
     config.gametype = row.type;
+    config.damegeDelay = 3;
     config.gameMaxTime = 600;
     config.playersMax = row.type == GameType::duel ? 2 : 10;
     const bool clanWar = row.type == GameType::clanwarBomb || row.type == GameType::clanwarBlitz;

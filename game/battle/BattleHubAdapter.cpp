@@ -137,6 +137,7 @@ class CombatViewAdapter : public PlayerBattleView {
   }
   std::shared_ptr<engine::Template> pointsText() const override { return bcs_.pointsText; }
   float damegeDelay() const override { return bcs_.damegeDelay; }
+  bool tutorial() const override { return static_cast<bool>(bcs_.tutorialGO); }
   float cachedGravity() const override { return bcs_.cachedGravity; }
   int TakeTurnIndex() override { return bcs_.generalTurnIndex++; }
   int generalTurnIndex() const override { return bcs_.generalTurnIndex; }

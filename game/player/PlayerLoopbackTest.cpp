@@ -2,6 +2,8 @@
 // player character, the first also running a bot: the roles, the state stream
 // between them, who may respawn, restart and teleport a character, and the
 // weapon slots as the other client and a rejoin see them.
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
@@ -818,11 +820,25 @@ TEST_F(Shots, AMoveOnlyCharacterOrOneBehindAMenuNeitherReloadsNorFires) {
     engine::Input::System().PressKey(engine::KeyCode::R);
     a->Frame();
     engine::Input::System().ReleaseKey(engine::KeyCode::R);
+    if (!menu) {
+      VexelInput::inBattle = [] { return true; };
+      VexelInput::desktopAxes = [](std::string_view name) { return name == "Vertical" ? 1.0f : 0.0f; };
+    }
     VexelInput::Press("Fire1", true, false);
-    for (int i = 0; i < 10; ++i) a->Frame();
+    float forward = 0;  // the fastest walk asked of the body
+    for (int i = 0; i < 30; ++i) {
+      a->Frame();
+      forward = std::max(forward, alice->moveDir.z);
+    }
     VexelInput::Press("Fire1", false, false);
+    VexelInput::inBattle = nullptr;
+    VexelInput::desktopAxes = nullptr;
     EXPECT_FALSE(alice->rechargingWeapon());
     EXPECT_EQ(rifle->clips, 10);
+    if (!menu) {
+      EXPECT_GT(forward, 1) << "the stick still walks it";
+    }
+    for (int i = 0; i < 10; ++i) a->Frame();  // comes to a stop
     alice->onlyMove = false;
     app.set_isMenu(false);
   }

@@ -1131,7 +1131,7 @@ TEST_F(AssembledClient, TeammatesPlatesWearTheTeamColourAndAFreshBotGlowsWhilePr
     PlayerScript* me = bcs.ps.get();
     const AssetsScript3* effects = Vexel::ASS3.get();
     if (me == nullptr || effects == nullptr || !effects->RespMat || bcs.process() != GameProcess::game) return;
-    bcs.damegeDelay = 3;  // the shipped game types protect no respawn
+    EXPECT_EQ(bcs.damegeDelay, 3) << "the shipped team match protects each spawn";
     const float glow = effects->RespMat->GetFloat("_RimAmount");
     for (const PlayerInfo* row : bcs.playersInfo) {
       PlayerScript* c = row->ps.get();
@@ -1164,6 +1164,74 @@ TEST_F(AssembledClient, TeammatesPlatesWearTheTeamColourAndAFreshBotGlowsWhilePr
   EXPECT_TRUE(plate) << "no teammate's plate was seen";
   EXPECT_TRUE(glowing) << "no bot was seen under its protection";
   EXPECT_TRUE(plain) << "no bot was seen past its protection";
+}
+
+// A lethal hit on the player during its game type's spawn protection leaves it
+// untouched, the same hit after the protection kills it, and its respawn is
+// protected again.
+TEST_F(AssembledClient, ThePlayerSurvivesAHitWhileFreshFromASpawnAndDiesOfItLater) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "shooter";
+  battle.minutes = 0.5;
+  battle.autopilot = false;
+  enum Stage { kFresh, kLater, kDying, kRespawned, kDone } stage = kFresh;
+  double spawnedAt = 0;
+  int checkIn = -1;  // frames until the hit's outcome is read
+  std::vector<std::string> outcomes;
+  battle.eachFrame = [&](BattleControllerScript& bcs) {
+    PlayerScript* me = bcs.ps.get();
+    if (me == nullptr || bcs.process() != GameProcess::game || stage == kDone) return;
+    PlayerScript* bot = nullptr;
+    for (const PlayerInfo* row : bcs.playersInfo)
+      if (PlayerScript* c = row->ps.get(); c != nullptr && c != me && !c->dead) bot = c;
+    if (checkIn > 0 && --checkIn > 0) return;
+    if (checkIn == 0) {
+      checkIn = -1;
+      outcomes.push_back(me->dead ? "dead" : me->damageTaken == 0 ? "alive unhurt" : "alive hurt");
+      stage = stage == kFresh ? kLater : stage == kLater ? kDying : kDone;
+      return;
+    }
+    if (stage == kDying) {
+      if (!me->dead && me->_spawnTime > spawnedAt) stage = kRespawned;
+      return;
+    }
+    const double since = DizuvoNetwork::time() - me->_spawnTime;
+    const bool fresh = since > 0.3 && since < bcs.damegeDelay - 1;
+    const bool later = since > bcs.damegeDelay + 0.3;
+    if (me->dead || bot == nullptr || !((stage == kLater) ? later : fresh)) return;
+    spawnedAt = me->_spawnTime;
+    me->damageTaken = 0;  // the bots' own fire is not this test's
+    DamageMessage hit = DamageMessage::FromCharacter(*bot, 1000, -1);
+    hit.damagePos = me->transform().position() + engine::Vector3::up;
+    hit.damageDir = engine::Vector3::forward;
+    hit.dist = 2;
+    me->ApplyDamage(hit);
+    checkIn = 10;
+  };
+  ASSERT_TRUE(app::PlayOfflineBattle(world, battle).ok);
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"alive unhurt", "dead", "alive unhurt"}));
+}
+
+// The tutorial's player is never hurt, even long past its spawn protection.
+TEST_F(AssembledClient, TheTutorialsPlayerIsSavedFromALethalHit) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  auto protectedUntil = [] { return Vexel::BCS->ps->_spawnTime + Vexel::BCS->damegeDelay + 0.5; };
+  ASSERT_TRUE(RunUntil([&] {
+    return Vexel::BCS && Vexel::BCS->tutorialGO && Vexel::BCS->ps && !Vexel::BCS->ps->dead &&
+           DizuvoNetwork::time() > protectedUntil();
+  }));
+  PlayerScript& me = *Vexel::BCS->ps;
+  DamageMessage hit = DamageMessage::FromCharacter(me, 1000, -1);
+  hit.damagePos = me.transform().position() + engine::Vector3::up;
+  me.ApplyDamage(hit);
+  Frames(10);
+  EXPECT_TRUE(log.Contains("Tutorial saves"));
+  EXPECT_FALSE(me.dead);
+  EXPECT_EQ(me.damageTaken, 0);
+  EXPECT_EQ(me.health, me.maxHealth());
 }
 
 // The run to the exit has calm monsters and no loss: the standing player never
@@ -1334,6 +1402,15 @@ void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::V
   input.EndTouch(5);
   world.Frame(0.02f);
   world.Frame(0.02f);
+}
+
+// Steps the match until the character's spawn protection has run out.
+bool WaitOutProtection(const PlayerScript& character, const std::function<void(int)>& frames) {
+  const auto guarded = [&] {
+    return Vexel::BCS && DizuvoNetwork::time() < character._spawnTime + Vexel::BCS->damegeDelay;
+  };
+  for (int i = 0; i < 3000 && guarded(); ++i) frames(1);
+  return !guarded();
 }
 
 // A fresh client's stepped match with the own character standing still: `play`
@@ -1829,6 +1906,7 @@ TEST(AssembledClientCharacter, AHurtPlayerWalksOntoASurvivalHealthPackAndItsHeal
     frames(20);
 
     // Hurt as a monster's strike hurts.
+    ASSERT_TRUE(WaitOutProtection(*me, frames));
     DamageMessage strike;
     strike.team = 99;
     strike.weaponType = -2;
@@ -2509,6 +2587,7 @@ int DamageToTheNearestBot(PlayerScript& me, const std::function<void(int)>& fram
   };
   const auto aim = [&] {
     for (int i = 0; i < 600 && me.dead; ++i) frames(1);
+    if (target) WaitOutProtection(*target, frames);
     if (!target || me.dead) return;
     // The turn takes frames, in which a bot shoots back and walks: the look is turned onto the
     // spot first, the bot brought there, and the look set right after it at once.
@@ -2854,6 +2933,9 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     app::BattleOptions battle;
     battle.mode = c.mode;
     battle.minutes = mode == "bomb" ? 0.5 : 1;
+    // Spawn protection changed who falls when: with these seeds the player lives to carry the
+    // bomb to a plant and to meet a rival in battle royale.
+    if (mode == "bomb" || mode == "battleroyale") battle.seed = 2;
     // The profile's kill-players story task (id 1) counted the match's kills
     // and reported them with 301, which the back end stored.
     std::optional<int> killTaskProgress;
