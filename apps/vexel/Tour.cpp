@@ -14,6 +14,7 @@
 #include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/RivalPeer.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/TutorialPilot.h"
 #include "engine/base/Log.h"
@@ -72,6 +73,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/ReloginMenu.h"
+#include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/FiltersMarketMenu.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
@@ -1029,6 +1031,88 @@ void WalkSpectatorRoom(engine::World& world, float step, TourResult& result) {
   LeaveBattle(frames, step, "the spectator's battle", result);
 }
 
+// The rows of the lobby tab: the row of that room, once its list shows it.
+RoomItem* ListedRow(const std::string& room) {
+  engine::SceneObject* tab = Plex2UI::instance ? Plex2UI::FindObject(FriendsLobbyMenu::kName) : nullptr;
+  if (!tab || !tab->activeInHierarchy()) return nullptr;
+  for (RoomItem* item : tab->GetComponentsInChildren<RoomItem>())
+    if (item->room.name == room && item->gameObject().activeInHierarchy()) return item;
+  return nullptr;
+}
+
+// Another player's custom room on the tour's room server: the lobby tab lists
+// it as a row with its title and players, and the row's join button enters it.
+void WalkListedRoom(engine::World& world, const TourOptions& options, TourResult& result) {
+  const float step = options.stepSeconds;
+  const auto [rivalId, rivalToken] =
+      options.backend ? options.backend->OtherPlayerSession("tour-rival", "Rival") : std::pair<int64_t, std::string>{};
+  if (rivalId <= 0 || !OpenMenu(world, step)) {
+    result.failed.push_back(rivalId <= 0 ? "the other player's session" : "MainMenu");
+    return;
+  }
+  RivalPeer rival(world);
+  const FrameRunner menu = MenuFrames(world, step);
+  const FrameRunner frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      rival.Frame(step);
+      menu(1);
+    }
+  };
+  DismissDialogs(frames);
+  const bool play = Click(frames, "btn_PLAY_MENU_ZR");
+  Report(result, "btn_PLAY_MENU_ZR", "PLAY_MENU_ZR", play, play && Shown("PLAY_MENU_ZR"));
+  const bool made = FramesUntilOnline(frames, step, 30, [] { return DizuvoNetwork::connectedAndReady(); }) &&
+                    rival.Connect(rivalId, rivalToken, "Rival") &&
+                    FramesUntilOnline(frames, step, 30, [&] { return rival.ready(); }) &&
+                    rival.CreateCustomRoom("Rival") &&
+                    FramesUntilOnline(frames, step, 30, [&] { return rival.inRoom(); });
+  Say("vexel: tour: the other player's custom room %s %s", rival.roomName().c_str(), made ? "made" : "NOT made");
+  if (!made) {
+    result.failed.push_back("the other player's custom room");
+    return;
+  }
+  const bool lobby = Click(frames, "PLAY_MENU_ZR/create");
+  Report(result, "PLAY_MENU_ZR/create", "LOBBY_MENU_ZR", lobby, lobby && Shown("LOBBY_MENU_ZR"));
+  // The list is rebuilt whole at most every 10 s.
+  static std::string listed;
+  listed = rival.roomName();
+  const bool rowShown = FramesUntilOnline(frames, step, 30, [] { return ListedRow(listed) != nullptr; });
+  const RoomItem* row = rowShown ? ListedRow(listed) : nullptr;
+  const std::string title = row && row->title ? row->title->text() : "";
+  const std::string players = row && row->nnplayers ? row->nnplayers->text() : "";
+  Say("vexel: tour: RoomItem of %s %s: \"%s\", %s", listed.c_str(), row ? "listed" : "NOT listed", title.c_str(),
+      players.c_str());
+  if (!row || title != "Rival" || !players.starts_with("1/")) {
+    result.failed.push_back("the other player's room in LOBBY_MENU_ZR");
+    return;
+  }
+  const auto join = []() -> engine::SceneObject* {
+    RoomItem* item = ListedRow(listed);
+    return item ? FindByName(item->gameObject(), "join") : nullptr;
+  };
+  const bool pressed = Click(frames, "join", false, join);
+  const bool entered = pressed && FramesUntilOnline(frames, step, 30, [] {
+                         const Room* room = DizuvoNetwork::room();
+                         return DizuvoNetwork::inRoom() && room && room->Name() == listed;
+                       });
+  Report(result, "RoomItem/join", "the other player's room", pressed, entered);
+  if (!entered) return;
+  // The room's battle loads from its map, as any room's entry does.
+  const bool battle = FramesUntilOnline(frames, step, 60, [] { return static_cast<bool>(Vexel::BCS); });
+  Say("vexel: tour: the other player's room's battle %s", battle ? "loaded" : "NOT loaded");
+  if (!battle) {
+    result.failed.push_back("the other player's room's battle");
+    DizuvoNetwork::LeaveRoom(false);
+    return;
+  }
+  // Its master is a bare peer that runs no battle, so the battle's side choice
+  // and menu never come: the walk leaves the room itself.
+  DizuvoNetwork::LeaveRoom(false);
+  const bool left = FramesUntilOnline(frames, step, 20, [] { return DizuvoNetwork::room() == nullptr; });
+  Say("vexel: tour: the other player's room %s", left ? "left" : "NOT left");
+  if (!left) result.failed.push_back("the other player's room left");
+}
+
 // The walks that need the realtime service, against a room server of their own.
 void WalkOnline(engine::World& world, const TourOptions& options, TourResult& result) {
   const float step = options.stepSeconds;
@@ -1040,6 +1124,7 @@ void WalkOnline(engine::World& world, const TourOptions& options, TourResult& re
   UseNameServer(rooms->config().NameAddress());
   WalkCompetitiveLobby(world, step, result);
   WalkSpectatorRoom(world, step, result);
+  WalkListedRoom(world, options, result);
 }
 
 // A new player's first start is the tutorial's battle, played to its end as a player

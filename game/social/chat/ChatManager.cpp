@@ -50,6 +50,25 @@ void ChatManager::Init() {
   }
 }
 
+void StatusRegistration::Add(IChatManager* chat, IChatUsersStatusListener* listener) {
+  if (chat == nullptr || chat_ != nullptr) return;
+  chat->AddUserStatusListener(listener);
+  chat_ = chat;
+  generation_ = chat->generation();
+  auto* component = dynamic_cast<ChatManager*>(chat);
+  component_ = engine::Ref<ChatManager>(component);
+  isComponent_ = component != nullptr;
+}
+
+void StatusRegistration::Remove(IChatUsersStatusListener* listener, IChatManager* live) {
+  if (chat_ == nullptr) return;
+  const bool there = isComponent_ ? static_cast<bool>(component_) : live == chat_ && live->generation() == generation_;
+  if (there) chat_->RemoveUserStatusListener(listener);
+  chat_ = nullptr;
+  component_ = engine::Ref<ChatManager>();
+  isComponent_ = false;
+}
+
 void ChatManager::Reset() {
   m_ChatInstance = nullptr;
   _chatGO = nullptr;

@@ -3,6 +3,7 @@
 // backend is active (chatMode: 2 the realtime service's chat, 3 SmartFox, any
 // other none), the registration of the first chat object of the run, and the
 // channel-safe room names.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,26 @@ class ChatManager : public engine::Behaviour, public IChatManager {
 
   static engine::Ref<ChatManager> m_ChatInstance;
   static engine::Ref<engine::SceneObject> _chatGO;
+};
+
+// A listener's place on a service's status list, taken off that service (not
+// whichever is live by then) while it is still there, so that a row gone under
+// a changed or missing live service leaves no pointer behind.
+class StatusRegistration {
+ public:
+  StatusRegistration() = default;
+  StatusRegistration(const StatusRegistration&) = delete;
+  StatusRegistration& operator=(const StatusRegistration&) = delete;
+  bool active() const { return chat_ != nullptr; }
+  void Add(IChatManager* chat, IChatUsersStatusListener* listener);
+  // `live` stands for a service that is no component (tests): off it only while it is still live.
+  void Remove(IChatUsersStatusListener* listener, IChatManager* live);
+
+ private:
+  IChatManager* chat_ = nullptr;
+  uint64_t generation_ = 0;
+  engine::Ref<ChatManager> component_;
+  bool isComponent_ = false;
 };
 
 template <class T>

@@ -102,10 +102,7 @@ void ChatMemberItem::OnDisable() { Unlisten(); }
 
 void ChatMemberItem::Listen() {
   IChatManager* chat = chatManager ? chatManager() : nullptr;
-  if (chat && listeningTo_ == nullptr) {
-    chat->AddUserStatusListener(this);
-    listeningTo_ = chat;
-  }
+  status_.Add(chat, this);
   if (rebuild_ == 0)
     rebuild_ = online::OnlineManager::OnFriendRebuildEvent.Add([self = engine::Ref<ChatMemberItem>(this)] {
       if (self) self->CheckOnlineStatus();
@@ -113,10 +110,9 @@ void ChatMemberItem::Listen() {
 }
 
 void ChatMemberItem::Unlisten() {
-  // Only while the service it joined is still the live one.
+  // Off the service it joined, while that is still there.
   IChatManager* chat = chatManager ? chatManager() : nullptr;
-  if (listeningTo_ && listeningTo_ == chat) chat->RemoveUserStatusListener(this);
-  listeningTo_ = nullptr;
+  status_.Remove(this, chat);
   if (rebuild_ != 0) online::OnlineManager::OnFriendRebuildEvent.Remove(rebuild_);
   rebuild_ = 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "game/net/online/HandlerList.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/chat/IChatManager.h"
 
 namespace engine::ui {
@@ -56,6 +57,8 @@ class ChatMemberItem : public engine::Behaviour, public IChatUsersStatusListener
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override { Unlisten(); }
+  // A row freed without its hooks (never woken) still leaves the status list.
+  ~ChatMemberItem() override { status_.Remove(this, nullptr); }
 
  private:
   void Listen();
@@ -64,7 +67,7 @@ class ChatMemberItem : public engine::Behaviour, public IChatUsersStatusListener
   Status _status = Status::Offline;
   bool _needCheckOnlineStatus = true;
   int _messagesCount = 0;
-  IChatManager* listeningTo_ = nullptr;
+  StatusRegistration status_;
   online::HandlerList::Handle rebuild_ = 0;
   ENGINE_MESSAGES(ChatMemberItem)
 };

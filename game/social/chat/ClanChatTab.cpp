@@ -219,9 +219,12 @@ void ClanChatTab::OnDeactivate() {
 
 void ClanChatTab::ListenToStatus(bool on) {
   if (on) {
-    if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
+    if (IChatManager* chat = Fresh(statusListening_)) {
+      statusOn_.Remove(this, nullptr);
+      statusOn_.Add(chat, this);
+    }
   } else if (statusListening_) {
-    if (IChatManager* live = Chat(); live && IsLive(statusListening_)) live->RemoveUserStatusListener(this);
+    statusOn_.Remove(this, Chat());
     statusListening_ = 0;
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/net/online/HandlerList.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ClanChatLinks.h"
 #include "game/social/chat/IChatManager.h"
 #include "game/social/chat/MenuChatTab.h"
@@ -39,6 +40,8 @@ class ClanChatTab : public MenuChatTab, public IChatManagerClient, public IChatU
   void ListenToChat() override;
   void Update() override;
   void OnDestroy() override;
+  // A tab freed while no backend was reachable still leaves the status list.
+  ~ClanChatTab() override { statusOn_.Remove(this, nullptr); }
 
   const ClanChatRows& rows() const { return _chatRows; }
   const std::map<uint64_t, engine::Ref<ChatItem>>& messagesLog() const { return _messagesLog; }
@@ -68,6 +71,7 @@ class ClanChatTab : public MenuChatTab, public IChatManagerClient, public IChatU
   uint64_t historyPass_ = 0;  // answers of an abandoned pass are dropped
   uint64_t registered_ = 0;   // the generation of the backend that has the listener
   uint64_t statusListening_ = 0;  // the generation of the backend that has the listener
+  StatusRegistration statusOn_;   // off that backend even when another is live by then
   online::HandlerList::Handle rebuild_ = 0;
 };
 

@@ -76,9 +76,12 @@ bool FriendsChatTab::Initialize() {
 
 void FriendsChatTab::ListenToStatus(bool on) {
   if (on) {
-    if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
+    if (IChatManager* chat = Fresh(statusListening_)) {
+      statusOn_.Remove(this, nullptr);
+      statusOn_.Add(chat, this);
+    }
   } else if (statusListening_) {
-    if (IChatManager* live = Chat(); live && IsLive(statusListening_)) live->RemoveUserStatusListener(this);
+    statusOn_.Remove(this, Chat());
     statusListening_ = 0;
   }
 }
@@ -399,8 +402,8 @@ void FriendsChatTab::OnDestroy() {
   OnDeactivate();
   if (IChatManager* live = Chat()) {
     if (IsLive(privateListening_)) live->RemovePrivateListener(this);
-    if (IsLive(statusListening_)) live->RemoveUserStatusListener(this);
   }
+  statusOn_.Remove(this, Chat());
   privateListening_ = statusListening_ = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/net/online/HandlerList.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/chat/IChatManager.h"
 #include "game/social/chat/MenuChatTab.h"
 
@@ -48,6 +49,8 @@ class FriendsChatTab : public MenuChatTab, public IPrivateMessagesListener, publ
   void ListenToChat() override;
   void Update() override;
   void OnDestroy() override;
+  // A tab freed while no backend was reachable still leaves the status list.
+  ~FriendsChatTab() override { statusOn_.Remove(this, nullptr); }
 
   const std::optional<std::string>& selectedUserId() const { return _selectedUserId; }
   const std::map<std::string, UserMessages>& userMessages() const { return _userMessages; }
@@ -73,6 +76,7 @@ class FriendsChatTab : public MenuChatTab, public IPrivateMessagesListener, publ
   float _lastInvitesCheckTime = 0;
   uint64_t privateListening_ = 0;  // the generation of the backend that has the listener
   uint64_t statusListening_ = 0;   // the generation of the backend that has the listener
+  StatusRegistration statusOn_;    // off that backend even when another is live by then
   online::HandlerList::Handle rebuild_ = 0;
   ENGINE_MESSAGES(FriendsChatTab)
 };

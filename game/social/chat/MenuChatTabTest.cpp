@@ -22,7 +22,10 @@ struct RecordingChat : NullChatManager {
   std::vector<IChatManagerClient*> clients;
   std::vector<IPrivateMessagesListener*> privates;
   std::vector<std::string> sent;
+  std::vector<IChatUsersStatusListener*> statuses;
   void AddClient(IChatManagerClient* c) override { clients.push_back(c); }
+  void AddUserStatusListener(IChatUsersStatusListener* l) override { statuses.push_back(l); }
+  void RemoveUserStatusListener(IChatUsersStatusListener* l) override { std::erase(statuses, l); }
   void AddPrivateListener(IPrivateMessagesListener* l) override { privates.push_back(l); }
   void SendTextMessage(int slot, const std::string& text, const std::optional<std::string>&,
                        const std::string&) override {
@@ -115,6 +118,30 @@ TEST_F(Pages, ListenToABackendMadeAtTheAddressOfTheOneItReplaced) {
   me.chat = [this]() -> IChatManager* { return live.get(); };
   ui.world.StepFrames(1);
   second->~RecordingChat();
+}
+
+// A member row that goes leaves the status list of the service it joined, even
+// when another service (or none) is live by then: the one it joined would
+// otherwise call a freed row with the next status it hears.
+TEST_F(Pages, AMemberRowThatGoesLeavesTheStatusListOfTheServiceItJoined) {
+  for (const bool another : {true, false}) {
+    SCOPED_TRACE(another ? "another service live" : "no service live");
+    IChatManager* shown = live.get();
+    auto& row = ui.world.Spawn("friend8").AddComponent<ChatMemberItem>();
+    row.chatManager = [&shown] { return shown; };
+    row.Bind("8", "Bold", "", true);
+    const auto* listener = static_cast<IChatUsersStatusListener*>(&row);
+    ASSERT_TRUE(Has(live->statuses, listener));
+
+    const engine::Ref<RecordingChat> other = Backend("chat B");
+    shown = another ? other.get() : nullptr;
+    engine::Object::Destroy(&row.gameObject());
+    ui.world.StepFrames(1);
+    EXPECT_FALSE(Has(live->statuses, listener));
+    EXPECT_FALSE(Has(other->statuses, listener));
+    engine::Object::Destroy(&other->gameObject());
+    ui.world.StepFrames(1);
+  }
 }
 
 TEST_F(Pages, MemberRowsShowOtherPlayersNamesWithoutMarkup) {

@@ -81,10 +81,7 @@ void ClanMemberItem::FillProfileCustomView(const std::string& curchar) {
 
 void MemberInfoItem::OnEnable() {
   CheckOnlineStatus();
-  if (chat::IChatManager* c = chat::ChatManager::ChatInstance(); c != nullptr && listeningTo_ == nullptr) {
-    c->AddUserStatusListener(this);
-    listeningTo_ = c;
-  }
+  status_.Add(chat::ChatManager::ChatInstance(), this);
   if (rebuild_ == 0)
     rebuild_ = online::OnlineManager::OnFriendRebuildEvent.Add([self = engine::Ref<MemberInfoItem>(this)] {
       if (self) self->CheckOnlineStatus();
@@ -92,10 +89,8 @@ void MemberInfoItem::OnEnable() {
 }
 
 void MemberInfoItem::OnDisable() {
-  // Only while the service it joined is still the live one.
-  if (listeningTo_ != nullptr && listeningTo_ == chat::ChatManager::ChatInstance())
-    listeningTo_->RemoveUserStatusListener(this);
-  listeningTo_ = nullptr;
+  // Off the service it joined, while that is still there.
+  status_.Remove(this, chat::ChatManager::ChatInstance());
   if (rebuild_ != 0) online::OnlineManager::OnFriendRebuildEvent.Remove(rebuild_);
   rebuild_ = 0;
 }

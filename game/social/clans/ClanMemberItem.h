@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
 #include "game/net/online/HandlerList.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/social/chat/IChatManager.h"
 
 namespace engine {
@@ -61,9 +62,11 @@ class MemberInfoItem : public ClanMemberItem, public chat::IChatUsersStatusListe
   void OnUserChangeStatus(const std::string& userId, int status) override { CheckOnlineStatus(userId, status); }
 
   static MemberInfoItem& Create(engine::SceneObject& parent, const std::string& name);
+  // A row freed without its hooks (never woken) still leaves the status list.
+  ~MemberInfoItem() override { status_.Remove(this, nullptr); }
 
  private:
-  chat::IChatManager* listeningTo_ = nullptr;
+  chat::StatusRegistration status_;
   online::HandlerList::Handle rebuild_ = 0;
 };
 
