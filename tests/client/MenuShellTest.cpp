@@ -115,6 +115,20 @@ class MenuShell : public testing::MenuClient {
     rival = std::make_unique<app::RivalPeer>(world);
     return rival->Connect(id, token, "Rival") && RunUntil([&] { return rival->ready(); }, 20);
   }
+  // Home with a room server, the play screen connected to it, and another player on the service.
+  std::unique_ptr<servers::room::EnetRunner> OnPlayWithRival() {
+    std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+    if (!rooms || !Tap(InUi("play"))) return nullptr;
+    if (!RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20)) return nullptr;
+    return ConnectRival() ? std::move(rooms) : nullptr;
+  }
+  // From the play screen, the lobby tab's creation dialog; null when it did not open.
+  NewServerDialog* OpenRoomCreation() {
+    if (!Tap(InUi("PLAY_MENU_ZR/create")) || !RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5)) return nullptr;
+    if (!Tap(InUi("LOBBY_MENU_ZR/create")) || !RunUntil([] { return Shown(NewServerDialog::kName); }, 5))
+      return nullptr;
+    return InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  }
   // Taps the text input and types `text` into it, on the on-screen keyboard when one opens.
   bool TypeInto(engine::SceneObject* input, const std::string& text) {
     if (!Tap(input)) return false;
@@ -346,16 +360,9 @@ TEST_F(MenuShell, AnotherPlayersCustomRoomIsListedOnTheLobbyTabAndItsRowJoinsIt)
 // locked, and with the password the player typed it joins the room on the map
 // the player picked. The typed password is cut to its limit.
 TEST_F(MenuShell, ARoomWithAPasswordMadeOnTheCreationTabIsJoinedByAnotherPlayerWithIt) {
-  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  const std::unique_ptr<servers::room::EnetRunner> rooms = OnPlayWithRival();
   ASSERT_NE(rooms, nullptr);
-  ASSERT_TRUE(Tap(InUi("play")));
-  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
-  ASSERT_TRUE(ConnectRival());
-  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
-  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
-  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/create")));
-  ASSERT_TRUE(RunUntil([] { return Shown(NewServerDialog::kName); }, 5));
-  auto* dialog = InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  NewServerDialog* dialog = OpenRoomCreation();
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(Shown("PRIVATE_MODE_ZR/passwordBox"));
   ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/privateToggle")));
@@ -384,16 +391,9 @@ TEST_F(MenuShell, ARoomWithAPasswordMadeOnTheCreationTabIsJoinedByAnotherPlayerW
 // A private room made on the creation tab: the room's list leaves it out, and
 // another player joins it by its invite key, on the map the player picked.
 TEST_F(MenuShell, APrivateRoomMadeOnTheCreationTabIsJoinedByAnotherPlayerByItsKeyOnTheChosenMap) {
-  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  const std::unique_ptr<servers::room::EnetRunner> rooms = OnPlayWithRival();
   ASSERT_NE(rooms, nullptr);
-  ASSERT_TRUE(Tap(InUi("play")));
-  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
-  ASSERT_TRUE(ConnectRival());
-  ASSERT_TRUE(Tap(InUi("PLAY_MENU_ZR/create")));
-  ASSERT_TRUE(RunUntil([] { return Shown("LOBBY_MENU_ZR"); }, 5));
-  ASSERT_TRUE(Tap(InUi("LOBBY_MENU_ZR/create")));
-  ASSERT_TRUE(RunUntil([] { return Shown(NewServerDialog::kName); }, 5));
-  auto* dialog = InUi(NewServerDialog::kName)->GetComponent<NewServerDialog>();
+  NewServerDialog* dialog = OpenRoomCreation();
   ASSERT_NE(dialog, nullptr);
   for (size_t i = 0; i < dialog->_itemsIndex.size() && dialog->_mapsIndex.size() < 2; ++i)
     ASSERT_TRUE(Tap(InUi("PRIVATE_MODE_ZR/gametype_right")));
@@ -424,11 +424,8 @@ TEST_F(MenuShell, APrivateRoomMadeOnTheCreationTabIsJoinedByAnotherPlayerByItsKe
 // message and leaves the player outside, the right one takes the player into
 // the room's battle on its map.
 TEST_F(MenuShell, AnotherPlayersPasswordRoomIsJoinedFromItsLockedRowWithThePasswordOnly) {
-  const std::unique_ptr<servers::room::EnetRunner> rooms = HomeWithRoomServer();
+  const std::unique_ptr<servers::room::EnetRunner> rooms = OnPlayWithRival();
   ASSERT_NE(rooms, nullptr);
-  ASSERT_TRUE(Tap(InUi("play")));
-  ASSERT_TRUE(RunUntil([] { return Shown("PLAY_MENU_ZR") && DizuvoNetwork::connectedAndReady(); }, 20));
-  ASSERT_TRUE(ConnectRival());
   ASSERT_TRUE(rival->CreateCustomRoom("Vault", "4711"));
   ASSERT_TRUE(RunUntil([&] { return rival->inRoom(); }, 20));
 
